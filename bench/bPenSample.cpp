@@ -7,7 +7,7 @@
 // outside that time and are reported on their own as down_up_ns_per_stroke.
 // allocs_per_sample counts malloc/calloc/realloc and operator new calls made
 // during the timed pbMouseMove calls.
-#include "drawing/uBoard.h"
+#include "engine/uBoard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -124,7 +124,7 @@ constexpr int kWarmUpStrokes = 3;
 
 // The board window as far as a stroke needs it: ShowRect paints the rectangle
 // of BackBuffer onto the screen image at once, as the window's paint does.
-class TScreenHost final : public IBoardHost {
+class TScreenHost final : public IBoardView, public IUserPrompts {
  public:
   TScreenHost() : FScreen(kBoardSize, QImage::Format_ARGB32_Premultiplied) {
     FScreen.fill(Qt::white);
@@ -134,7 +134,7 @@ class TScreenHost final : public IBoardHost {
   void Attach(const TBoard& board) { FBoard = &board; }
 
   void ShowRect(const QRect& r) override {
-    FPainter.drawImage(QRectF(r), FBoard->BackBuffer, QRectF(r));
+    FPainter.drawImage(QRectF(r), FBoard->BackBuffer(), QRectF(r));
   }
   void UpdateNow() override {}
   void ShowPopupMenu() override {}
@@ -202,13 +202,13 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void RunPen(benchmark::State& state, uint8_t tool) {
-  TAppState app;
-  app.PenWidth = int32_t(state.range(0));
+  TSettings settings;
   TScreenHost host;
-  TBoard board(app, host);  // no tablet: the brush pen takes the mouse width rule
+  TBoard board(settings, TBoardPorts{host, host});  // no tablet: the brush pen takes the mouse width rule
   host.Attach(board);
-  board.CurTool = tool;
-  board.TransMode = 0;
+  board.Tools().SetPenWidth(int32_t(state.range(0)));
+  board.Tools().SetTool(tool);
+  board.Tools().SetTransMode(0);
   board.SetBoardSize(kBoardSize);
 
   const std::vector<TStroke>& strokes = Strokes();
@@ -228,7 +228,7 @@ void RunPen(benchmark::State& state, uint8_t tool) {
   int64_t strokeCount = 0;
   while (state.KeepRunningBatch(kSamplesPerStroke)) {
     const TStroke& s = strokes[next++ % strokes.size()];
-    if (board.Model.PtList().size() > kModelSampleLimit) board.Model.Clear();
+    if (board.Doc().PtList().size() > kModelSampleLimit) board.Doc().Clear();
 
     const auto t0 = Clock::now();
     downUpAllocs += CountAllocs([&] { board.pbMouseDown(TMouseButton::Left, ssLeft, s[0].x(), s[0].y()); });

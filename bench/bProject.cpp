@@ -6,8 +6,9 @@
 // written as a PNG picture, as `inkora --export-notes` does.
 #include "uBenchPresentation.h"
 
-#include "exchange/uNoteImages.h"
-#include "notes/uProject.h"
+#include "engine/exchange/uNoteImages.h"
+#include "engine/notes/uProjectCommands.h"
+#include "formats/uProject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,7 @@ std::unique_ptr<TBenchBoard> gOpened;  // the presentation, opened once for savi
 void BM_WriteProject(benchmark::State& state) {
   if (!gOpened) {
     gOpened = std::make_unique<TBenchBoard>();
-    const TArchiveResult opened = ReadProject(gOpened->Board(), gProject);
+    const TArchiveResult opened = gOpened->Board().Project().ReadProject(gProject);
     if (!opened.Ok) {
       gOpened.reset();
       state.SkipWithError(qPrintable(opened.Message));
@@ -41,8 +42,8 @@ void BM_WriteProject(benchmark::State& state) {
   TBoard& board = gOpened->Board();
   const QString target = gOutFolder + "/saved.ikp";
   for (auto _ : state) {
-    board.SetModified(true);
-    const TArchiveResult saved = WriteProject(board, target);
+    board.Doc().SetModified(true);
+    const TArchiveResult saved = board.Project().WriteProject(target);
     if (!saved.Ok) {
       state.SkipWithError(qPrintable(saved.Message));
       break;
@@ -62,13 +63,13 @@ void BM_ReadProjectUntilNote1(benchmark::State& state) {
     state.PauseTiming();
     auto bench = std::make_unique<TBenchBoard>();
     state.ResumeTiming();
-    const TArchiveResult opened = ReadProject(bench->Board(), gProject);
+    const TArchiveResult opened = bench->Board().Project().ReadProject(gProject);
     state.PauseTiming();
     if (!opened.Ok) {
       state.SkipWithError(qPrintable(opened.Message));
       break;
     }
-    if (bench->Board().CurNote != 1) {
+    if (bench->Board().Doc().CurNote() != 1) {
       state.SkipWithError("note 1 is not shown after opening");
       break;
     }
@@ -91,9 +92,9 @@ void BM_ExportNotesPng(benchmark::State& state) {
     auto bench = std::make_unique<TBenchBoard>();
     QTemporaryDir out(gOutFolder + "/export-XXXXXX");
     state.ResumeTiming();
-    const TArchiveResult opened = ReadProject(bench->Board(), gProject, false);
+    const TArchiveResult opened = bench->Board().Project().ReadProject(gProject, false);
     const TNoteExport done =
-        opened.Ok ? ExportNotePictures(bench->Board(), out.path(), "noname", ".png") : TNoteExport{};
+        opened.Ok ? ExportNotePictures(bench->Board().Doc(), bench->Board().Settings(), kBenchBoardSize, out.path(), "noname", ".png") : TNoteExport{};
     state.PauseTiming();
     if (!opened.Ok || !done.Ok) {
       state.SkipWithError(qPrintable(opened.Ok ? done.Message : opened.Message));

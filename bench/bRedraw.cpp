@@ -1,7 +1,8 @@
 // Full recomposite of a 1920 x 1080 note holding N free-pen strokes of 100
 // samples each (width 3): the cost of every edit that redraws the note.
-#include "drawing/uNoteCompose.h"
-#include "drawing/uPresentation.h"
+#include "render/uNoteCompose.h"
+#include "model/uDocument.h"
+#include "model/uSettings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,7 @@ constexpr QSize kBoard(1920, 1080);
 constexpr int kSamplesPerStroke = 100;
 
 // Smooth random strokes: a wandering direction, 2..6 px per sample, kept on the board.
-void fillNote(TPresentation& model, int strokes) {
+void fillNote(TDocument& model, int strokes) {
   std::mt19937 rng(12345);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const TColor colors[] = {0x000000, 0x0000FF, 0xFF0000, 0x008000};
@@ -27,13 +28,12 @@ void fillNote(TPresentation& model, int strokes) {
     TDrawObj o;
     o.Kind = okFreePen;
     o.DrawClass = dcStroke;
-    o.ObjId = model.ObjCount();
     o.NoteNo = 1;
     o.BoardWidth = kBoard.width();
     o.BoardHeight = kBoard.height();
     o.Width = 3;
     o.Color = colors[s % 4];
-    model.AppendObj(o);
+    o.ObjId = model.AppendObject(o);
     double x = 100 + unit(rng) * 1700, y = 100 + unit(rng) * 880, dir = unit(rng) * 6.283;
     for (int i = 0; i < kSamplesPerStroke; ++i) {
       dir += (unit(rng) - 0.5) * 0.6;
@@ -44,15 +44,15 @@ void fillNote(TPresentation& model, int strokes) {
       p.ObjId = o.ObjId;
       p.PtKind = i == 0 ? pkFirst : (i == kSamplesPerStroke - 1 ? pkLast : pkMiddle);
       p.Pt = p.OrgPt = p.SparePt = QPoint(int(x), int(y));
-      model.AppendPoint(p);
+      model.AppendSample(o.ObjId, p);
     }
   }
 }
 
 void BM_RecompositeNote(benchmark::State& state) {
-  TPresentation model;
+  TDocument model;
   fillNote(model, int(state.range(0)));
-  TAppState settings;
+  TSettings settings;
   TComposeContext ctx{settings, QString(), 1.0f};
   ctx.Bands = int(state.range(1));  // 0: one band per core; 1: the calling thread alone
   QImage target(kBoard, QImage::Format_ARGB32_Premultiplied);

@@ -1,9 +1,11 @@
 #include "uBenchPresentation.h"
 
-#include "notes/uDrawStorage.h"
-#include "notes/uProject.h"
-#include "notes/uPtsStorage.h"
-#include "shell/uWorkFolders.h"
+#include "formats/uDrawStorage.h"
+#include "engine/notes/uNoteCollection.h"
+#include "engine/notes/uProjectCommands.h"
+#include "formats/uProject.h"
+#include "formats/uPtsStorage.h"
+#include "base/uWorkFolders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,9 +55,8 @@ TBenchBoard::TBenchBoard() {
     FError = QStringLiteral("%1 %2").arg(QString::fromUtf8(e.what()), e.Detail());
     return;
   }
-  FBoard.WorkFolder = folders.WorkFolder;
-  FBoard.Notes.CacheFolder = folders.CacheFolder;
-  FBoard.FormSize = kBenchBoardSize;
+  FBoard.Doc().SetFolders(folders.WorkFolder, folders.CacheFolder);
+  FBoard.Canvas().SetFormSize(kBenchBoardSize);
   FBoard.SetBoardSize(kBenchBoardSize);
 }
 
@@ -69,19 +70,19 @@ bool TBenchBoard::Fill(const TBenchPresentationSize& size, QString* error) {
   if (!FError.isEmpty()) return fail(FError);
   if (const QString why = CheckBenchPresentationSize(size); !why.isEmpty()) return fail(why);
   FHost.LastError.clear();
-  FBoard.Notes.StartEmptyPresentation();
-  if (FBoard.Notes.Count() != 1) return fail(FHost.LastError);
+  FBoard.Notes().StartEmptyPresentation();
+  if (FBoard.Notes().Count() != 1) return fail(FHost.LastError);
   std::mt19937 rng(size.Seed);
   for (int n = 1; n <= size.Notes; ++n) {
-    if (n > 1 && !FBoard.Notes.NewNote(pkPlainNote)) return fail(FHost.LastError);
+    if (n > 1 && !FBoard.Notes().NewNote(pkPlainNote)) return fail(FHost.LastError);
     AppendBenchStrokes(FBoard, size.Strokes, size.Samples, rng);
   }
-  FBoard.SetModified(true);
+  FBoard.Doc().SetModified(true);
   return true;
 }
 
 void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& rng) {
-  const QSize boardSize = board.BackBuffer.size();
+  const QSize boardSize = board.BackBuffer().size();
   const double maxX = boardSize.width() - 1, maxY = boardSize.height() - 1;
   // Strokes start away from the edges, as handwriting does.
   const double marginX = std::min(100.0, maxX / 4), marginY = std::min(100.0, maxY / 4);
@@ -91,7 +92,7 @@ void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& r
   // The palette without the note colour and the automatic colour.
   std::vector<TColor> colors;
   for (int i = 0; i < kAutoColorIndex; ++i)
-    if (i != board.State.NoteColor) colors.push_back(PaletteColors[size_t(i)]);
+    if (i != board.Settings().NoteColor) colors.push_back(PaletteColors[size_t(i)]);
   std::uniform_int_distribution<size_t> color(0, colors.size() - 1);
 
   for (int s = 0; s < strokes; ++s) {
@@ -99,14 +100,13 @@ void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& r
     InitDrawObj(o);
     o.Kind = okFreePen;
     o.DrawClass = dcStroke;
-    o.ObjId = board.Model.ObjCount();
-    o.Time = board.State.RecClock;
-    o.NoteNo = board.CurNote;
+    o.Time = board.Clock().RecClock();
+    o.NoteNo = board.Doc().CurNote();
     o.BoardWidth = boardSize.width();
     o.BoardHeight = boardSize.height();
-    o.HScroll = board.HScroll;
-    o.VScroll = board.VScroll;
-    o.NoteKey = board.CurNoteKey;
+    o.HScroll = board.Canvas().HScroll();
+    o.VScroll = board.Canvas().VScroll();
+    o.NoteKey = board.Doc().CurNoteKey();
     o.Width = width(rng);
     o.Color = colors[color(rng)];
     o.Transparent = 0;
@@ -117,7 +117,8 @@ void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& r
     double dir = unit(rng) * 2 * std::numbers::pi;
     int minX = int(x), maxXs = int(x), minY = int(y), maxYs = int(y);
     QPoint first, last;
-    const int id = board.Model.AppendObj(o);
+    TDocument& doc = board.Doc();
+    const int id = doc.AppendObject(o);
     for (int i = 0; i < samples; ++i) {
       if (i > 0) {
         dir += (unit(rng) - 0.5) * 0.6;
@@ -127,10 +128,10 @@ void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& r
       }
       TPoints p;
       p.ObjId = id;
-      p.Time = board.State.RecClock;
+      p.Time = board.Clock().RecClock();
       p.PtKind = i == 0 ? pkFirst : (i == samples - 1 ? pkLast : pkMiddle);
       p.Pt = p.OrgPt = p.SparePt = QPoint(int(x), int(y));
-      board.Model.AppendPoint(p);
+      doc.AppendSample(id, p);
       minX = std::min(minX, p.Pt.x());
       maxXs = std::max(maxXs, p.Pt.x());
       minY = std::min(minY, p.Pt.y());
@@ -139,12 +140,13 @@ void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& r
       last = p.Pt;
     }
     // What the pen sets when the stroke ends: its ends and its box.
-    TDrawObj& done = *board.Model.Obj(id);
+    TDrawObj done = *doc.Obj(id);
     done.OrgP1 = done.P1 = first;
     done.OrgP2 = done.P2 = last;
     done.OrgBounds = done.Bounds =
         TRectS{float(minX), float(minY), float(maxXs - minX), float(maxYs - minY)};
     done.OrgCorners = done.Corners = RectCorners(done.Bounds);
+    doc.ReplaceObject(id, done);
   }
 }
 
@@ -152,7 +154,7 @@ TArchiveResult WriteBenchPresentation(const TBenchPresentationSize& size, const 
   TBenchBoard bench;
   QString error;
   if (!bench.Fill(size, &error)) return {false, error, {}};
-  return WriteProject(bench.Board(), path);
+  return bench.Board().Project().WriteProject(path);
 }
 
 }  // namespace inkora

@@ -3,10 +3,11 @@
 // written as a project file by the real WriteProject.
 #pragma once
 
-#include "drawing/uBoard.h"
-#include "drawing/uBoardHost.h"
-#include "notes/uArchive.h"
-#include "shell/uAppState.h"
+#include "engine/uBoard.h"
+#include "engine/ports/uBoardView.h"
+#include "engine/ports/uUserPrompts.h"
+#include "formats/uArchive.h"
+#include "model/uSettings.h"
 
 #include <QSize>
 #include <QString>
@@ -55,7 +56,7 @@ class TBenchBoard {
   TBoard& Board() { return FBoard; }
 
  private:
-  struct TSilentHost final : IBoardHost {
+  struct TSilentHost final : IBoardView, IUserPrompts {
     QString LastError;
     void ShowRect(const QRect&) override {}
     void UpdateNow() override {}
@@ -65,9 +66,9 @@ class TBenchBoard {
   };
 
   QTemporaryDir FDir;
-  TAppState FState;
+  TSettings FSettings;
   TSilentHost FHost;
-  TBoard FBoard{FState, FHost};
+  TBoard FBoard{FSettings, TBoardPorts{FHost, FHost}};
   QString FError;
 };
 

@@ -1,7 +1,7 @@
 // Fuzz target for unpacking a project archive: any bytes must be refused or
 // unpacked without a fault, within the limits, and a refused archive leaves
 // nothing in the folder.
-#include "notes/uArchive.h"
+#include "formats/uArchive.h"
 
 #include <QByteArray>
 #include <QDir>

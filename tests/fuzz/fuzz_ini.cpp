@@ -2,7 +2,7 @@
 // parse without a fault, and what the reader and writer promise must hold:
 // writing a key makes it read back, and the written text reads as the
 // original did.
-#include "shell/uIniFile.h"
+#include "base/uIniFile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // Fuzz target for the reader of the single-instance socket's lines: any bytes
 // must decode without a fault; what is accepted fits the limits and encodes
 // again to a line that decodes to the same message.
-#include "shell/uSingleInstance.h"
+#include "platform/ipc/uSingleInstance.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -5,10 +5,10 @@
 // the record count is the size divided by the record size, a read record
 // written again reads as the same values, reserved bytes of IKP.dat survive a
 // save, and a note index written again reads as the same keys.
-#include "notes/uBinary.h"
-#include "notes/uDrawStorage.h"
-#include "notes/uProjectInfo.h"
-#include "notes/uPtsStorage.h"
+#include "base/uBinary.h"
+#include "formats/uDrawStorage.h"
+#include "formats/uInfoStorage.h"
+#include "formats/uPtsStorage.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,18 @@
-// Runs the GoogleTest suites inside a QApplication. The offscreen platform is
+// Runs the GoogleTest suites inside a QApplication for the forms and the
+// program, a QGuiApplication for every layer below them. The offscreen platform is
 // used unless QT_QPA_PLATFORM says otherwise. HOME and TMPDIR point into a
 // folder of the run's own, so no test reads or writes the user's documents,
 // settings or temp folders. The print server is one that is not there, so no
 // test changes the machine's default printer; tests that print start their own.
 #include <gtest/gtest.h>
 
+#ifdef INKORA_TEST_WIDGETS
 #include <QApplication>
+using TTestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TTestApplication = QGuiApplication;
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +38,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    QApplication app(argc, argv);
+    TTestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     status = RUN_ALL_TESTS();
   }

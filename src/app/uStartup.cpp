@@ -1,0 +1,105 @@
+#include "app/uStartup.h"
+
+#include "engine/notes/uProjectCommands.h"
+#include "forms/shell/uLangForms.h"
+#include "forms/shell/uSplash.h"
+#include "model/uConfig.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace inkora {
+
+TStartup::TStartup(TfrmCanvas& form, TSettings& settings, QObject* parent)
+    : QObject(parent), Form(form), Board(form.Board()), Settings(settings) {
+  connect(&Form, &TfrmCanvas::FirstShown, this, &TStartup::FormShow);
+  connect(&Board, &TBoard::CloseRequested, this, &TStartup::mnuCloseClick);
+  // The window manager's close asks about a modified presentation too.
+  Form.CloseQuery = [this] {
+    if (FStartingUp) return false;
+    return !Board.Doc().ProjectState().Modified || Board.Project().AskSaveChanges(false);
+  };
+}
+
+TStartup::~TStartup() {
+  Form.CloseQuery = {};
+  Board.FinishDrag();
+  if (FShown) {
+    // The pen colour and width live in the tool state while the board runs.
+    Settings.ColorIndex = Board.Tools().ColorIndex();
+    Settings.PenWidth = Board.Tools().PenWidth();
+    SaveConfig(Settings);
+  }
+  FPrinter.Restore();
+}
+
+// The first show, in order: the default printer, settings, the splash, the
+// board's place and bitmap, the empty presentation. Whatever fails on the
+// way, the splash goes and the file named on the command line still opens.
+void TStartup::FormShow() {
+  FShown = true;
+  FStartingUp = true;
+  auto* splash = new TfrmSplash;
+  try {
+    FPrinter.SwitchToVirtualPrinter();
+    LoadConfig(Settings);
+    Board.Canvas().SetZoomFactor(1.0f);
+    ApplyFont(&Form);
+    splash->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Board.Tools().SetColorIndex(Settings.ColorIndex);
+    Board.Tools().SetPenWidth(Settings.PenWidth);
+    Board.Canvas().SetPlainNoteColor(
+        PaletteColors[size_t(std::clamp(Settings.NoteColor, 0, int(PaletteColors.size()) - 1))]);
+    Form.PlaceBoard();
+    // Without its work area the board still works for drawing; saving needs it.
+    Board.Project().ResetProject();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Board.Redraw(false, false);
+  } catch (const std::exception& e) {
+    Form.ShowError(QString::fromUtf8(e.what()));
+  }
+  splash->close();
+  FStartingUp = false;
+  // The session ended while the board was starting: it closes now.
+  if (FCloseAfterStartup) {
+    QTimer::singleShot(0, this, &TStartup::CloseForSessionEnd);
+    return;
+  }
+  // A project named on the command line opens once the board is on screen.
+  QTimer::singleShot(0, this, [this] { Board.Project().OpenStartupFile(StartupArguments); });
+}
+
+void TStartup::mnuCloseClick() {
+  if (Board.Drawing() || FStartingUp) return;
+  if (Board.Clock().RecState() == rsRecording && StopRecordingOnClose) StopRecordingOnClose();
+  if (Board.Doc().ProjectState().Modified && !Board.Project().AskSaveChanges(false)) return;
+  Form.CloseAnswered();
+}
+
+void TStartup::CloseForSessionEnd() {
+  // The start-up lets events run; a close then would be undone by its end.
+  if (FStartingUp) {
+    FCloseAfterStartup = true;
+    return;
+  }
+  Form.CloseAnswered();
+}
+
+void TStartup::OnSecondStart(const QString& path) {
+  if (Form.isMinimized()) Form.showNormal();
+  if (Form.x() == TfrmCanvas::kParkedLeft) RestoreMessage();
+  Form.raise();
+  Form.activateWindow();
+  if (!path.isEmpty()) Board.Project().OnFileFromSecondStart(scOpenFile, path);
+}
+
+void TStartup::RestoreMessage() {
+  if (Form.x() != TfrmCanvas::kParkedLeft) return;
+  Form.move(0, Form.y());
+  Form.show();
+}
+
+}  // namespace inkora

@@ -1,0 +1,55 @@
+// What the engine asks of the person in front of the board: message boxes
+// with the design's button sets, file dialogs, the progress window, the
+// hourglass, and the floating tool windows stepping aside for a dialog. The
+// board form implements it; tests answer from a script. Every question has a
+// safe answer for a host that cannot ask anyone (the command line,
+// benchmarks): every box and dialog is cancelled.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace inkora {
+
+// Message boxes: the icon and the button set, and the button that closed it.
+enum class TMsgDlgType { Warning, Error, Information, Confirmation };
+enum TMsgDlgButton : uint32_t { mbYes = 1u << 0, mbNo = 1u << 1, mbOK = 1u << 2, mbCancel = 1u << 3 };
+enum class TModalResult { None, Ok, Cancel, Yes, No };
+
+// An open or save dialog: title, starting folder, the filter as
+// "Description|*.ext" and, for saving, the proposed file name.
+struct TFileDialogRequest {
+  QString Title;
+  QString Folder;
+  QString Filter;
+  QString FileName;
+};
+
+class IUserPrompts {
+ public:
+  virtual ~IUserPrompts() = default;
+  // A failure the user should know about (a picture that cannot be read or
+  // written); the board stays as it was.
+  virtual void ShowError(const QString& message) = 0;
+  // A modal message box with these buttons; closing it answers Cancel.
+  virtual TModalResult BoardMessageDlg(const QString& /*text*/, TMsgDlgType /*type*/, uint32_t /*buttons*/) {
+    return TModalResult::Cancel;
+  }
+  // The chosen file's full path, or empty when the dialog was cancelled.
+  virtual QString OpenFileDialog(const TFileDialogRequest& /*request*/) { return {}; }
+  virtual QString SaveFileDialog(const TFileDialogRequest& /*request*/) { return {}; }
+  // Floating tool windows go behind a dialog and come back after it.
+  virtual void LowerToolWindows() {}
+  virtual void RaiseToolWindows() {}
+  // The hourglass over a long operation.
+  virtual void BeginWait() {}
+  virtual void EndWait() {}
+  // The progress window of a long operation: opened with its status text,
+  // moved, and closed. Every call lets the interface repaint.
+  virtual void ShowProgress(const QString& /*status*/) {}
+  virtual void SetProgress(int /*position*/, int /*maximum*/) {}
+  virtual void CloseProgress() {}
+};
+
+}  // namespace inkora

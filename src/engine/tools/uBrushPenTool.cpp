@@ -1,0 +1,172 @@
+#include "engine/tools/uBrushPenTool.h"
+
+#include "render/uRender.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace inkora {
+
+namespace {
+// Brush width rule.
+constexpr int kBrushGrowthMoves = 5;
+constexpr float kBrushStartFactor = 0.3f;
+constexpr double kBrushFastSegment = 10.0;
+// Pressure width: PenWidth x 2.1, with 2.1 held as a single.
+constexpr float kPressureFactor = 2.1f;
+constexpr double kEdgeMargin = 2.0;
+
+QRect segmentRect(QPoint a, QPoint b, double width) {
+  const double m = width / 2 + kEdgeMargin;
+  return QRectF(QPointF(std::min(a.x(), b.x()) - m, std::min(a.y(), b.y()) - m),
+                QPointF(std::max(a.x(), b.x()) + m, std::max(a.y(), b.y()) + m))
+      .toAlignedRect();
+}
+}  // namespace
+
+float BrushWidthStep(float W, int moveCounter, double lastSegment, float brushMax) {
+  if (moveCounter <= kBrushGrowthMoves)
+    W = W + 0.1f * W;
+  else if (lastSegment >= kBrushFastSegment)
+    W = (W <= 1 || W >= 2) ? W - 0.3f : W - 0.1f;
+  else
+    W = W + 0.7f;
+  if (W >= brushMax) W = brushMax;
+  if (W < 1) W = 1;
+  return W;
+}
+
+TBrushPenTool::~TBrushPenTool() { Cancel(); }
+
+void TBrushPenTool::Cancel() {
+  if (FSmoother.Active()) FSmoother.End(FDown.x(), FDown.y(), false);
+  FSmoother = TSmoothPen();
+  FSpline = TSpline();
+  C.Canvas.EndPainting();
+  FPressureStroke = false;
+  FMouseStroke = false;
+}
+
+void TBrushPenTool::Press(const TPointerEvent& e) {
+  const QPoint p = e.Pos;
+  // A stylus in contact has queued packets at the press.
+  const int packets = C.Tablet ? C.Tablet->PollPackets(FPackets, kMaxTabletPackets) : 0;
+  FPressureStroke = packets > 0;
+  // Every brush stroke tapers in from its own start.
+  FMoveCounter = 0;
+  FLastSegment = 0;
+  const TColor color = C.TakeColor();
+  const int32_t penWidth = C.Tools.PenWidth();
+
+  if (FPressureStroke) {
+    FCurPressure = 0;
+    for (int i = 0; i < packets; ++i)
+      if (FPackets[i].Pressure != 0) FCurPressure = FPackets[i].Pressure;
+    FPressWidth = 0;
+    BeginStroke(p, 0, true);
+    FSmoother.Color = color;
+    FSmoother.Width = penWidth;
+    FSmoother.Mode = smPressureDabs;
+    FSmoother.Pressure = true;
+    FSmoother.DrawAtOnce = true;
+    FSmoother.PrevWidth = 0;
+    FSmoother.NewWidth = 0;
+    FSmoother.Begin(&C.Canvas.Painter(), p.x(), p.y());
+    return;
+  }
+
+  FBrushW = kBrushStartFactor * penWidth;
+  FBrushMax = float(penWidth + 2);
+  BeginStroke(p, FBrushW, false);
+  C.Canvas.Painter();
+  for (QPen& pen : FBrushPens)
+    pen = QPen(ToQColor(color), kBrushStartFactor * FBrushW, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  FBrushPen = 0;
+  FBrushLast = p;
+  FSpline.Reset(p.x(), p.y());
+  FMouseStroke = true;
+}
+
+void TBrushPenTool::Move(const TPointerEvent& e) {
+  if (FPressureStroke) {
+    PressureMove(e.Pos);
+    return;
+  }
+  if (!FMouseStroke) return;
+  const float W = BrushWidthStep(FBrushW, FMoveCounter, FLastSegment, FBrushMax);
+  FBrushW = W;
+
+  const TPointS S = FSpline.Add(e.Pos.x(), e.Pos.y());
+  const QPoint N(RoundEven(S.X), RoundEven(S.Y));
+  FLastSegment = std::hypot(double(N.x() - FBrushLast.x()), double(N.y() - FBrushLast.y()));
+
+  const double drawnWidth = FBrushPens[FBrushPen].widthF();
+  QPainter& g = C.Canvas.Painter();
+  g.setPen(FBrushPens[FBrushPen]);
+  g.drawLine(FBrushLast, N);
+  FBrushPen = 1 - FBrushPen;
+  FBrushPens[FBrushPen].setWidthF(W);
+  const QRect changed = segmentRect(FBrushLast, N, drawnWidth);
+  FBrushLast = N;
+
+  AppendSample(pkMiddle, N, W, 0);
+  GrowBox(e.Pos);
+  C.View.ShowRect(changed);
+  ++FMoveCounter;
+}
+
+void TBrushPenTool::Release(const TPointerEvent& e) {
+  if (FPressureStroke) {
+    PressureEnd(e.Pos);
+    return;
+  }
+  if (!FMouseStroke) return;
+  FMouseStroke = false;
+  const QPoint p = e.Pos;
+  const TPointS S = FSpline.Evaluate(p.x(), p.y());
+  const QPoint last(RoundEven(S.X), RoundEven(S.Y));
+  const bool click = IsClick(p);
+  // A click leaves a dot of the pen's width; a stroke's width lives in its samples.
+  EndStroke(p, click ? C.Tools.PenWidth() : -1, last, FBrushW, 0);
+  QRect changed;
+  if (click) changed = DrawClickDot(C.Canvas.Painter(), p, C.Tools.PenWidth(), C.Tools.ResolveColor());
+  C.Canvas.EndPainting();
+  FinishShow(p, click, changed);
+}
+
+// ---- with stylus pressure ----
+
+void TBrushPenTool::PressureMove(QPoint p) {
+  if (!FSmoother.Active()) return;
+  const int count = C.Tablet ? C.Tablet->PollPackets(FPackets, kMaxTabletPackets) : 0;
+  const uint32_t maxPressure = C.Tablet && C.Tablet->MaxPressure() > 0 ? C.Tablet->MaxPressure() : 1024;
+  const int32_t penWidth = C.Tools.PenWidth();
+  const double cap = double(penWidth) * double(kPressureFactor);
+  for (int i = 0; i < count; ++i) {
+    if (FPackets[i].Pressure != 0) FCurPressure = FPackets[i].Pressure;
+    FPressWidth = double(penWidth) * double(kPressureFactor) * FCurPressure / maxPressure;
+    AppendSample(pkMiddle, p, 0, FPressWidth);
+    FSmoother.NewWidth = std::min(FPressWidth, cap);
+    FSmoother.AddPoint(p.x(), p.y());
+    FSmoother.PrevWidth = FSmoother.NewWidth;
+  }
+  GrowBox(p);
+  const QRect changed = FSmoother.TakeDirtyRect();
+  if (!changed.isEmpty()) C.View.ShowRect(changed);
+  ++FMoveCounter;
+}
+
+void TBrushPenTool::PressureEnd(QPoint p) {
+  FPressureStroke = false;
+  if (!FSmoother.Active()) return;
+  EndStroke(p, C.Tools.PenWidth(), p, 0, FPressWidth);
+  FSmoother.PrevWidth = FSmoother.NewWidth;
+  FSmoother.End(p.x(), p.y(), false);
+  QRect changed = FSmoother.TakeDirtyRect();
+  const bool click = IsClick(p);
+  if (click) changed |= DrawClickDot(C.Canvas.Painter(), p, C.Tools.PenWidth(), C.Tools.ResolveColor());
+  C.Canvas.EndPainting();
+  FinishShow(p, click, changed);
+}
+
+}  // namespace inkora

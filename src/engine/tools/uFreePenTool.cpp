@@ -1,0 +1,148 @@
+#include "engine/tools/uFreePenTool.h"
+
+#include "render/uRender.h"
+
+#include <algorithm>
+
+namespace inkora {
+
+namespace {
+// Transparent free pen: drawn this much wider than the chosen width.
+constexpr int kTransparentExtraWidth = 5;
+constexpr double kEdgeMargin = 2.0;
+
+QRect segmentRect(QPoint a, QPoint b, double width) {
+  const double m = width / 2 + kEdgeMargin;
+  return QRectF(QPointF(std::min(a.x(), b.x()) - m, std::min(a.y(), b.y()) - m),
+                QPointF(std::max(a.x(), b.x()) + m, std::max(a.y(), b.y()) + m))
+      .toAlignedRect();
+}
+}  // namespace
+
+TFreePenTool::~TFreePenTool() { Cancel(); }
+
+void TFreePenTool::Cancel() {
+  if (FSmoother.Active()) FSmoother.End(FDown.x(), FDown.y(), false);
+  FSmoother = TSmoothPen();
+  C.Canvas.EndPainting();
+  if (FLivePainter.isActive()) FLivePainter.end();
+  FLiveActive = false;
+  FTransparentStroke = false;
+}
+
+void TFreePenTool::Press(const TPointerEvent& e) {
+  if (C.Tools.TransMode() == 1) {
+    TransparentBegin(e.Pos);
+    return;
+  }
+  FTransparentStroke = false;
+  BeginStroke(e.Pos, 0, false);
+  FSmoother.Color = C.TakeColor();
+  FSmoother.Width = C.Tools.PenWidth();
+  FSmoother.Mode = smLines;
+  FSmoother.Pressure = false;
+  FSmoother.DrawAtOnce = true;
+  FSmoother.Begin(&C.Canvas.Painter(), e.Pos.x(), e.Pos.y());
+}
+
+void TFreePenTool::Move(const TPointerEvent& e) {
+  if (FTransparentStroke) {
+    TransparentMove(e.Pos);
+    return;
+  }
+  if (!FSmoother.Active()) return;
+  GrowBox(e.Pos);
+  AppendSample(pkMiddle, e.Pos, 0, 0);
+  FSmoother.AddPoint(e.Pos.x(), e.Pos.y());
+  const QRect changed = FSmoother.TakeDirtyRect();
+  if (!changed.isEmpty()) C.View.ShowRect(changed);
+}
+
+void TFreePenTool::Release(const TPointerEvent& e) {
+  if (FTransparentStroke) {
+    TransparentEnd(e.Pos);
+    return;
+  }
+  if (!FSmoother.Active()) return;
+  const QPoint p = e.Pos;
+  EndStroke(p, C.Tools.PenWidth(), p, 0, 0);
+  FSmoother.End(p.x(), p.y(), false);
+  QRect changed = FSmoother.TakeDirtyRect();
+  const bool click = IsClick(p);
+  if (click) changed |= DrawClickDot(C.Canvas.Painter(), p, C.Tools.PenWidth(), C.Tools.ResolveColor());
+  C.Canvas.EndPainting();
+  FinishShow(p, click, changed);
+  C.View.UpdateNow();
+}
+
+// ---- transparent ----
+
+void TFreePenTool::TransparentBegin(QPoint p) {
+  FTransparentStroke = true;
+  BeginStroke(p, 0, false);
+  const TColor color = C.TakeColor();
+  if (FLiveLayer.size() != C.Canvas.Size()) {
+    FLiveLayer = QImage(C.Canvas.Size(), QImage::Format_ARGB32_Premultiplied);
+    FLiveLayer.fill(Qt::transparent);
+  }
+  FLivePainter.begin(&FLiveLayer);
+  FLivePainter.setRenderHint(QPainter::Antialiasing);
+  // Opaque in the layer; the layer is shown at alpha 127, so crossings of the
+  // stroke with itself keep one even tint, as the finished stroke has.
+  FLivePen = QPen(ToQColor(color), C.Tools.PenWidth() + kTransparentExtraWidth, Qt::SolidLine, Qt::FlatCap,
+                  Qt::RoundJoin);
+  FLivePainter.setPen(FLivePen);
+  FLivePainter.setBrush(Qt::NoBrush);
+  FLiveTouched = QRect();
+  FLivePrev = FLivePrev2 = p;
+  FLiveCount = 1;
+  FLiveActive = true;
+}
+
+void TFreePenTool::TransparentMove(QPoint p) {
+  GrowBox(p);
+  AppendSample(pkMiddle, p, 0, 0);
+  if (p == FLivePrev) return;
+  // The new segment, joined round to the one before it.
+  if (FLiveCount >= 2) {
+    const QPoint pts[3] = {FLivePrev2, FLivePrev, p};
+    FLivePainter.drawPolyline(pts, 3);
+  } else {
+    FLivePainter.drawLine(FLivePrev, p);
+  }
+  const QRect changed = segmentRect(FLivePrev, p, FLivePen.widthF()) |
+                        (FLiveCount >= 2 ? segmentRect(FLivePrev2, FLivePrev, FLivePen.widthF()) : QRect());
+  FLiveTouched |= changed;
+  FLivePrev2 = FLivePrev;
+  FLivePrev = p;
+  ++FLiveCount;
+  C.View.ShowRect(changed);
+}
+
+void TFreePenTool::TransparentEnd(QPoint p) {
+  FTransparentStroke = false;
+  EndStroke(p, C.Tools.PenWidth() + kTransparentExtraWidth, p, 0, 0);
+  if (FLivePainter.isActive()) FLivePainter.end();
+  // Clear what the live stroke touched so the layer is ready for the next one.
+  {
+    QPainter clear(&FLiveLayer);
+    clear.setCompositionMode(QPainter::CompositionMode_Clear);
+    clear.fillRect(FLiveTouched, Qt::transparent);
+  }
+  FLiveActive = false;
+  if (const TDrawObj* stroke = C.Doc.Obj(FStroke))
+    DrawTransparentFreePen(C.Canvas.Painter(), C.Doc, *stroke, C.Canvas.Size());
+  C.Canvas.EndPainting();
+  C.View.ShowRect(GrownBox() | FLiveTouched);
+  C.View.UpdateNow();
+}
+
+void TFreePenTool::PaintOverlay(QPainter& g, const QRect& area) const {
+  if (!FLiveActive) return;
+  g.save();
+  g.setOpacity(kTransparentAlpha / 255.0);
+  g.drawImage(area, FLiveLayer, area);
+  g.restore();
+}
+
+}  // namespace inkora

@@ -1,0 +1,59 @@
+// The tool interface: every tool code is one class behind ITool, held in the
+// tool registry. The board routes pointer input to the current tool; a tool
+// sees the narrow TToolContext (the document, the tool state, the note canvas
+// and the view), never the board.
+#pragma once
+
+#include "engine/ports/uBoardView.h"
+#include "engine/ports/uScreenPixels.h"
+#include "engine/ports/uTabletPackets.h"
+#include "engine/uNoteCanvas.h"
+#include "engine/uPointerInput.h"
+#include "model/uDocument.h"
+#include "model/uRecClock.h"
+#include "model/uSettings.h"
+#include "model/uToolState.h"
+
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+
+namespace inkora {
+
+struct TToolContext {
+  TDocument& Doc;
+  TToolState& Tools;
+  const TRecClock& Clock;
+  const TSettings& Settings;
+  TNoteCanvas& Canvas;
+  IBoardView& View;
+  IScreenPixels* Screen = nullptr;    // for the automatic colour; none in tests and on the command line
+  ITabletPackets* Tablet = nullptr;   // stylus pressure; none without a tablet
+
+  // The colour a new object gets; with the automatic colour chosen the
+  // screen is sampled first.
+  TColor TakeColor();
+};
+
+class ITool {
+ public:
+  virtual ~ITool() = default;
+  // The left button went down, moved with it held, and came up.
+  virtual void Press(const TPointerEvent& e) = 0;
+  virtual void Move(const TPointerEvent& e) = 0;
+  virtual void Release(const TPointerEvent& e) = 0;
+  // The pointer moves with no button held.
+  virtual void Hover(const TPointerEvent&) {}
+  // Ends whatever the tool has in progress without finishing it (the note
+  // bitmap is replaced, the presentation cleared).
+  virtual void Cancel() {}
+  virtual TBoardCursor Cursor() const = 0;
+  // Draws what the tool shows over BackBuffer (a rubber band, a live
+  // stroke) within area; the painter's transform maps BackBuffer pixels to
+  // its device.
+  virtual void PaintOverlay(QPainter&, const QRect& /*area*/) const {}
+};
+
+}  // namespace inkora

@@ -1,0 +1,30 @@
+#include "engine/tools/uToolRegistry.h"
+
+#include "engine/tools/uBrushPenTool.h"
+#include "engine/tools/uCursorOnlyTool.h"
+#include "engine/tools/uFigureTool.h"
+#include "engine/tools/uFreePenTool.h"
+
+namespace inkora {
+
+TToolRegistry::TToolRegistry(TToolContext& ctx) {
+  ITool* arrow = Add(std::make_unique<TCursorOnlyTool>(TBoardCursor::Arrow));
+  FByCode.fill(arrow);
+  FByCode[tcFreePen] = Add(std::make_unique<TFreePenTool>(ctx));
+  FByCode[tcBrushPen] = Add(std::make_unique<TBrushPenTool>(ctx));
+  for (uint8_t code = tcLine; code <= tcSingleArrow; ++code) FByCode[code] = Add(std::make_unique<TFigureTool>(ctx, code));
+  FByCode[tcSelect] = Add(std::make_unique<TCursorOnlyTool>(TBoardCursor::Hand));
+  FByCode[tcObjectEraser] = Add(std::make_unique<TCursorOnlyTool>(TBoardCursor::Hand));
+  FByCode[tcAreaEraser] = Add(std::make_unique<TCursorOnlyTool>(TBoardCursor::Cross));
+  FByCode[tcZoomRect] = Add(std::make_unique<TCursorOnlyTool>(TBoardCursor::Cross));
+  FByCode[tcMoveAll] = Add(std::make_unique<TCursorOnlyTool>(TBoardCursor::Move));
+}
+
+TToolRegistry::~TToolRegistry() = default;
+
+ITool* TToolRegistry::Add(std::unique_ptr<ITool> tool) {
+  FOwned.push_back(std::move(tool));
+  return FOwned.back().get();
+}
+
+}  // namespace inkora

@@ -1,0 +1,130 @@
+#include "engine/uBoard.h"
+
+#include "engine/notes/uNoteCollection.h"
+#include "engine/notes/uProjectCommands.h"
+#include "engine/tools/uAutoColor.h"
+#include "engine/tools/uToolRegistry.h"
+#include "render/uSelectionOverlay.h"
+
+namespace inkora {
+
+TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
+    : QObject(parent),
+      FSettings(settings),
+      FView(ports.View),
+      FPrompts(ports.Prompts),
+      FScreen(ports.Screen),
+      FTablet(ports.Tablet) {
+  FToolContext.reset(new TToolContext{FDoc, FTools, FClock, FSettings, FCanvas, FView, FScreen, FTablet});
+  FRegistry = std::make_unique<TToolRegistry>(*FToolContext);
+  const TBoardParts parts{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts};
+  FNotes = std::make_unique<TNoteCollection>(parts);
+  FProject = std::make_unique<TProjectCommands>(parts, *FNotes);
+  FTools.SetColorIndex(FSettings.ColorIndex);
+
+  // A stroke in progress ends before its bitmap is replaced or the
+  // presentation it belongs to is emptied.
+  FCanvas.SetBeforeReplace([this] { CancelTools(); });
+  connect(&FDoc, &TDocument::Changed, this, [this](const TDocChange& change) {
+    if (change.Kind == TChangeKind::Cleared || change.Kind == TChangeKind::Loaded) CancelTools();
+  });
+
+  // The owners announce their changes; the board passes them on to whoever
+  // shows the board's state.
+  connect(&FTools, &TToolState::ToolChanged, this, &TBoard::ToolChanged);
+  connect(&FTools, &TToolState::ColorChanged, this, &TBoard::ColorChanged);
+  connect(&FTools, &TToolState::PenWidthChanged, this, &TBoard::PenWidthChanged);
+  connect(&FDoc, &TDocument::CurrentNoteChanged, this, &TBoard::CurrentNoteChanged);
+  connect(&FDoc, &TDocument::ModifiedChanged, this, &TBoard::ModifiedChanged);
+  connect(&FDoc, &TDocument::SaveItemsChanged, this, &TBoard::SaveItemsChanged);
+  connect(&FClock, &TRecClock::RecStateChanged, this, &TBoard::RecStateChanged);
+}
+
+TBoard::~TBoard() {
+  FCanvas.SetBeforeReplace({});
+  CancelTools();
+  // The tools hold the context; they go first.
+  FProject.reset();
+  FNotes.reset();
+  FRegistry.reset();
+}
+
+ITool& TBoard::Tool(uint8_t code) const { return FRegistry->Tool(code); }
+
+void TBoard::CancelTools() {
+  if (!FRegistry) return;
+  if (FDrawing) FDrawing = false;
+  FRegistry->ForEach([](ITool& tool) { tool.Cancel(); });
+  FCanvas.EndPainting();
+}
+
+void TBoard::SetBoardSize(QSize size) {
+  if (!FCanvas.FormSize().isValid()) FCanvas.SetFormSize(size);
+  FCanvas.Reset(size);
+}
+
+void TBoard::ReplaceBackBuffer(const QImage& picture) { FCanvas.Replace(picture); }
+
+TColor TBoard::AutoPenColor() {
+  if (FScreen) FTools.SetLastAutoColor(inkora::AutoPenColor(*FScreen));
+  return FTools.LastAutoColor();
+}
+
+void TBoard::Redraw(bool recomposite, bool updateNow) {
+  TBoardParts{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts}.Redraw(recomposite, updateNow);
+}
+
+void TBoard::ShowSelectionChanged() { FView.ShowRect(FCanvas.BackBuffer().rect()); }
+
+void TBoard::PaintOverlays(QPainter& g, const QRect& area) {
+  CurrentTool().PaintOverlay(g, area);
+  // The selection frame and handles; hidden while the whole note is being moved.
+  if (!FSelection.Empty() && FTools.CurTool() != tcMoveAll) {
+    g.save();
+    g.setClipRect(area, Qt::IntersectClip);
+    DrawSelectionOverlay(g, FSelection, FDoc, FCanvas.Size());
+    g.restore();
+  }
+}
+
+void TBoard::pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y) {
+  if (button == TMouseButton::Right) {
+    FView.ShowPopupMenu();
+    return;
+  }
+  if (button != TMouseButton::Left) return;
+  // A press while a stroke is still open (its release was lost, for instance
+  // to a grab elsewhere) closes that stroke first, so every stroke keeps its
+  // final sample.
+  if (FDrawing) FinishDrag();
+
+  FCurPt = QPoint(X, Y);
+  // Touching the board modifies the presentation, except during a recording
+  // with timeline, whose actions belong to the lecture.
+  if (!FClock.RecordingTimeline()) FDoc.Touch();
+  FDrawing = true;
+  CurrentTool().Press({button, shift, FCurPt});
+}
+
+void TBoard::pbMouseMove(TShiftState shift, int X, int Y) {
+  const TPointerEvent e{TMouseButton::Left, shift, QPoint(X, Y)};
+  if (shift != ssLeft || !FDrawing) {
+    FView.SetPaintCursor(CurrentTool().Cursor());
+    CurrentTool().Hover(e);
+    return;
+  }
+  FCurPt = e.Pos;
+  CurrentTool().Move(e);
+}
+
+void TBoard::pbMouseUp(TMouseButton button, TShiftState shift, int X, int Y) {
+  if (button != TMouseButton::Left || !FDrawing) return;
+  FDrawing = false;
+  CurrentTool().Release({button, shift, QPoint(X, Y)});
+}
+
+void TBoard::FinishDrag() {
+  if (FDrawing) pbMouseUp(TMouseButton::Left, ssLeft, FCurPt.x(), FCurPt.y());
+}
+
+}  // namespace inkora

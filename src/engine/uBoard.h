@@ -1,0 +1,141 @@
+// The board engine: it owns the parts of the running board (the document,
+// the tool state, the recording clock, the note canvas, the selection, the
+// tools, the notes and the project commands), routes pointer input to the
+// current tool, and announces every change of its state with a signal. The
+// board form turns Qt events into calls here and shows BackBuffer with the
+// overlays; it holds no drawing logic of its own.
+#pragma once
+
+#include "engine/ports/uBoardView.h"
+#include "engine/ports/uScreenPixels.h"
+#include "engine/ports/uTabletPackets.h"
+#include "engine/ports/uUserPrompts.h"
+#include "engine/uNoteCanvas.h"
+#include "engine/uPointerInput.h"
+#include "model/uDocument.h"
+#include "model/uRecClock.h"
+#include "model/uSelection.h"
+#include "model/uSettings.h"
+#include "model/uToolState.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPainter>
+#include <QPoint>
+
+#include <memory>
+
+namespace inkora {
+
+class ITool;
+class TNoteCollection;
+class TProjectCommands;
+class TToolRegistry;
+struct TToolContext;
+
+// The outside world as the board reaches it.
+struct TBoardPorts {
+  IBoardView& View;
+  IUserPrompts& Prompts;
+  IScreenPixels* Screen = nullptr;   // none: the automatic colour keeps its last value
+  ITabletPackets* Tablet = nullptr;  // none: the brush pen follows the mouse rule
+};
+
+class TBoard final : public QObject {
+  Q_OBJECT
+
+ public:
+  TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent = nullptr);
+  ~TBoard() override;
+
+  // ---- the parts ----
+  TDocument& Doc() { return FDoc; }
+  const TDocument& Doc() const { return FDoc; }
+  TToolState& Tools() { return FTools; }
+  const TToolState& Tools() const { return FTools; }
+  TRecClock& Clock() { return FClock; }
+  const TRecClock& Clock() const { return FClock; }
+  TSettings& Settings() { return FSettings; }
+  const TSettings& Settings() const { return FSettings; }
+  TNoteCanvas& Canvas() { return FCanvas; }
+  const TNoteCanvas& Canvas() const { return FCanvas; }
+  const QImage& BackBuffer() const { return FCanvas.BackBuffer(); }
+  TSelection& Selection() { return FSelection; }
+  const TSelection& Selection() const { return FSelection; }
+  TNoteCollection& Notes() { return *FNotes; }
+  const TNoteCollection& Notes() const { return *FNotes; }
+  TProjectCommands& Project() { return *FProject; }
+  IBoardView& View() { return FView; }
+  IUserPrompts& Prompts() { return FPrompts; }
+  // The tool of a code, and the current one.
+  ITool& Tool(uint8_t code) const;
+  ITool& CurrentTool() const { return Tool(FTools.CurTool()); }
+
+  // ---- input ----
+  // A stroke or drag is in progress.
+  bool Drawing() const { return FDrawing; }
+  // The last pointer position of the drag, in BackBuffer pixels.
+  QPoint CurPt() const { return FCurPt; }
+  void pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y);
+  void pbMouseMove(TShiftState shift, int X, int Y);
+  void pbMouseUp(TMouseButton button, TShiftState shift, int X, int Y);
+  // Ends a drag in progress at its last position, as a release there would.
+  void FinishDrag();
+
+  // ---- the note bitmap ----
+  // Creates BackBuffer at this size (device pixels) in the plain-note colour;
+  // any stroke in progress is ended first. The first size is the form's.
+  void SetBoardSize(QSize size);
+  // Shows this picture as the note bitmap (it takes the picture's size); any
+  // stroke in progress is ended first.
+  void ReplaceBackBuffer(const QImage& picture);
+  // Composites the current note into BackBuffer when recomposite is set, then
+  // shows the whole of it; updateNow paints at once.
+  void Redraw(bool recomposite, bool updateNow);
+  // Paints, over BackBuffer, the current tool's overlay and the selection
+  // frame within area (BackBuffer pixels; the painter maps them).
+  void PaintOverlays(QPainter& g, const QRect& area);
+  // Whoever changes the selection calls this so the old frame goes and the
+  // new one shows.
+  void ShowSelectionChanged();
+
+  // Samples the screen for the automatic colour and returns it.
+  TColor AutoPenColor();
+
+  // The close command: whoever runs the session decides (CloseRequested).
+  void RequestClose() { Q_EMIT CloseRequested(); }
+
+ Q_SIGNALS:
+  void ToolChanged(int tool);
+  void ColorChanged(int colorIndex);
+  void PenWidthChanged(int width);
+  void CurrentNoteChanged(int note);
+  void ModifiedChanged(bool modified);
+  void SaveItemsChanged();
+  void RecStateChanged(int state);
+  void CloseRequested();
+
+ private:
+  void CancelTools();
+
+  TSettings& FSettings;
+  IBoardView& FView;
+  IUserPrompts& FPrompts;
+  IScreenPixels* FScreen;
+  ITabletPackets* FTablet;
+
+  TDocument FDoc;
+  TToolState FTools;
+  TRecClock FClock;
+  TSelection FSelection;
+  TNoteCanvas FCanvas;
+  std::unique_ptr<TToolContext> FToolContext;
+  std::unique_ptr<TToolRegistry> FRegistry;
+  std::unique_ptr<TNoteCollection> FNotes;
+  std::unique_ptr<TProjectCommands> FProject;
+
+  bool FDrawing = false;
+  QPoint FCurPt;
+};
+
+}  // namespace inkora

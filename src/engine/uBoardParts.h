@@ -1,0 +1,31 @@
+// The parts of the board that its operations (notes, project commands) work
+// on, handed to them instead of the board itself.
+#pragma once
+
+#include "engine/ports/uBoardView.h"
+#include "engine/ports/uUserPrompts.h"
+#include "engine/uNoteCanvas.h"
+#include "model/uDocument.h"
+#include "model/uRecClock.h"
+#include "model/uSelection.h"
+#include "model/uSettings.h"
+#include "model/uToolState.h"
+
+namespace inkora {
+
+struct TBoardParts {
+  TDocument& Doc;
+  TToolState& Tools;
+  TRecClock& Clock;
+  TSettings& Settings;
+  TNoteCanvas& Canvas;
+  TSelection& Selection;
+  IBoardView& View;
+  IUserPrompts& Prompts;
+
+  // Composites the current note into BackBuffer when recomposite is set, then
+  // shows the whole of it; updateNow paints at once.
+  void Redraw(bool recomposite, bool updateNow) const;
+};
+
+}  // namespace inkora

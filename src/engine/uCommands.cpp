@@ -1,0 +1,78 @@
+#include "engine/uCommands.h"
+
+#include "engine/notes/uNoteCollection.h"
+#include "engine/notes/uProjectCommands.h"
+#include "engine/uBoard.h"
+
+#include <algorithm>
+#include <array>
+
+namespace inkora {
+
+namespace {
+
+// The Save item of the menu in use is disabled after the presentation was
+// opened or saved, and enabled again by any change or a new presentation.
+bool saveEnabled(const TBoard& b) {
+  const TProjectState& ps = b.Doc().ProjectState();
+  return BoardMenuInUse(b.Settings().ToolbarPos) ? ps.BoardMenuSave : ps.FloatMenuSave;
+}
+
+bool hasNextNote(const TBoard& b) { return b.Doc().CurNote() < b.Doc().NoteCount(); }
+bool hasPrevNote(const TBoard& b) { return b.Doc().CurNote() > 1; }
+
+using K = QKeySequence;
+
+const std::array<TCommand, 7> kCommands{{
+    {TCommandId::New, "mnuNew", "Menu", 800, 0, "", K::New, "", 0, 0, true,
+     [](TBoard& b) { b.Project().New(); }, nullptr, nullptr},
+    {TCommandId::Open, "mnuOpen", "Menu", 801, 0, "", K::Open, "", 0, 0, true,
+     [](TBoard& b) { b.Project().Open(); }, nullptr, nullptr},
+    {TCommandId::Save, "mnuSave", "Menu", 802, 0, "", K::Save, "", 0, 0, true,
+     [](TBoard& b) { b.Project().Save(); }, saveEnabled, nullptr},
+    // Some desktops give Save as no key; Ctrl+Shift+S is what users expect.
+    {TCommandId::SaveAs, "mnuSaveas", "Menu", 803, 0, "", K::SaveAs, "Ctrl+Shift+S", 0, 0, true,
+     [](TBoard& b) { b.Project().SaveAs(); }, nullptr, nullptr},
+    // Ctrl+Q closes the board, as every desktop program does.
+    {TCommandId::Close, "mnuClose", "Menu", 811, 0, "", K::Quit, "Ctrl+Q", 0, 0, false,
+     [](TBoard& b) { b.RequestClose(); }, nullptr, nullptr},
+    // Page Up and Page Down turn the notes, as presenter remotes send them.
+    {TCommandId::PrevNote, "btnPrev", "Hint", 0, 934, "btnPrev", K::UnknownKey, "PgUp", 0, 0, false,
+     [](TBoard& b) { b.Notes().PrevNote(); }, hasPrevNote, nullptr},
+    {TCommandId::NextNote, "btnNext", "Hint", 0, 935, "btnNext", K::UnknownKey, "PgDown", 0, 0, false,
+     [](TBoard& b) { b.Notes().NextNote(); }, hasNextNote, nullptr},
+}};
+
+}  // namespace
+
+std::span<const TCommand> Commands() { return kCommands; }
+
+const TCommand& CommandOf(TCommandId id) {
+  return *std::find_if(kCommands.begin(), kCommands.end(), [id](const TCommand& c) { return c.Id == id; });
+}
+
+const TCommand* FindCommand(std::string_view name) {
+  const auto it = std::find_if(kCommands.begin(), kCommands.end(), [name](const TCommand& c) { return c.Name == name; });
+  return it == kCommands.end() ? nullptr : &*it;
+}
+
+bool CommandEnabled(const TBoard& board, const TCommand& command) {
+  if (board.Drawing()) return false;
+  return !command.Enabled || command.Enabled(board);
+}
+
+bool RunCommand(TBoard& board, TCommandId id) {
+  const TCommand& command = CommandOf(id);
+  if (!CommandEnabled(board, command)) return false;
+  command.Run(board);
+  return true;
+}
+
+QList<QKeySequence> CommandKeys(const TCommand& command) {
+  QList<QKeySequence> keys;
+  if (command.Key != QKeySequence::UnknownKey) keys = QKeySequence::keyBindings(command.Key);
+  if (keys.isEmpty() && *command.FallbackKey) keys << QKeySequence(QString::fromLatin1(command.FallbackKey));
+  return keys;
+}
+
+}  // namespace inkora

@@ -1,0 +1,58 @@
+// The command table: one entry per user command with everything the menus,
+// tool bars and keys need to show and run it. The popup menu and the
+// keyboard shortcuts render from this table, and so will the tool bars, so a
+// command is wired once.
+#pragma once
+
+#include <QKeySequence>
+
+#include <span>
+#include <string_view>
+
+namespace inkora {
+
+class TBoard;
+
+enum class TCommandId {
+  New,
+  Open,
+  Save,
+  SaveAs,
+  Close,
+  PrevNote,
+  NextNote,
+};
+
+struct TCommand {
+  TCommandId Id;
+  const char* Name;        // object name of its menu item or button ("mnuNew", "btnNext")
+  const char* Section;     // language section of the caption and hint
+  int CaptionKey;          // 0: no caption
+  int HintKey;             // 0: no hint
+  const char* Picture;     // name of its button picture; "" for none
+  QKeySequence::StandardKey Key;  // the desktop's key for it, UnknownKey for none
+  const char* FallbackKey;        // used when the desktop binds Key to nothing; "" for none
+  int Group;               // button group (a group button's Tag is its current item); 0 for none
+  int Tag;                 // the item within its group
+  bool InPopup;            // an item of the board's popup menu
+  void (*Run)(TBoard& board);
+  // Whether it can run now; null: always.
+  bool (*Enabled)(const TBoard& board);
+  // Whether its item shows checked; null: never.
+  bool (*Checked)(const TBoard& board);
+};
+
+// Every command, in the order the popup menu lists them.
+std::span<const TCommand> Commands();
+const TCommand& CommandOf(TCommandId id);
+const TCommand* FindCommand(std::string_view name);
+
+// No command runs while a stroke or drag is in progress; otherwise its own rule.
+bool CommandEnabled(const TBoard& board, const TCommand& command);
+// Runs the command when it is enabled; false when it was not.
+bool RunCommand(TBoard& board, TCommandId id);
+
+// The keys of a command: the desktop's binding of Key, else FallbackKey.
+QList<QKeySequence> CommandKeys(const TCommand& command);
+
+}  // namespace inkora

@@ -1,0 +1,145 @@
+#include "formats/uProject.h"
+
+#include "formats/uDrawStorage.h"
+#include "formats/uInfoStorage.h"
+#include "formats/uPtsStorage.h"
+#include "base/uSysHelpers.h"
+#include "base/uWorkFolders.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace inkora {
+
+namespace {
+
+constexpr size_t kOpenedObjectRoom = 1 << 10;
+constexpr size_t kOpenedPointRoom = 1 << 16;
+
+const char* const kTimelineMembers[] = {"RecPts.evt", "RecDetail.evt", "RecHeader.evt"};
+
+TArchiveResult failure(const QString& message) { return {false, message, {}}; }
+
+// A configured picture is carried in the project under its own name.
+QString carryPicture(const QString& configured, const QString& workFolder) {
+  if (configured.isEmpty()) return {};
+  const QFileInfo file(configured);
+  if (file.isFile()) {
+    QFile::remove(workFolder + file.fileName());
+    QFile::copy(configured, workFolder + file.fileName());
+  }
+  return file.fileName();
+}
+
+// The folder beside the work folder where an archive is unpacked and checked.
+QString stagingFolder(const QString& workFolder) {
+  return QFileInfo(QDir::cleanPath(workFolder)).path() + "/$tmp_Opening/";
+}
+
+}  // namespace
+
+int ZipProgressPosition(double fraction) {
+  if (!(fraction >= 0.0)) return fraction < 0.0 ? 1 : kZipProgressMaximum;
+  if (fraction >= 1.0) return kZipProgressMaximum;
+  return int(std::floor(fraction * 10000.0)) + 1;
+}
+
+TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, const QString& path,
+                            const TArchiveProgress& progress, TProjectInfo* written) {
+  const QString work = doc.WorkFolder();
+  if (work.isEmpty()) return failure(QStringLiteral("There is no work area to save from."));
+  QString error;
+
+  TDrawStorage objects;
+  for (const TDrawObj& o : doc.ObjList()) objects.Add(o);
+  if (!objects.SaveToFile(work + "MainEvt.evt", &error)) return failure(error);
+
+  TPtsStorage points;
+  for (const TPoints& p : doc.PtList()) points.Add(p);
+  if (!points.SaveToFile(work + "Pts.evt", &error)) return failure(error);
+
+  // The timeline members stay empty until lectures are recorded.
+  for (const char* name : kTimelineMembers) {
+    QFile f(work + name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return failure(QStringLiteral("Cannot write %1: %2").arg(f.fileName(), f.errorString()));
+  }
+
+  TProjectInfo info = doc.ProjectInfo();
+  info.SetLastSaveTime(DateTimeToDays(QDateTime::currentDateTime()));
+  info.SetNoteCount(int32_t(doc.NoteCount()));
+  info.SetLogoFile(carryPicture(settings.LogoFile, work));
+  info.SetLogoPos(settings.LogoPos);
+  info.SetLogoTrans(settings.LogoTrans);
+  info.SetBGFile(carryPicture(settings.BGFile, work));
+  info.SetBGTrans(settings.BGTrans);
+  info.SetVersion(GetFileVersion());
+  if (!SaveProjectInfo(work + "IKP.dat", info, &error)) return failure(error);
+  if (!SaveNoteIndex(work + "Notes.inx", doc.NoteIndex(), &error)) return failure(error);
+
+  TArchiveResult result = ZipFolder(work, path, progress);
+  if (result.Ok && written) *written = info;
+  return result;
+}
+
+TArchiveResult ReadProject(const QString& path, const QString& workFolder, TLoadedPresentation& loaded,
+                           const TArchiveProgress& progress) {
+  if (workFolder.isEmpty()) return failure(QStringLiteral("There is no work area to open into."));
+  const QString staging = stagingFolder(workFolder);
+  DeleteTree(staging);
+  if (!QDir().mkpath(staging) || !QFile::setPermissions(staging, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                     QFileDevice::ExeOwner))
+    return failure(QString::fromUtf8(kWorkAreaError));
+  auto refuse = [&](const QString& message) {
+    DeleteTree(staging);
+    return failure(QStringLiteral("%1 cannot be opened: %2").arg(QFileInfo(path).fileName(), message));
+  };
+
+  const TArchiveResult unpacked = UnzipToFolder(path, staging, {}, progress);
+  if (!unpacked.Ok) return refuse(unpacked.Message);
+
+  QString error;
+  TDrawStorage objectStream;
+  if (!objectStream.LoadFromFile(staging + "MainEvt.evt", &error)) return refuse(error);
+  TPtsStorage pointStream;
+  if (!pointStream.LoadFromFile(staging + "Pts.evt", &error)) return refuse(error);
+  TProjectInfo info;
+  if (!LoadProjectInfo(staging + "IKP.dat", info, &error)) return refuse(error);
+  QStringList keys;
+  if (!LoadNoteIndex(staging + "Notes.inx", keys, &error)) return refuse(error);
+
+  // Room to draw on after opening without regrowing the lists at once.
+  std::vector<TDrawObj> objects = objectStream.Objects(kOpenedObjectRoom);
+  std::vector<TPoints> points = pointStream.Points(kOpenedPointRoom);
+  TValidation check = ValidateNoteIndex(keys);
+  if (!check.Ok()) return refuse(check.Text());
+  check = ValidateObjects(objects, keys.size());
+  if (!check.Ok()) return refuse(check.Text());
+  check = ValidatePoints(points, qsizetype(objects.size()));
+  if (!check.Ok()) return refuse(check.Text());
+  for (const QString& key : keys)
+    if (!QFileInfo(staging + key).isFile())
+      return refuse(QStringLiteral("the picture of note %1 is missing").arg(keys.indexOf(key) + 1));
+
+  // Everything checked: the staged folder becomes the work folder.
+  const QString previous = QFileInfo(QDir::cleanPath(workFolder)).path() + "/$tmp_Previous";
+  DeleteTree(previous);
+  if (!QDir().rename(QDir::cleanPath(workFolder), previous)) return refuse(QStringLiteral("the work area is in use"));
+  if (!QDir().rename(QDir::cleanPath(staging), QDir::cleanPath(workFolder))) {
+    QDir().rename(previous, QDir::cleanPath(workFolder));
+    return refuse(QStringLiteral("the work area is in use"));
+  }
+  DeleteTree(previous);
+
+  loaded.Objects = std::move(objects);
+  loaded.Points = std::move(points);
+  loaded.Info = info;
+  loaded.NoteIndex = keys;
+  return {true, {}, unpacked.Members};
+}
+
+}  // namespace inkora

@@ -1,0 +1,33 @@
+// Writing a presentation to a project file and reading one back.
+#pragma once
+
+#include "formats/uArchive.h"
+#include "model/uDocument.h"
+#include "model/uSettings.h"
+
+#include <QString>
+
+namespace inkora {
+
+// The progress bar of an archive operation runs from 1 to this position.
+inline constexpr int kZipProgressMaximum = 10001;
+// The bar position for a fraction of the bytes done: done * 10000 / total + 1,
+// the largest position when the fraction is not a number.
+int ZipProgressPosition(double fraction);
+
+// Writes the presentation to the archive at path (replacing it safely: the
+// previous file survives any failure). The members are written into the
+// document's work folder first, then the folder is zipped. The information
+// record written (last-save time, note count, the logo and background
+// picture the settings name, carried in the archive) is returned in written.
+TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, const QString& path,
+                            const TArchiveProgress& progress, TProjectInfo* written = nullptr);
+
+// Reads the archive at path into loaded. The archive is unpacked and checked
+// in a staging folder beside workFolder first; only a whole, sound archive
+// replaces the work folder's content. A damaged or hostile archive is
+// refused with a clear message and the work folder stays as it was.
+TArchiveResult ReadProject(const QString& path, const QString& workFolder, TLoadedPresentation& loaded,
+                           const TArchiveProgress& progress);
+
+}  // namespace inkora

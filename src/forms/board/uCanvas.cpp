@@ -1,0 +1,435 @@
+#include "forms/board/uCanvas.h"
+
+#include "base/uLang.h"
+#include "base/uSysHelpers.h"
+#include "engine/notes/uNoteCollection.h"
+#include "forms/board/uPaintBox.h"
+#include "forms/shell/uLangForms.h"
+#include "forms/shell/uProgress.h"
+#include "render/uNoteCompose.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QProxyStyle>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabletEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace inkora {
+
+namespace {
+
+// The pen cursor: a pencil whose tip is the hot spot.
+QCursor makePenCursor() {
+  QPixmap pix(32, 32);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(1, 30);
+  p.rotate(-45);
+  QPainterPath body;
+  body.addRect(QRectF(9, -3.5, 26, 7));
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(QColor(0xF2, 0xC1, 0x4E));
+  p.drawPath(body);
+  QPainterPath tip;
+  tip.moveTo(0, 0);
+  tip.lineTo(9, -3.5);
+  tip.lineTo(9, 3.5);
+  tip.closeSubpath();
+  p.setBrush(QColor(0xE8, 0xD3, 0xB0));
+  p.drawPath(tip);
+  p.setBrush(Qt::black);
+  p.drawEllipse(QPointF(1.5, 0), 1.5, 1.2);
+  p.end();
+  return QCursor(pix, 1, 30);
+}
+
+// The application's style with the board's tool-hint pause.
+class THintStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_ToolTip_WakeUpDelay) return 300;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+// "Description|*.ext" (pairs separated by "|") as Qt writes filters:
+// "Description (*.ext)", one per line.
+QString QtFileFilter(const QString& filter) {
+  const QStringList parts = filter.split('|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  return out.join(";;");
+}
+
+TShiftState shiftOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  TShiftState s = 0;
+  if (mods & Qt::ShiftModifier) s |= ssShift;
+  if (mods & Qt::AltModifier) s |= ssAlt;
+  if (mods & Qt::ControlModifier) s |= ssCtrl;
+  if (buttons & Qt::LeftButton) s |= ssLeft;
+  if (buttons & Qt::RightButton) s |= ssRight;
+  if (buttons & Qt::MiddleButton) s |= ssMiddle;
+  return s;
+}
+
+TMouseButton buttonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return TMouseButton::Left;
+    case Qt::RightButton: return TMouseButton::Right;
+    case Qt::MiddleButton: return TMouseButton::Middle;
+    default: return TMouseButton::Other;
+  }
+}
+
+}  // namespace
+
+TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint),
+      Settings(settings),
+      FBoard(settings, TBoardPorts{*this, *this, screen, &FTablet}, this) {
+  setObjectName("TfrmCanvas");
+  setWindowTitle("Inkora 4");
+  // The language of the system chooses every text and the forms' font.
+  Lang().SelectLanguage(SystemLangId());
+  ApplyFont(this);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  // Tool hints appear after 300 ms.
+  if (!dynamic_cast<THintStyle*>(QApplication::style())) QApplication::setStyle(new THintStyle);
+
+  ScrollBox1 = new QScrollArea(this);
+  ScrollBox1->setFrameShape(QFrame::NoFrame);
+  ScrollBox1->setWidgetResizable(false);
+  ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  pb = new TPaintBox(*this, ScrollBox1);
+  pb->setObjectName("pb");
+  ScrollBox1->setWidget(pb);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ScrollBox1);
+
+  TNoteCanvas& canvas = FBoard.Canvas();
+  connect(ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+          [this, &canvas](int v) { canvas.SetScroll(int(std::lround(v * Ratio())), canvas.VScroll()); });
+  connect(ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this, &canvas](int v) { canvas.SetScroll(canvas.HScroll(), int(std::lround(v * Ratio()))); });
+
+  mnuPopup = new QMenu(this);
+  mnuPopup->setObjectName("mnuPopup");
+  CreateCommandActions();
+
+  FPenCursor = makePenCursor();
+  pb->setCursor(FPenCursor);
+
+  // The board fills the screen until the settings say more at the first show.
+  PlaceBoard();
+  FBoard.Notes().LangId = Lang().LangId();
+  FBoard.Notes().PaperFolder = QCoreApplication::applicationDirPath() + "/Paper";
+  // A note change shows the new note from its top.
+  connect(&FBoard, &TBoard::CurrentNoteChanged, this, [this] {
+    ScrollBox1->verticalScrollBar()->setValue(0);
+    pb->update();
+  });
+}
+
+TfrmCanvas::~TfrmCanvas() { FBoard.FinishDrag(); }
+
+qreal TfrmCanvas::Ratio() const { return pb ? pb->devicePixelRatioF() : 1.0; }
+
+QPoint TfrmCanvas::BoardPos(const QPointF& logical) const {
+  const qreal r = Ratio();
+  return QPoint(int(std::floor(logical.x() * r)), int(std::floor(logical.y() * r)));
+}
+
+void TfrmCanvas::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!FShown) {
+    FShown = true;
+    Q_EMIT FirstShown();
+  }
+}
+
+void TfrmCanvas::PlaceBoard() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  const QRect desktop = screen ? screen->virtualGeometry() : screenRect;
+  const QRect place = BoardRect(screenRect, desktop, int(QGuiApplication::screens().size()), Settings.UseDual);
+  if (place.size() != screenRect.size()) setWindowState(Qt::WindowNoState);
+  setGeometry(place);
+  const qreal dpr = screen ? screen->devicePixelRatio() : 1.0;
+  const QSize size(int(std::lround(place.width() * dpr)), int(std::lround(place.height() * dpr)));
+  FBoard.Canvas().SetFormSize(size);
+  FBoard.SetBoardSize(size);
+  pb->setFixedSize(place.size());
+}
+
+void TfrmCanvas::CloseAnswered() {
+  FCloseAnswered = true;
+  close();
+}
+
+void TfrmCanvas::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Back from another program that opened a document for the board.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && AwayForImport) {
+    AwayForImport = false;
+    move(0, y());
+  }
+}
+
+// Every command of the table becomes an action with its keys; the popup
+// menu's items are among them.
+void TfrmCanvas::CreateCommandActions() {
+  for (const TCommand& command : Commands()) {
+    auto* action = new QAction(this);
+    action->setObjectName(command.Name);
+    if (command.CaptionKey) action->setText(Str(command.Section, command.CaptionKey));
+    if (command.HintKey) action->setToolTip(Str(command.Section, command.HintKey));
+    action->setShortcuts(CommandKeys(command));
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    const TCommandId id = command.Id;
+    connect(action, &QAction::triggered, this, [this, id] { RunCommand(FBoard, id); });
+    addAction(action);
+    if (command.InPopup) mnuPopup->addAction(action);
+    FActions.emplace_back(&command, action);
+  }
+  connect(&FBoard, &TBoard::SaveItemsChanged, this, &TfrmCanvas::UpdateCommandStates);
+  connect(&FBoard, &TBoard::CurrentNoteChanged, this, &TfrmCanvas::UpdateCommandStates);
+  // Before the popup opens its items follow the board as it is now.
+  connect(mnuPopup, &QMenu::aboutToShow, this, &TfrmCanvas::UpdateCommandStates);
+  UpdateCommandStates();
+}
+
+// A drag in progress does not disable the items: a key pressed meanwhile is
+// refused by the command itself.
+void TfrmCanvas::UpdateCommandStates() {
+  for (const auto& [command, action] : FActions) {
+    action->setEnabled(!command->Enabled || command->Enabled(FBoard));
+    if (command->Checked) {
+      action->setCheckable(true);
+      action->setChecked(command->Checked(FBoard));
+    }
+  }
+}
+
+QAction* TfrmCanvas::CommandAction(TCommandId id) const {
+  for (const auto& [command, action] : FActions)
+    if (command->Id == id) return action;
+  return nullptr;
+}
+
+// The window manager's close is the close command: the session is asked
+// first. A close of the program's own goes through at once.
+void TfrmCanvas::closeEvent(QCloseEvent* event) {
+  FBoard.FinishDrag();
+  if (event->spontaneous() && !FCloseAnswered && FShown && CloseQuery && !CloseQuery()) {
+    event->ignore();
+    return;
+  }
+  FCloseAnswered = false;
+  event->accept();
+}
+
+// ---- IBoardView and IUserPrompts ----
+
+void TfrmCanvas::ShowRect(const QRect& r) {
+  const qreal ratio = Ratio();
+  const QRect logical = QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio)
+                            .toAlignedRect()
+                            .intersected(pb->rect());
+  if (logical.isEmpty()) return;
+  FPending += logical;
+  pb->update(logical);
+}
+
+void TfrmCanvas::UpdateNow() {
+  if (FPending.isEmpty()) return;
+  pb->repaint(FPending);
+}
+
+void TfrmCanvas::ShowPopupMenu() {
+  // The menu's items come with the editing commands; an empty menu is not shown.
+  if (!mnuPopup->actions().isEmpty()) mnuPopup->popup(QCursor::pos());
+}
+
+void TfrmCanvas::ShowError(const QString& message) {
+  QMessageBox::warning(this, windowTitle(), message);
+}
+
+TModalResult TfrmCanvas::BoardMessageDlg(const QString& text, TMsgDlgType type, uint32_t buttons) {
+  QMessageBox box(this);
+  box.setWindowTitle(windowTitle());
+  box.setText(text);
+  switch (type) {
+    case TMsgDlgType::Warning: box.setIcon(QMessageBox::Warning); break;
+    case TMsgDlgType::Error: box.setIcon(QMessageBox::Critical); break;
+    case TMsgDlgType::Information: box.setIcon(QMessageBox::Information); break;
+    case TMsgDlgType::Confirmation: box.setIcon(QMessageBox::Question); break;
+  }
+  QMessageBox::StandardButtons set;
+  if (buttons & mbYes) set |= QMessageBox::Yes;
+  if (buttons & mbNo) set |= QMessageBox::No;
+  if (buttons & mbOK) set |= QMessageBox::Ok;
+  if (buttons & mbCancel) set |= QMessageBox::Cancel;
+  box.setStandardButtons(set);
+  const int answer = box.exec();
+  TakeFocusBack();
+  switch (answer) {
+    case QMessageBox::Yes: return TModalResult::Yes;
+    case QMessageBox::No: return TModalResult::No;
+    case QMessageBox::Ok: return TModalResult::Ok;
+    default: return TModalResult::Cancel;
+  }
+}
+
+QString TfrmCanvas::OpenFileDialog(const TFileDialogRequest& request) {
+  QFileDialog dialog(this, request.Title, request.Folder, QtFileFilter(request.Filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  TakeFocusBack();
+  return chosen ? dialog.selectedFiles().first() : QString();
+}
+
+QString TfrmCanvas::SaveFileDialog(const TFileDialogRequest& request) {
+  // The project folder is made when it is first offered.
+  if (!request.Folder.isEmpty()) QDir().mkpath(request.Folder);
+  QFileDialog dialog(this, request.Title, request.Folder, QtFileFilter(request.Filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // The board asks its own overwrite question.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  const qsizetype star = request.Filter.lastIndexOf("*.");
+  if (star >= 0) dialog.setDefaultSuffix(request.Filter.mid(star + 2));
+  dialog.selectFile(request.FileName);
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  TakeFocusBack();
+  return chosen ? dialog.selectedFiles().first() : QString();
+}
+
+// The board takes the keyboard again when a dialog closes, also in sessions
+// without a window manager to hand it back.
+void TfrmCanvas::TakeFocusBack() {
+  activateWindow();
+  raise();
+}
+
+void TfrmCanvas::BeginWait() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+void TfrmCanvas::EndWait() { QGuiApplication::restoreOverrideCursor(); }
+
+void TfrmCanvas::ShowProgress(const QString& status) {
+  if (!frmProgress) frmProgress = new TfrmProgress(this);
+  frmProgress->setWindowTitle(Str("Progress", 1100));
+  frmProgress->show();
+  frmProgress->SetStatus(status);
+}
+
+void TfrmCanvas::SetProgress(int position, int maximum) {
+  if (frmProgress) frmProgress->SetPosition(position, maximum);
+}
+
+void TfrmCanvas::CloseProgress() {
+  delete frmProgress;
+  frmProgress = nullptr;
+}
+
+void TfrmCanvas::SetPaintCursor(TBoardCursor cursor) {
+  switch (cursor) {
+    case TBoardCursor::Pen: pb->setCursor(FPenCursor); break;
+    case TBoardCursor::Cross: pb->setCursor(Qt::CrossCursor); break;
+    case TBoardCursor::Hand: pb->setCursor(Qt::PointingHandCursor); break;
+    case TBoardCursor::Move: pb->setCursor(Qt::SizeAllCursor); break;
+    case TBoardCursor::Arrow: pb->setCursor(Qt::ArrowCursor); break;
+  }
+}
+
+// ---- paint box ----
+
+void TfrmCanvas::pbPaint(QPainter& painter, const QRect& logicalRect) {
+  const qreal r = Ratio();
+  const QRectF source(logicalRect.x() * r, logicalRect.y() * r, logicalRect.width() * r,
+                      logicalRect.height() * r);
+  painter.drawImage(QRectF(logicalRect), FBoard.BackBuffer(), source);
+  // The tool's and the selection's overlays, in BackBuffer pixels.
+  painter.save();
+  painter.setClipRect(logicalRect, Qt::IntersectClip);
+  painter.scale(1 / r, 1 / r);
+  FBoard.PaintOverlays(painter, source.toAlignedRect());
+  painter.restore();
+  DrawNoteCounter(painter);
+  FPending -= logicalRect;
+}
+
+// "current/count" at the top right of the paint box, clear of the tool bars.
+void TfrmCanvas::DrawNoteCounter(QPainter& painter) {
+  TCounterLayout layout;
+  layout.FormSize = size();
+  layout.ToolbarPos = Settings.ToolbarPos;
+  layout.ZoomFactor = FBoard.Canvas().ZoomFactor();
+  layout.BufferHeight = int(FBoard.BackBuffer().height() / Ratio());
+  const QPoint anchor = NoteCounterAnchor(layout);
+  QFont font("Tahoma");
+  font.setPixelSize(28);
+  font.setBold(true);
+  painter.save();
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  const QString text = NoteCounterText(FBoard.Doc().CurNote(), FBoard.Doc().NoteCount());
+  const QRect box(anchor.x() - 400, anchor.y(), 400, QFontMetrics(font).height());
+  painter.drawText(box, Qt::AlignRight | Qt::AlignTop, text);
+  painter.restore();
+}
+
+void TfrmCanvas::pbMouseDown(QMouseEvent* event) {
+  // A press of the mouse itself starts no pressure stroke, whatever the
+  // tablet left queued.
+  if (event->pointingDevice() && event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse)
+    FTablet.Clear();
+  const QPoint p = BoardPos(event->position());
+  FBoard.pbMouseDown(buttonOf(event->button()), shiftOf(event->buttons(), event->modifiers()),
+                     p.x(), p.y());
+}
+
+void TfrmCanvas::pbMouseMove(QMouseEvent* event) {
+  const QPoint p = BoardPos(event->position());
+  FBoard.pbMouseMove(shiftOf(event->buttons(), event->modifiers()), p.x(), p.y());
+}
+
+void TfrmCanvas::pbMouseUp(QMouseEvent* event) {
+  const QPoint p = BoardPos(event->position());
+  FBoard.pbMouseUp(buttonOf(event->button()), shiftOf(event->buttons(), event->modifiers()),
+                   p.x(), p.y());
+}
+
+void TfrmCanvas::pbTablet(QTabletEvent* event) {
+  // Packets are queued and the event left unaccepted, so Qt delivers the
+  // matching mouse event, which polls them as the pen tools expect.
+  if (event->type() == QEvent::TabletRelease)
+    FTablet.Clear();
+  else
+    FTablet.HandleTabletEvent(*event);
+  event->ignore();
+}
+
+}  // namespace inkora

@@ -1,0 +1,115 @@
+// The board form: the full-screen main window that shows the note with the
+// tool overlays, turns pointer events into board calls, renders the popup
+// menu and the keys from the command table, and answers the engine's view
+// and prompt ports with Qt windows and dialogs.
+#pragma once
+
+#include "engine/ports/uBoardView.h"
+#include "engine/ports/uScreenPixels.h"
+#include "engine/ports/uUserPrompts.h"
+#include "engine/uBoard.h"
+#include "engine/uCommands.h"
+#include "forms/board/uTablet.h"
+#include "model/uSettings.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QRegion>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMouseEvent;
+class QTabletEvent;
+
+namespace inkora {
+
+class TPaintBox;
+class TfrmProgress;
+
+class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts {
+  Q_OBJECT
+ public:
+  // screen: the display's pixels for the automatic colour; none leaves it
+  // at its last value.
+  explicit TfrmCanvas(TSettings& settings, IScreenPixels* screen = nullptr, QWidget* parent = nullptr);
+  ~TfrmCanvas() override;
+
+  TBoard& Board() { return FBoard; }
+  TPaintBox* PaintBox() const { return pb; }
+  // The menu item or key action of a command.
+  QAction* CommandAction(TCommandId id) const;
+
+  // At (0, 0) over the screen, or over every monitor with UseDual; BackBuffer
+  // takes the board's size in device pixels.
+  void PlaceBoard();
+
+  // Asked before a close by the window manager; false keeps the board open.
+  std::function<bool()> CloseQuery;
+  // Closes the board without asking CloseQuery (the question was asked, or
+  // the session ends).
+  void CloseAnswered();
+
+  // The board moved itself off screen to let another program open a document.
+  bool AwayForImport = false;
+  // The left edge of a board parked off screen.
+  static constexpr int kParkedLeft = -20000;
+
+  // IBoardView
+  void ShowRect(const QRect& r) override;
+  void UpdateNow() override;
+  void ShowPopupMenu() override;
+  void SetPaintCursor(TBoardCursor cursor) override;
+  // IUserPrompts
+  void ShowError(const QString& message) override;
+  TModalResult BoardMessageDlg(const QString& text, TMsgDlgType type, uint32_t buttons) override;
+  QString OpenFileDialog(const TFileDialogRequest& request) override;
+  QString SaveFileDialog(const TFileDialogRequest& request) override;
+  void BeginWait() override;
+  void EndWait() override;
+  void ShowProgress(const QString& status) override;
+  void SetProgress(int position, int maximum) override;
+  void CloseProgress() override;
+
+  // Paint-box events, in paint-box coordinates.
+  void pbPaint(QPainter& painter, const QRect& logicalRect);
+  void pbMouseDown(QMouseEvent* event);
+  void pbMouseMove(QMouseEvent* event);
+  void pbMouseUp(QMouseEvent* event);
+  void pbTablet(QTabletEvent* event);
+
+ Q_SIGNALS:
+  // The board was shown for the first time: the start-up runs now.
+  void FirstShown();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void CreateCommandActions();
+  void UpdateCommandStates();
+  void TakeFocusBack();
+  void DrawNoteCounter(QPainter& painter);
+  QPoint BoardPos(const QPointF& logical) const;
+  qreal Ratio() const;
+
+  TSettings& Settings;
+  TTabletPen FTablet;
+  TBoard FBoard;
+  QScrollArea* ScrollBox1 = nullptr;
+  TPaintBox* pb = nullptr;
+  QMenu* mnuPopup = nullptr;
+  std::vector<std::pair<const TCommand*, QAction*>> FActions;
+  TfrmProgress* frmProgress = nullptr;
+  QCursor FPenCursor;
+  QRegion FPending;  // shown rectangles not yet painted, in paint-box pixels
+  bool FShown = false;
+  bool FCloseAnswered = false;  // the close was asked about or needs no question
+};
+
+}  // namespace inkora

@@ -1,0 +1,267 @@
+#include "model/uDocument.h"
+
+#include <algorithm>
+
+namespace inkora {
+
+namespace {
+// Room for a long lecture before the sample list first grows: appends on the
+// live input path then rarely reallocate.
+constexpr size_t kInitialPoints = 1 << 16;
+constexpr size_t kInitialObjects = 1 << 10;
+}  // namespace
+
+QRect ObjectBoundsRect(const TDrawObj& obj) {
+  const TRectS& b = obj.Bounds;
+  return QRectF(b.X, b.Y, b.Width, b.Height).toAlignedRect().adjusted(-obj.Width, -obj.Width, obj.Width + 1,
+                                                                      obj.Width + 1);
+}
+
+TDocument::TDocument(QObject* parent) : QObject(parent) { Clear(); }
+
+void TDocument::Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect) {
+  Q_EMIT Changed(TDocChange{kind, ids, note, rect});
+}
+
+// ---- objects and samples ----
+
+const TDrawObj* TDocument::Obj(int objId) const {
+  return objId >= 0 && objId < ObjCount() ? &FObjList[size_t(objId)] : nullptr;
+}
+
+int TDocument::SampleCount(int objId) const {
+  return objId >= 0 && objId < ObjCount() ? FPtCount[size_t(objId)] : 0;
+}
+
+int32_t TDocument::AppendObject(const TDrawObj& obj, const QRect& rect) {
+  const int32_t id = ObjCount();
+  FObjList.push_back(obj);
+  FObjList.back().ObjId = id;
+  FFirstPt.push_back(-1);
+  FLastPt.push_back(-1);
+  FPtCount.push_back(0);
+  Announce(TChangeKind::ObjectAdded, std::span(&id, 1), obj.NoteNo,
+           rect.isNull() ? ObjectBoundsRect(FObjList.back()) : rect);
+  return id;
+}
+
+bool TDocument::AppendSample(int32_t objId, const TPoints& pt, const QRect& rect) {
+  if (objId < 0 || objId >= ObjCount()) return false;
+  FPtList.push_back(pt);
+  FPtList.back().ObjId = objId;
+  FNextPt.push_back(-1);
+  LinkPoint(int32_t(FPtList.size() - 1));
+  Announce(TChangeKind::SampleAdded, std::span(&objId, 1), FObjList[size_t(objId)].NoteNo,
+           rect.isNull() ? QRect(pt.Pt, QSize(1, 1)) : rect);
+  return true;
+}
+
+void TDocument::LinkPoint(int32_t index) {
+  const int id = FPtList[size_t(index)].ObjId;
+  if (id < 0 || id >= ObjCount()) return;
+  if (FLastPt[size_t(id)] < 0)
+    FFirstPt[size_t(id)] = index;
+  else
+    FNextPt[size_t(FLastPt[size_t(id)])] = index;
+  FLastPt[size_t(id)] = index;
+  ++FPtCount[size_t(id)];
+}
+
+void TDocument::ReplaceObject(int32_t objId, const TDrawObj& changed, const QRect& rect) {
+  if (objId < 0 || objId >= ObjCount()) return;
+  TDrawObj& obj = FObjList[size_t(objId)];
+  const QRect before = ObjectBoundsRect(obj);
+  obj = changed;
+  obj.ObjId = objId;
+  Announce(TChangeKind::ObjectReplaced, std::span(&objId, 1), obj.NoteNo,
+           rect.isNull() ? before | ObjectBoundsRect(obj) : rect);
+}
+
+void TDocument::MarkDeleted(std::span<const int32_t> ids) {
+  QRect area;
+  int32_t note = -1;
+  for (int32_t id : ids) {
+    if (id < 0 || id >= ObjCount()) continue;
+    TDrawObj& obj = FObjList[size_t(id)];
+    obj.Deleted = 1;
+    area |= ObjectBoundsRect(obj);
+    note = note == -1 || note == obj.NoteNo ? obj.NoteNo : 0;
+  }
+  Announce(TChangeKind::ObjectsDeleted, ids, std::max(note, 0), area);
+}
+
+void TDocument::MoveSamples(int32_t objId, QPoint delta) {
+  if (objId < 0 || objId >= ObjCount()) return;
+  for (int32_t i = FFirstPt[size_t(objId)]; i >= 0; i = FNextPt[size_t(i)]) FPtList[size_t(i)].Pt += delta;
+  Announce(TChangeKind::SamplesMoved, std::span(&objId, 1), FObjList[size_t(objId)].NoteNo, {});
+}
+
+// ---- notes ----
+
+void TDocument::SetCurrentNote(int32_t n) {
+  FCurNote = n;
+  if (n > 0 && n <= NoteCount()) FCurNoteKey = FNoteIndex[n - 1];
+  Q_EMIT CurrentNoteChanged(n);
+}
+
+void TDocument::InsertNote(int at, const QString& key) {
+  at = std::clamp(at, 0, NoteCount());
+  FNoteIndex.insert(at, key);
+  // Objects of the notes after the new one move up by one.
+  for (TDrawObj& o : FObjList)
+    if (o.NoteNo > at) ++o.NoteNo;
+  Announce(TChangeKind::NoteInserted, {}, at + 1, {});
+}
+
+void TDocument::SetNoteBackground(int n, const QString& key) {
+  if (n < 1 || n > NoteCount()) return;
+  if (FCurNoteKey == FNoteIndex[n - 1]) FCurNoteKey = key;
+  FNoteIndex[n - 1] = key;
+  Announce(TChangeKind::NoteBackground, {}, n, {});
+}
+
+void TDocument::RenumberNotes(const std::vector<int>& newNumber) {
+  // newNumber[old note] is its new number, 0 for a deleted note; objects of
+  // deleted notes are marked deleted and keep their number.
+  for (TDrawObj& o : FObjList) {
+    if (o.NoteNo < 1 || o.NoteNo >= int(newNumber.size())) continue;
+    const int n = newNumber[size_t(o.NoteNo)];
+    if (n == 0)
+      o.Deleted = 1;
+    else if (!o.Deleted)
+      o.NoteNo = n;
+  }
+}
+
+void TDocument::DeleteNotes(std::span<const int> notes) {
+  const int count = NoteCount();
+  std::vector<bool> gone(size_t(count) + 1, false);
+  for (int n : notes)
+    if (n >= 1 && n <= count) gone[size_t(n)] = true;
+  std::vector<int> newNumber(size_t(count) + 1, 0);
+  QStringList keys, caches;
+  for (int n = 1; n <= count; ++n) {
+    if (gone[size_t(n)]) continue;
+    keys << FNoteIndex[n - 1];
+    if (n <= FCacheIndex.size()) caches << FCacheIndex[n - 1];
+    newNumber[size_t(n)] = int(keys.size());
+  }
+  RenumberNotes(newNumber);
+  FNoteIndex = keys;
+  FCacheIndex = caches;
+  Announce(TChangeKind::NotesDeleted, {}, 0, {});
+}
+
+bool TDocument::ReorderNotes(std::span<const int> order) {
+  const int count = NoteCount();
+  if (int(order.size()) != count) return false;
+  std::vector<int> newNumber(size_t(count) + 1, 0);
+  for (int i = 0; i < count; ++i) {
+    const int old = order[size_t(i)];
+    if (old < 1 || old > count || newNumber[size_t(old)] != 0) return false;
+    newNumber[size_t(old)] = i + 1;
+  }
+  QStringList keys, caches;
+  for (int old : order) {
+    keys << FNoteIndex[old - 1];
+    if (FCacheIndex.size() == count) caches << FCacheIndex[old - 1];
+  }
+  RenumberNotes(newNumber);
+  FNoteIndex = keys;
+  if (FCacheIndex.size() == count) FCacheIndex = caches;
+  if (FCurNote >= 1 && FCurNote <= count) FCurNote = newNumber[size_t(FCurNote)];
+  Announce(TChangeKind::NotesReordered, {}, 0, {});
+  return true;
+}
+
+void TDocument::SetCacheName(int n, const QString& name) {
+  if (n < 1) return;
+  if (n > FCacheIndex.size())
+    FCacheIndex.append(name);
+  else
+    FCacheIndex[n - 1] = name;
+}
+
+void TDocument::InsertCacheName(int at, const QString& name) {
+  FCacheIndex.insert(std::clamp(at, 0, int(FCacheIndex.size())), name);
+}
+
+void TDocument::SetCacheIndex(const QStringList& names) { FCacheIndex = names; }
+
+// ---- the presentation as a whole ----
+
+void TDocument::SetFolders(const QString& workFolder, const QString& cacheFolder) {
+  FWorkFolder = workFolder;
+  FCacheFolder = cacheFolder;
+}
+
+void TDocument::Clear() {
+  FObjList.clear();
+  FPtList.clear();
+  FFirstPt.clear();
+  FLastPt.clear();
+  FPtCount.clear();
+  FNextPt.clear();
+  Reserve(kInitialObjects, kInitialPoints);
+  FNoteIndex.clear();
+  FCacheIndex.clear();
+  FCurNote = 0;
+  FCurNoteKey.clear();
+  Announce(TChangeKind::Cleared, {}, 0, {});
+}
+
+void TDocument::Reserve(size_t objects, size_t points) {
+  FObjList.reserve(objects);
+  FFirstPt.reserve(objects);
+  FLastPt.reserve(objects);
+  FPtCount.reserve(objects);
+  FPtList.reserve(points);
+  FNextPt.reserve(points);
+}
+
+void TDocument::Load(TLoadedPresentation&& loaded) {
+  FObjList = std::move(loaded.Objects);
+  FPtList = std::move(loaded.Points);
+  const size_t n = FObjList.size();
+  FFirstPt.assign(n, -1);
+  FLastPt.assign(n, -1);
+  FPtCount.assign(n, 0);
+  FNextPt.assign(FPtList.size(), -1);
+  for (size_t i = 0; i < FPtList.size(); ++i) LinkPoint(int32_t(i));
+  // Room to draw on after opening without regrowing the lists at once.
+  Reserve(std::max(FObjList.size() + kInitialObjects, FObjList.capacity()),
+          std::max(FPtList.size() + kInitialPoints, FPtList.capacity()));
+  FInfo = loaded.Info;
+  FNoteIndex = std::move(loaded.NoteIndex);
+  FCacheIndex.clear();
+  Announce(TChangeKind::Loaded, {}, 0, {});
+}
+
+void TDocument::Touch() {
+  if (!(FState.BoardMenuSave && FState.FloatMenuSave)) {
+    FState.BoardMenuSave = FState.FloatMenuSave = true;
+    Q_EMIT SaveItemsChanged();
+  }
+  Announce(TChangeKind::Touched, {}, FCurNote, {});
+  SetModified(true);
+}
+
+void TDocument::SetModified(bool modified) {
+  if (FState.Modified == modified) return;
+  FState.Modified = modified;
+  Q_EMIT ModifiedChanged(modified);
+}
+
+void TDocument::SetProjectFile(const QString& path) {
+  FState.HasFile = !path.isEmpty();
+  FState.ProjectPath = path;
+}
+
+void TDocument::SetSaveItemOfMenuInUse(int toolbarPos, bool enabled) {
+  bool& item = BoardMenuInUse(toolbarPos) ? FState.BoardMenuSave : FState.FloatMenuSave;
+  if (item == enabled) return;
+  item = enabled;
+  Q_EMIT SaveItemsChanged();
+}
+
+}  // namespace inkora

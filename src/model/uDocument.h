@@ -1,0 +1,182 @@
+// The open presentation: every drawing object (ObjList) and stroke sample
+// (PtList) with an index from ObjId to that stroke's samples, the notes
+// (NoteIndex, CacheIndex, the current note), the information record, the
+// project state and the work folders. It is the one write path: every change
+// is a method here and announces itself with one Changed event naming the
+// objects, the note and the changed rectangle, so Modified, redraws, the
+// timeline and the note list can follow without each tool telling them.
+#pragma once
+
+#include "model/uProjectInfo.h"
+#include "model/uTypes.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <span>
+#include <vector>
+
+namespace inkora {
+
+struct TProjectState {
+  bool HasFile = false;
+  QString ProjectPath;
+  bool Modified = false;
+  // The Save items of the two menus: the board menu's (tool bar docked at
+  // the bottom or top) and the floating tool bar menu's.
+  bool BoardMenuSave = true;
+  bool FloatMenuSave = true;
+};
+
+// The board menu's Save item is the one in use while the tool bar is docked
+// at the bottom or top (ToolbarPos 1 or 2), the floating bar's otherwise.
+inline bool BoardMenuInUse(int toolbarPos) { return toolbarPos == 1 || toolbarPos == 2; }
+
+enum class TChangeKind : uint8_t {
+  Touched,          // a press on the board: the presentation counts as modified
+  ObjectAdded,      // Ids: the new object
+  SampleAdded,      // Ids: its stroke
+  ObjectReplaced,   // Ids: geometry or attributes replaced
+  ObjectsDeleted,   // Ids: marked deleted
+  SamplesMoved,     // Ids: the strokes whose samples moved
+  NoteBackground,   // Note: its background picture changed
+  NoteInserted,     // Note: the new note's number
+  NotesDeleted,     // the notes were deleted and the rest renumbered
+  NotesReordered,   // the notes took a new order
+  Cleared,          // everything emptied: a new presentation starts
+  Loaded,           // the lists were replaced by a project just read
+};
+
+// One change of the presentation, valid while its event is delivered.
+struct TDocChange {
+  TChangeKind Kind;
+  std::span<const int32_t> Ids;  // ObjIds of the objects concerned
+  int32_t Note = 0;              // the note concerned, 0 for none or several
+  QRect Rect;                    // the changed area in the objects' board pixels; empty: unknown or all
+};
+
+// Everything a project file brings, moved into the document in one piece.
+struct TLoadedPresentation {
+  std::vector<TDrawObj> Objects;
+  std::vector<TPoints> Points;
+  TProjectInfo Info;
+  QStringList NoteIndex;
+};
+
+class TDocument final : public QObject {
+  Q_OBJECT
+ public:
+  explicit TDocument(QObject* parent = nullptr);
+
+  // ---- objects and samples ----
+  const std::vector<TDrawObj>& ObjList() const { return FObjList; }
+  const std::vector<TPoints>& PtList() const { return FPtList; }
+  int ObjCount() const { return int(FObjList.size()); }
+  // The object with this ObjId (== its index); nullptr when out of range.
+  const TDrawObj* Obj(int objId) const;
+  // Samples of one stroke in list order, through the index (no PtList scan).
+  int SampleCount(int objId) const;
+  template <class F>
+  void ForEachSample(int objId, F&& f) const {
+    if (objId < 0 || objId >= int(FFirstPt.size())) return;
+    for (int32_t i = FFirstPt[objId]; i >= 0; i = FNextPt[i]) f(FPtList[i]);
+  }
+
+  // Appends obj with the next ObjId (its index) and returns that id. rect is
+  // the area it changed; empty takes its bounds.
+  int32_t AppendObject(const TDrawObj& obj, const QRect& rect = {});
+  // Appends a sample to stroke objId (the sample's ObjId is set to it) and
+  // links it into the stroke's chain. An id naming no object is refused.
+  bool AppendSample(int32_t objId, const TPoints& pt, const QRect& rect = {});
+  // Replaces every field of object objId but its ObjId.
+  void ReplaceObject(int32_t objId, const TDrawObj& changed, const QRect& rect = {});
+  // Marks these objects deleted; they stay in ObjList so ObjIds keep their meaning.
+  void MarkDeleted(std::span<const int32_t> ids);
+  // Moves every sample of stroke objId by delta.
+  void MoveSamples(int32_t objId, QPoint delta);
+
+  // ---- notes ----
+  const QStringList& NoteIndex() const { return FNoteIndex; }
+  const QStringList& CacheIndex() const { return FCacheIndex; }
+  int NoteCount() const { return int(FNoteIndex.size()); }
+  int32_t CurNote() const { return FCurNote; }
+  const QString& CurNoteKey() const { return FCurNoteKey; }
+  // Makes note n current (0: none yet); its key becomes CurNoteKey.
+  void SetCurrentNote(int32_t n);
+  // A note with this background key at position `at` (0-based, clamped):
+  // objects of the notes after it move up by one.
+  void InsertNote(int at, const QString& key);
+  // Note n (1-based) gets a new background key.
+  void SetNoteBackground(int n, const QString& key);
+  // Deletes these notes (1-based): their objects are marked deleted and keep
+  // their number, the objects of later notes are renumbered.
+  void DeleteNotes(std::span<const int> notes);
+  // The notes in this new order: order[i] is the old number (1-based) of the
+  // note that becomes note i + 1. Objects follow their notes; deleted objects
+  // keep their number.
+  bool ReorderNotes(std::span<const int> order);
+  // The cache picture names: n (1-based) set or appended, or all at once.
+  void SetCacheName(int n, const QString& name);
+  void InsertCacheName(int at, const QString& name);
+  void SetCacheIndex(const QStringList& names);
+
+  // ---- the presentation as a whole ----
+  const TProjectInfo& ProjectInfo() const { return FInfo; }
+  void SetProjectInfo(const TProjectInfo& info) { FInfo = info; }
+  const TProjectState& ProjectState() const { return FState; }
+  const QString& WorkFolder() const { return FWorkFolder; }
+  const QString& CacheFolder() const { return FCacheFolder; }
+  void SetFolders(const QString& workFolder, const QString& cacheFolder);
+
+  // Empties the lists and the notes: a presentation is started or opened.
+  void Clear();
+  // Room for this many objects and samples, so loading does not regrow.
+  void Reserve(size_t objects, size_t points);
+  // Replaces the lists, the information record and the note index by those
+  // of a project just read, indexing the samples in one pass.
+  void Load(TLoadedPresentation&& loaded);
+
+  // A press on the board: the presentation is modified and both Save items
+  // are enabled.
+  void Touch();
+  void SetModified(bool modified);
+  // The file the presentation now belongs to; empty: none.
+  void SetProjectFile(const QString& path);
+  // The Save item of the menu in use (chosen by toolbarPos).
+  void SetSaveItemOfMenuInUse(int toolbarPos, bool enabled);
+
+ Q_SIGNALS:
+  void Changed(const inkora::TDocChange& change);
+  void CurrentNoteChanged(int note);
+  void ModifiedChanged(bool modified);
+  void SaveItemsChanged();
+
+ private:
+  void LinkPoint(int32_t index);
+  void Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect);
+  void RenumberNotes(const std::vector<int>& newNumber);
+
+  std::vector<TDrawObj> FObjList;
+  std::vector<TPoints> FPtList;
+  // Per ObjId: first and last sample index (-1 when none) and sample count.
+  std::vector<int32_t> FFirstPt, FLastPt, FPtCount;
+  // Per PtList index: the next sample of the same stroke (-1 at the end).
+  std::vector<int32_t> FNextPt;
+
+  QStringList FNoteIndex;
+  QStringList FCacheIndex;
+  int32_t FCurNote = 0;
+  QString FCurNoteKey;
+  TProjectInfo FInfo;
+  TProjectState FState;
+  QString FWorkFolder;
+  QString FCacheFolder;
+};
+
+// The area an object covers on its own board, from its bounds; used when a
+// change names no rectangle of its own.
+QRect ObjectBoundsRect(const TDrawObj& obj);
+
+}  // namespace inkora

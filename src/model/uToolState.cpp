@@ -1,0 +1,34 @@
+#include "model/uToolState.h"
+
+#include <algorithm>
+
+namespace inkora {
+
+void TToolState::SetTool(uint8_t tool) {
+  if (FCurTool == tool) return;
+  FCurTool = tool;
+  Q_EMIT ToolChanged(tool);
+}
+
+void TToolState::SetColorIndex(int32_t index) {
+  if (index < 0 || index >= int32_t(PaletteColors.size())) index = 0;
+  const bool changed = FColorIndex != index;
+  FColorIndex = index;
+  FCurColor = PaletteColors[size_t(index)];
+  if (changed) Q_EMIT ColorChanged(index);
+}
+
+void TToolState::SetPenWidth(int32_t width) {
+  width = std::max(width, 1);
+  if (FPenWidth == width) return;
+  FPenWidth = width;
+  Q_EMIT PenWidthChanged(width);
+}
+
+void TToolState::SetTransMode(uint8_t mode) {
+  if (FTransMode == mode) return;
+  FTransMode = mode;
+  Q_EMIT TransModeChanged(mode);
+}
+
+}  // namespace inkora

@@ -1,0 +1,229 @@
+// The board as a whole: input routed to the tool of the current code, the
+// changes a stroke makes to the document, redraws, overlays and the command
+// table.
+#include "fakes.h"
+#include "base/uLang.h"
+#include "engine/notes/uNoteCollection.h"
+#include "engine/notes/uProjectCommands.h"
+#include "engine/tools/uFigureTool.h"
+#include "engine/uBoard.h"
+#include "engine/uCommands.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace inkora {
+namespace {
+
+void drag(TBoard& board, QPoint from, QPoint to) {
+  board.pbMouseDown(TMouseButton::Left, ssLeft, from.x(), from.y());
+  board.pbMouseMove(ssLeft, (from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+  board.pbMouseMove(ssLeft, to.x(), to.y());
+  board.pbMouseUp(TMouseButton::Left, 0, to.x(), to.y());
+}
+
+TEST(BoardRedraw, RecompositesTheNoteFromItsObjectsAndShowsIt) {
+  test::TBoardRig rig;
+  TBoard& board = rig.board;
+  board.Tools().SetPenWidth(3);
+  board.SetBoardSize({300, 200});
+  board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 100);
+  for (int x = 40; x <= 280; x += 20) board.pbMouseMove(ssLeft, x, 100);
+  board.pbMouseUp(TMouseButton::Left, 0, 280, 100);
+  const QImage live = board.BackBuffer().copy();
+
+  board.Canvas().BackBuffer().fill(Qt::white);
+  rig.host.Shown.clear();
+  board.Redraw(true, true);
+  // The replayed stroke covers the same pixels as the live one.
+  int differing = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x)
+      differing += test::IsDark(live.pixel(x, y)) != test::IsDark(board.BackBuffer().pixel(x, y));
+  EXPECT_LT(differing, 20);
+  EXPECT_TRUE(test::IsDark(board.BackBuffer().pixel(280, 100)));
+  ASSERT_FALSE(rig.host.Shown.empty());
+  EXPECT_EQ(rig.host.Shown.back(), QRect(0, 0, 300, 200));
+  EXPECT_GE(rig.host.UpdateNowCalls, 2);
+}
+
+TEST(BoardInput, EachToolCodeHasItsToolAndCursor) {
+  test::TBoardRig rig;
+  TBoard& board = rig.board;
+  const struct {
+    uint8_t Code;
+    TBoardCursor Cursor;
+  } rows[] = {
+      {tcFreePen, TBoardCursor::Pen},       {tcBrushPen, TBoardCursor::Pen},   {tcLine, TBoardCursor::Cross},
+      {tcFilledEllipse, TBoardCursor::Cross}, {tcSingleArrow, TBoardCursor::Cross}, {tcSelect, TBoardCursor::Hand},
+      {tcObjectEraser, TBoardCursor::Hand}, {tcAreaEraser, TBoardCursor::Cross}, {tcZoomRect, TBoardCursor::Cross},
+      {tcMoveAll, TBoardCursor::Move},      {tcPlaceImage, TBoardCursor::Arrow}, {200, TBoardCursor::Arrow},
+  };
+  std::set<const ITool*> figureTools;
+  for (const auto& r : rows) {
+    board.Tools().SetTool(r.Code);
+    EXPECT_EQ(&board.CurrentTool(), &board.Tool(r.Code));
+    board.pbMouseMove(0, 10, 10);  // hover
+    EXPECT_EQ(rig.host.Cursor, r.Cursor) << int(r.Code);
+  }
+  // One figure tool per figure code, each making its own kind.
+  for (uint8_t code = tcLine; code <= tcSingleArrow; ++code) {
+    figureTools.insert(&board.Tool(code));
+    EXPECT_NE(dynamic_cast<const TFigureTool*>(&board.Tool(code)), nullptr) << int(code);
+  }
+  EXPECT_EQ(figureTools.size(), 7u);
+}
+
+TEST(BoardInput, AStrokeReachesTheDocumentAsOneObjectWithItsSamples) {
+  test::TBoardRig rig;
+  TBoard& board = rig.board;
+  board.SetBoardSize({300, 200});
+  std::vector<TChangeKind> kinds;
+  QObject::connect(&board.Doc(), &TDocument::Changed, [&](const TDocChange& c) { kinds.push_back(c.Kind); });
+  QSignalSpy modified(&board, &TBoard::ModifiedChanged);
+
+  drag(board, {20, 20}, {120, 60});
+  const std::vector<TChangeKind> expected{TChangeKind::Touched,     TChangeKind::ObjectAdded,
+                                          TChangeKind::SampleAdded, TChangeKind::SampleAdded,
+                                          TChangeKind::SampleAdded, TChangeKind::SampleAdded,
+                                          TChangeKind::ObjectReplaced};
+  EXPECT_EQ(kinds, expected);
+  ASSERT_EQ(board.Doc().ObjCount(), 1);
+  EXPECT_EQ(board.Doc().SampleCount(0), 4);
+  EXPECT_EQ(board.Doc().Obj(0)->P2, QPoint(120, 60));
+  EXPECT_EQ(modified.count(), 1);
+  EXPECT_FALSE(board.Drawing());
+
+  // During a recording with timeline the press belongs to the lecture.
+  board.Doc().SetModified(false);
+  board.Clock().SetRecState(rsRecording);
+  kinds.clear();
+  drag(board, {20, 100}, {120, 100});
+  EXPECT_EQ(kinds.front(), TChangeKind::ObjectAdded);
+  EXPECT_FALSE(board.Doc().ProjectState().Modified);
+}
+
+TEST(BoardInput, ReplacingTheBitmapOrClearingThePresentationEndsADrag) {
+  test::TBoardRig rig;
+  TBoard& board = rig.board;
+  board.SetBoardSize({300, 200});
+  board.Tools().SetTool(tcRectangle);
+  board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 20);
+  board.pbMouseMove(ssLeft, 80, 80);
+  const auto& figure = static_cast<const TFigureTool&>(board.Tool(tcRectangle));
+  EXPECT_NE(figure.Band().Kind, TBandKind::None);
+  board.SetBoardSize({400, 300});
+  EXPECT_FALSE(board.Drawing());
+  EXPECT_EQ(figure.Band().Kind, TBandKind::None);
+  board.pbMouseUp(TMouseButton::Left, 0, 80, 80);
+  EXPECT_EQ(board.Doc().ObjCount(), 0);
+
+  board.Tools().SetTool(tcFreePen);
+  board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 20);
+  board.pbMouseMove(ssLeft, 60, 20);
+  board.Doc().Clear();
+  EXPECT_FALSE(board.Drawing());
+  board.pbMouseMove(ssLeft, 90, 20);  // a move after the end draws nothing and stores nothing
+  EXPECT_EQ(board.Doc().ObjCount(), 0);
+  EXPECT_TRUE(board.Doc().PtList().empty());
+}
+
+TEST(BoardOverlays, TheCurrentToolsBandIsPaintedOverTheNote) {
+  test::TBoardRig rig;
+  TBoard& board = rig.board;
+  board.SetBoardSize({200, 200});
+  board.Tools().SetTool(tcLine);
+  board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 100);
+  board.pbMouseMove(ssLeft, 180, 100);
+  QImage shown = board.BackBuffer().copy();
+  {
+    QPainter g(&shown);
+    board.PaintOverlays(g, shown.rect());
+  }
+  EXPECT_EQ(board.BackBuffer().pixel(100, 100), qRgb(255, 255, 255));  // the band is no ink
+  int dark = 0;
+  for (int x = 20; x <= 180; ++x) dark += test::IsDark(shown.pixel(x, 100));
+  EXPECT_GT(dark, 40);  // dotted
+  EXPECT_LT(dark, 160);
+  // Only within the area asked for.
+  QImage clipped = board.BackBuffer().copy();
+  {
+    QPainter g(&clipped);
+    board.PaintOverlays(g, QRect(0, 0, 60, 200));
+  }
+  for (int x = 61; x < 200; ++x) EXPECT_FALSE(test::IsDark(clipped.pixel(x, 100))) << x;
+}
+
+class CommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board.SetBoardSize({320, 240});
+    board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("base")));
+    ASSERT_TRUE(board.Project().ResetProject());
+    board.Notes().PaperFolder = dir.path();
+  }
+  QTemporaryDir dir;
+  test::TBoardRig rig;
+  TBoard& board = rig.board;
+};
+
+TEST_F(CommandTest, EveryCommandIsNamedOnceAndHasItsTextInTheLanguageTable) {
+  std::set<std::string> names;
+  for (const TCommand& c : Commands()) {
+    EXPECT_TRUE(names.insert(c.Name).second) << c.Name;
+    EXPECT_EQ(&CommandOf(c.Id), &c);
+    EXPECT_EQ(FindCommand(c.Name), &c);
+    EXPECT_NE(c.Run, nullptr) << c.Name;
+    EXPECT_TRUE(c.CaptionKey || c.HintKey) << c.Name;
+    if (c.CaptionKey) EXPECT_FALSE(Str(c.Section, c.CaptionKey).isEmpty()) << c.Name;
+    if (c.HintKey) EXPECT_FALSE(Str(c.Section, c.HintKey).isEmpty()) << c.Name;
+    EXPECT_FALSE(CommandKeys(c).isEmpty()) << c.Name;
+  }
+  EXPECT_EQ(FindCommand("mnuNothing"), nullptr);
+}
+
+TEST_F(CommandTest, NoteKeysTurnTheNotesOnlyWhereThereIsOneToTurnTo) {
+  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+  ASSERT_EQ(board.Doc().CurNote(), 2);
+  EXPECT_FALSE(CommandEnabled(board, CommandOf(TCommandId::NextNote)));
+  EXPECT_FALSE(RunCommand(board, TCommandId::NextNote));
+  EXPECT_TRUE(RunCommand(board, TCommandId::PrevNote));
+  EXPECT_EQ(board.Doc().CurNote(), 1);
+  EXPECT_FALSE(RunCommand(board, TCommandId::PrevNote));
+  // Nothing runs while a stroke is being drawn.
+  board.pbMouseDown(TMouseButton::Left, ssLeft, 40, 40);
+  EXPECT_FALSE(RunCommand(board, TCommandId::NextNote));
+  board.pbMouseUp(TMouseButton::Left, 0, 40, 40);
+  EXPECT_TRUE(RunCommand(board, TCommandId::NextNote));
+  EXPECT_EQ(board.Doc().CurNote(), 2);
+}
+
+TEST_F(CommandTest, SaveIsEnabledByTheSaveItemOfTheMenuInUse) {
+  const TCommand& save = CommandOf(TCommandId::Save);
+  EXPECT_TRUE(CommandEnabled(board, save));  // a new presentation
+  const QString file = dir.filePath("lesson.ikp");
+  for (int pos : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(pos);
+    rig.settings.ToolbarPos = pos;
+    drag(board, {20, 20}, {60, 60});  // any change enables both
+    EXPECT_TRUE(CommandEnabled(board, save));
+    ASSERT_TRUE(board.Project().WriteProject(file).Ok);
+    EXPECT_FALSE(CommandEnabled(board, save));
+    // The other menu's item stays as it was.
+    rig.settings.ToolbarPos = pos <= 2 ? 5 : 1;
+    EXPECT_TRUE(CommandEnabled(board, save));
+  }
+  // Close asks whoever runs the session.
+  QSignalSpy close(&board, &TBoard::CloseRequested);
+  EXPECT_TRUE(RunCommand(board, TCommandId::Close));
+  EXPECT_EQ(close.count(), 1);
+}
+
+}  // namespace
+}  // namespace inkora

@@ -1,0 +1,123 @@
+#include "engine/exchange/uNoteImages.h"
+#include "engine/notes/uNoteCollection.h"
+#include "engine/uBoard.h"
+#include "formats/uPngWriter.h"
+#include "fakes.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace inkora {
+namespace {
+
+QImage noise(QSize size, quint32 seed) {
+  QImage img(size, QImage::Format_ARGB32_Premultiplied);
+  QRandomGenerator rng(seed);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x) img.setPixel(x, y, 0xFF000000u | (rng.generate() & 0xFFFFFF));
+  return img;
+}
+
+TEST(PngWriter, WritesEveryColourExactly) {
+  // A 1x1, a board-like picture and noise that fills several data chunks.
+  QImage board(640, 360, QImage::Format_RGB32);
+  board.fill(Qt::white);
+  for (int x = 100; x < 500; ++x) board.setPixel(x, 180, qRgb(200, 10, 30));
+  QImage single(1, 1, QImage::Format_RGB32);
+  single.fill(qRgb(1, 2, 3));
+  for (const QImage& picture : {single, board, noise({1200, 700}, 7)}) {
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WritePng(picture, out));
+    QBuffer in(&out.buffer());
+    QImageReader reader(&in, "png");
+    const QImage back = reader.read();
+    ASSERT_FALSE(back.isNull()) << reader.errorString().toStdString();
+    EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), picture.convertToFormat(QImage::Format_RGB32))
+        << picture.width() << "x" << picture.height();
+  }
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  QString error;
+  EXPECT_FALSE(WritePng(QImage(), out, &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(NoteImages, FormatFollowsTheExtensionAndNamesAreNumbered) {
+  QTemporaryDir dir;
+  const QImage note = noise({64, 48}, 3);
+  for (const char* name : {"a.png", "b.JPG", "c.bmp"}) {
+    QString error;
+    ASSERT_TRUE(SaveNoteImage(note, dir.filePath(name), &error)) << name << error.toStdString();
+    QImageReader reader(dir.filePath(name));
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.size(), QSize(64, 48)) << name;
+    EXPECT_EQ(reader.format(), QByteArray(name + 2).toLower() == "jpg" ? QByteArray("jpeg") : QByteArray(name + 2).toLower());
+  }
+  QString error;
+  EXPECT_FALSE(SaveNoteImage(note, dir.filePath("d.gif"), &error));
+  EXPECT_TRUE(error.contains("BMP, JPG or PNG"));
+  EXPECT_FALSE(SaveNoteImage(note, dir.filePath("missing/e.png"), &error));
+  EXPECT_FALSE(error.isEmpty());
+
+  EXPECT_EQ(NumberedNoteName("lesson", 2, ".png"), "lesson002.png");
+  EXPECT_EQ(NumberedNoteName("x", 1234, ".jpg"), "x1234.jpg");
+}
+
+TEST(NoteImages, ExportComposesEveryNoteWithItsObjectsAndTheLogo) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("work"));
+  ASSERT_TRUE(QDir(dir.path()).mkpath("cache"));
+  test::TBoardRig rig;
+  TBoard& board = rig.board;
+  board.SetBoardSize({400, 300});
+  board.Doc().SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
+  board.Notes().StartEmptyPresentation();
+  board.Tools().SetPenWidth(5);
+  board.pbMouseDown(TMouseButton::Left, ssLeft, 50, 150);
+  board.pbMouseMove(ssLeft, 200, 150);
+  board.pbMouseUp(TMouseButton::Left, 0, 350, 150);
+  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+  // Note 2's background cannot be read: it is exported as a white page of
+  // the fallback size.
+  ASSERT_TRUE(QFile::remove(board.Doc().WorkFolder() + board.Doc().NoteIndex()[1]));
+  QImage logo(20, 10, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  ASSERT_TRUE(logo.save(dir.filePath("logo.png")));
+  rig.settings.LogoFile = dir.filePath("logo.png");
+  rig.settings.LogoPos = 1;  // top left, 10 pixels in
+  rig.settings.LogoTrans = 255;
+
+  const QString out = dir.filePath("out/notes");  // made by the export
+  const TNoteExport done =
+      ExportNotePictures(board.Doc(), rig.settings, {320, 200}, out, "lesson", ".png");
+  ASSERT_TRUE(done.Ok) << done.Message.toStdString();
+  EXPECT_EQ(done.Files, (QStringList{out + "/lesson001.png", out + "/lesson002.png"}));
+  EXPECT_EQ(QDir(out).entryList(QDir::Files), (QStringList{"lesson001.png", "lesson002.png"}));
+  const QImage one(out + "/lesson001.png"), two(out + "/lesson002.png");
+  ASSERT_EQ(one.size(), QSize(400, 300));
+  EXPECT_TRUE(test::IsDark(one.pixel(200, 150)));  // the stroke
+  EXPECT_EQ(one.pixel(200, 250), qRgb(255, 255, 255));
+  EXPECT_EQ(one.pixel(15, 15), qRgb(255, 0, 0));  // the logo
+  ASSERT_EQ(two.size(), QSize(320, 200));
+  EXPECT_EQ(two.pixel(200, 150), qRgb(255, 255, 255));  // note 1's stroke is not on it
+  EXPECT_EQ(two.pixel(15, 15), qRgb(255, 0, 0));
+
+  // A format no writer takes: the export fails and names the note.
+  const TNoteExport refused =
+      ExportNotePictures(board.Doc(), rig.settings, {320, 200}, dir.filePath("gif"), "x", ".gif");
+  EXPECT_FALSE(refused.Ok);
+  EXPECT_TRUE(refused.Message.startsWith("Note ")) << refused.Message.toStdString();
+  EXPECT_TRUE(refused.Message.contains("BMP, JPG or PNG")) << refused.Message.toStdString();
+  EXPECT_TRUE(refused.Files.isEmpty());
+}
+
+}  // namespace
+}  // namespace inkora

@@ -1,0 +1,95 @@
+// The board form on its own: what it renders from the command table, and
+// what it paints over the note.
+#include "../support/pictureChecks.h"
+#include "forms/board/uCanvas.h"
+#include "forms/board/uPaintBox.h"
+#include "model/uSelection.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace inkora {
+namespace {
+
+// A rectangle object with these bounds, captured on a board of this size.
+int AddRect(TDocument& doc, TRectS bounds, QSize capturedOn) {
+  TDrawObj o;
+  o.Kind = okRectangle;
+  o.NoteNo = 1;
+  o.BoardWidth = capturedOn.width();
+  o.BoardHeight = capturedOn.height();
+  o.Bounds = o.OrgBounds = bounds;
+  o.Corners = o.OrgCorners = RectCorners(bounds);
+  o.Width = 1;
+  return doc.AppendObject(o);
+}
+
+TRectS Area(int x, int y) { return {float(x - 5), float(y - 5), 10, 10}; }
+
+TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheFileItems) {
+  TSettings settings;
+  TfrmCanvas form(settings);
+  const struct {
+    TCommandId Id;
+    const char* Name;
+    QKeySequence Key;
+  } rows[] = {
+      {TCommandId::New, "mnuNew", QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {TCommandId::Open, "mnuOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {TCommandId::Save, "mnuSave", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {TCommandId::SaveAs, "mnuSaveas", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+      {TCommandId::Close, "mnuClose", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {TCommandId::PrevNote, "btnPrev", QKeySequence(Qt::Key_PageUp)},
+      {TCommandId::NextNote, "btnNext", QKeySequence(Qt::Key_PageDown)},
+  };
+  for (const auto& r : rows) {
+    QAction* a = form.CommandAction(r.Id);
+    ASSERT_NE(a, nullptr) << r.Name;
+    EXPECT_EQ(a->objectName(), r.Name);
+    EXPECT_TRUE(a->shortcuts().contains(r.Key)) << r.Name << " " << a->shortcut().toString().toStdString();
+  }
+  EXPECT_EQ(form.CommandAction(TCommandId::Save)->text(), "Save");
+  EXPECT_EQ(form.CommandAction(TCommandId::NextNote)->toolTip(), "Next note");
+
+  const QMenu* popup = form.findChild<QMenu*>("mnuPopup");
+  ASSERT_NE(popup, nullptr);
+  QStringList items;
+  for (QAction* a : popup->actions()) items << a->objectName();
+  EXPECT_EQ(items, (QStringList{"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas"}));
+
+  // The Save item follows the document's Save item of the menu in use.
+  TDocument& doc = form.Board().Doc();
+  settings.ToolbarPos = 1;
+  doc.SetSaveItemOfMenuInUse(1, false);
+  EXPECT_FALSE(form.CommandAction(TCommandId::Save)->isEnabled());
+  doc.Touch();
+  EXPECT_TRUE(form.CommandAction(TCommandId::Save)->isEnabled());
+}
+
+TEST(CanvasForm, ShowsTheSelectionExceptWhileMovingTheNote) {
+  TSettings settings;
+  TfrmCanvas form(settings);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  TBoard& board = form.Board();
+  const QSize buffer = board.BackBuffer().size();
+  const int id = AddRect(board.Doc(), {100, 100, 200, 100}, buffer);
+  board.Selection().AddToSelection(board.Doc(), id, buffer);
+  board.ShowSelectionChanged();
+
+  // The grab is in device pixels, which are BackBuffer pixels.
+  const QPoint rotate(200, 75);  // 20 above the frame's top edge at 95
+  EXPECT_EQ(form.PaintBox()->grab().toImage().pixel(rotate), qRgb(0, 255, 0));
+  EXPECT_EQ(board.Selection().SelList[0].HandleRects[kHandleRotate], Area(200, 75));
+
+  board.Tools().SetTool(tcMoveAll);
+  EXPECT_EQ(form.PaintBox()->grab().toImage().pixel(rotate), qRgb(255, 255, 255));
+  form.close();
+}
+
+}  // namespace
+}  // namespace inkora
