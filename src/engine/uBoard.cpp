@@ -24,9 +24,9 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
 
   // A stroke in progress ends before its bitmap is replaced or the
   // presentation it belongs to is emptied.
-  FCanvas.SetBeforeReplace([this] { CancelTools(); });
+  FCanvas.SetBeforeReplace([this] { CancelTools(false); });
   connect(&FDoc, &TDocument::Changed, this, [this](const TDocChange& change) {
-    if (change.Kind == TChangeKind::Cleared || change.Kind == TChangeKind::Loaded) CancelTools();
+    if (change.Kind == TChangeKind::Cleared || change.Kind == TChangeKind::Loaded) CancelTools(true);
   });
 
   // The owners announce their changes; the board passes them on to whoever
@@ -42,7 +42,7 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
 
 TBoard::~TBoard() {
   FCanvas.SetBeforeReplace({});
-  CancelTools();
+  CancelTools(false);
   // The tools hold the context; they go first.
   FProject.reset();
   FNotes.reset();
@@ -51,10 +51,15 @@ TBoard::~TBoard() {
 
 ITool& TBoard::Tool(uint8_t code) const { return FRegistry->Tool(code); }
 
-void TBoard::CancelTools() {
+void TBoard::CancelTools(bool documentReplaced) {
   if (!FRegistry) return;
-  if (FDrawing) FDrawing = false;
-  FRegistry->ForEach([](ITool& tool) { tool.Cancel(); });
+  FDrawing = false;
+  FRegistry->ForEach([documentReplaced](ITool& tool) {
+    if (documentReplaced)
+      tool.DocumentReplaced();
+    else
+      tool.Cancel();
+  });
   FCanvas.EndPainting();
 }
 

@@ -116,7 +116,8 @@ class TBoard final : public QObject {
   void CloseRequested();
 
  private:
-  void CancelTools();
+  // Ends whatever the tools have in progress without finishing it.
+  void CancelTools(bool documentReplaced);
 
   TSettings& FSettings;
   IBoardView& FView;

@@ -123,11 +123,28 @@ TEST(BoardInput, ReplacingTheBitmapOrClearingThePresentationEndsADrag) {
   board.pbMouseUp(TMouseButton::Left, 0, 80, 80);
   EXPECT_EQ(board.Doc().ObjCount(), 0);
 
+  // A stroke cut off by a new bitmap is no half-made object: it is deleted.
+  for (uint8_t pen : {tcFreePen, tcBrushPen}) {
+    board.Tools().SetTool(pen);
+    const int before = board.Doc().ObjCount();
+    board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 20);
+    board.pbMouseMove(ssLeft, 60, 40);
+    board.SetBoardSize({400, 300});
+    board.pbMouseUp(TMouseButton::Left, 0, 60, 40);
+    ASSERT_EQ(board.Doc().ObjCount(), before + 1) << int(pen);
+    EXPECT_TRUE(board.Doc().ObjList().back().Deleted) << int(pen);
+  }
+
+  // Emptying the presentation mid-stroke leaves the bitmap as it was: the
+  // cut-off stroke is not drawn on to anywhere.
   board.Tools().SetTool(tcFreePen);
-  board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 20);
-  board.pbMouseMove(ssLeft, 60, 20);
+  board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 150);
+  board.pbMouseMove(ssLeft, 100, 30);
+  board.pbMouseMove(ssLeft, 180, 150);
+  const QImage drawn = board.BackBuffer().copy();
   board.Doc().Clear();
   EXPECT_FALSE(board.Drawing());
+  EXPECT_EQ(board.BackBuffer(), drawn);
   board.pbMouseMove(ssLeft, 90, 20);  // a move after the end draws nothing and stores nothing
   EXPECT_EQ(board.Doc().ObjCount(), 0);
   EXPECT_TRUE(board.Doc().PtList().empty());
@@ -181,8 +198,12 @@ TEST_F(CommandTest, EveryCommandIsNamedOnceAndHasItsTextInTheLanguageTable) {
     EXPECT_EQ(FindCommand(c.Name), &c);
     EXPECT_NE(c.Run, nullptr) << c.Name;
     EXPECT_TRUE(c.CaptionKey || c.HintKey) << c.Name;
-    if (c.CaptionKey) EXPECT_FALSE(Str(c.Section, c.CaptionKey).isEmpty()) << c.Name;
-    if (c.HintKey) EXPECT_FALSE(Str(c.Section, c.HintKey).isEmpty()) << c.Name;
+    if (c.CaptionKey) {
+      EXPECT_FALSE(Str(c.Section, c.CaptionKey).isEmpty()) << c.Name;
+    }
+    if (c.HintKey) {
+      EXPECT_FALSE(Str(c.Section, c.HintKey).isEmpty()) << c.Name;
+    }
     EXPECT_FALSE(CommandKeys(c).isEmpty()) << c.Name;
   }
   EXPECT_EQ(FindCommand("mnuNothing"), nullptr);

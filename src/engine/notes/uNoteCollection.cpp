@@ -67,6 +67,8 @@ void TNoteCollection::StartEmptyPresentation() {
   TProjectInfo info;
   info.Reset(DateTimeToDays(QDateTime::currentDateTime()));
   P.Doc.SetProjectInfo(info);
+  P.Doc.SetProjectFile({});
+  P.Doc.SetModified(false);
   P.Selection.ClearSelection();
   SetCurrentNote(0);
   NewNote(pkPlainNote);

@@ -39,7 +39,8 @@ float BrushWidthStep(float W, int moveCounter, double lastSegment, float brushMa
 TBrushPenTool::~TBrushPenTool() { Cancel(); }
 
 void TBrushPenTool::Cancel() {
-  if (FSmoother.Active()) FSmoother.End(FDown.x(), FDown.y(), false);
+  DropStroke();
+  // Reset, not ended: ending would draw the rest of the stroke.
   FSmoother = TSmoothPen();
   FSpline = TSpline();
   C.Canvas.EndPainting();

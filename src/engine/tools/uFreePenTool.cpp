@@ -22,7 +22,8 @@ QRect segmentRect(QPoint a, QPoint b, double width) {
 TFreePenTool::~TFreePenTool() { Cancel(); }
 
 void TFreePenTool::Cancel() {
-  if (FSmoother.Active()) FSmoother.End(FDown.x(), FDown.y(), false);
+  DropStroke();
+  // Reset, not ended: ending would draw the rest of the stroke.
   FSmoother = TSmoothPen();
   C.Canvas.EndPainting();
   if (FLivePainter.isActive()) FLivePainter.end();
@@ -121,6 +122,7 @@ void TFreePenTool::TransparentMove(QPoint p) {
 
 void TFreePenTool::TransparentEnd(QPoint p) {
   FTransparentStroke = false;
+  const int32_t stroke = FStroke;
   EndStroke(p, C.Tools.PenWidth() + kTransparentExtraWidth, p, 0, 0);
   if (FLivePainter.isActive()) FLivePainter.end();
   // Clear what the live stroke touched so the layer is ready for the next one.
@@ -130,8 +132,8 @@ void TFreePenTool::TransparentEnd(QPoint p) {
     clear.fillRect(FLiveTouched, Qt::transparent);
   }
   FLiveActive = false;
-  if (const TDrawObj* stroke = C.Doc.Obj(FStroke))
-    DrawTransparentFreePen(C.Canvas.Painter(), C.Doc, *stroke, C.Canvas.Size());
+  if (const TDrawObj* done = C.Doc.Obj(stroke))
+    DrawTransparentFreePen(C.Canvas.Painter(), C.Doc, *done, C.Canvas.Size());
   C.Canvas.EndPainting();
   C.View.ShowRect(GrownBox() | FLiveTouched);
   C.View.UpdateNow();

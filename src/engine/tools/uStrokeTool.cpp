@@ -1,6 +1,7 @@
 #include "engine/tools/uStrokeTool.h"
 
 #include <algorithm>
+#include <span>
 
 namespace inkora {
 
@@ -43,7 +44,10 @@ void TStrokeTool::GrowBox(QPoint p) {
 void TStrokeTool::EndStroke(QPoint p, int32_t width, QPoint stored, float brushWidth, Extended pressWidth) {
   AppendSample(pkLast, stored, brushWidth, pressWidth);
   const TDrawObj* current = C.Doc.Obj(FStroke);
-  if (!current) return;
+  if (!current) {
+    FStroke = -1;
+    return;
+  }
   TDrawObj obj = *current;
   obj.OrgP1 = obj.P1 = FDown;
   obj.OrgP2 = obj.P2 = p;
@@ -55,6 +59,12 @@ void TStrokeTool::EndStroke(QPoint p, int32_t width, QPoint stored, float brushW
   obj.Transparent = C.Tools.TransMode() == 1 ? 1 : 0;
   obj.Width = width;
   C.Doc.ReplaceObject(FStroke, obj, GrownBox());
+  FStroke = -1;
+}
+
+void TStrokeTool::DropStroke() {
+  if (FStroke >= 0 && C.Doc.Obj(FStroke)) C.Doc.MarkDeleted(std::span(&FStroke, 1));
+  FStroke = -1;
 }
 
 QRect TStrokeTool::GrownBox() const {

@@ -18,6 +18,10 @@ class TStrokeTool : public ITool {
  public:
   explicit TStrokeTool(TToolContext& ctx) : C(ctx) {}
   TBoardCursor Cursor() const override { return TBoardCursor::Pen; }
+  void DocumentReplaced() override {
+    FStroke = -1;
+    Cancel();
+  }
 
  protected:
   // The stroke object at the press (kind = the current tool) and its first sample.
@@ -30,6 +34,9 @@ class TStrokeTool : public ITool {
   // After the release: the square around a click's dot, else the grown box.
   void FinishShow(QPoint p, bool click, QRect changed);
   bool IsClick(QPoint p) const { return p == FDown; }
+  // A stroke that cannot be finished (its bitmap was replaced mid-stroke) is
+  // marked deleted, so no half-made object is drawn or saved.
+  void DropStroke();
 
   TToolContext& C;
   int32_t FStroke = -1;  // ObjId of the stroke being drawn

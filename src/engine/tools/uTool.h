@@ -49,6 +49,9 @@ class ITool {
   // Ends whatever the tool has in progress without finishing it (the note
   // bitmap is replaced, the presentation cleared).
   virtual void Cancel() {}
+  // The document was emptied or replaced: whatever the tool had in progress
+  // belongs to a presentation that is gone.
+  virtual void DocumentReplaced() { Cancel(); }
   virtual TBoardCursor Cursor() const = 0;
   // Draws what the tool shows over BackBuffer (a rubber band, a live
   // stroke) within area; the painter's transform maps BackBuffer pixels to
