@@ -14,14 +14,6 @@ constexpr float kBrushStartFactor = 0.3f;
 constexpr double kBrushFastSegment = 10.0;
 // Pressure width: PenWidth x 2.1, with 2.1 held as a single.
 constexpr float kPressureFactor = 2.1f;
-constexpr double kEdgeMargin = 2.0;
-
-QRect segmentRect(QPoint a, QPoint b, double width) {
-  const double m = width / 2 + kEdgeMargin;
-  return QRectF(QPointF(std::min(a.x(), b.x()) - m, std::min(a.y(), b.y()) - m),
-                QPointF(std::max(a.x(), b.x()) + m, std::max(a.y(), b.y()) + m))
-      .toAlignedRect();
-}
 }  // namespace
 
 float BrushWidthStep(float W, int moveCounter, double lastSegment, float brushMax) {
@@ -107,7 +99,7 @@ void TBrushPenTool::Move(const TPointerEvent& e) {
   g.drawLine(FBrushLast, N);
   FBrushPen = 1 - FBrushPen;
   FBrushPens[FBrushPen].setWidthF(W);
-  const QRect changed = segmentRect(FBrushLast, N, drawnWidth);
+  const QRect changed = SegmentRect(FBrushLast, N, drawnWidth);
   FBrushLast = N;
 
   AppendSample(pkMiddle, N, W, 0);

@@ -9,14 +9,6 @@ namespace inkora {
 namespace {
 // Transparent free pen: drawn this much wider than the chosen width.
 constexpr int kTransparentExtraWidth = 5;
-constexpr double kEdgeMargin = 2.0;
-
-QRect segmentRect(QPoint a, QPoint b, double width) {
-  const double m = width / 2 + kEdgeMargin;
-  return QRectF(QPointF(std::min(a.x(), b.x()) - m, std::min(a.y(), b.y()) - m),
-                QPointF(std::max(a.x(), b.x()) + m, std::max(a.y(), b.y()) + m))
-      .toAlignedRect();
-}
 }  // namespace
 
 TFreePenTool::~TFreePenTool() { Cancel(); }
@@ -111,8 +103,8 @@ void TFreePenTool::TransparentMove(QPoint p) {
   } else {
     FLivePainter.drawLine(FLivePrev, p);
   }
-  const QRect changed = segmentRect(FLivePrev, p, FLivePen.widthF()) |
-                        (FLiveCount >= 2 ? segmentRect(FLivePrev2, FLivePrev, FLivePen.widthF()) : QRect());
+  const QRect changed = SegmentRect(FLivePrev, p, FLivePen.widthF()) |
+                        (FLiveCount >= 2 ? SegmentRect(FLivePrev2, FLivePrev, FLivePen.widthF()) : QRect());
   FLiveTouched |= changed;
   FLivePrev2 = FLivePrev;
   FLivePrev = p;

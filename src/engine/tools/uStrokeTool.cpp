@@ -5,6 +5,14 @@
 
 namespace inkora {
 
+QRect SegmentRect(QPoint a, QPoint b, double width) {
+  constexpr double kEdgeMargin = 2.0;
+  const double m = width / 2 + kEdgeMargin;
+  return QRectF(QPointF(std::min(a.x(), b.x()) - m, std::min(a.y(), b.y()) - m),
+                QPointF(std::max(a.x(), b.x()) + m, std::max(a.y(), b.y()) + m))
+      .toAlignedRect();
+}
+
 void TStrokeTool::BeginStroke(QPoint p, float brushWidth, bool pressure) {
   TDrawObj obj;
   InitDrawObj(obj);

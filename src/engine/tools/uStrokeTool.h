@@ -14,6 +14,10 @@ inline constexpr int kStrokeShowMargin = 20;
 // A click without movement shows a square of this side around the dot.
 inline constexpr int kClickShowSquare = 40;
 
+// What a segment from a to b drawn this wide can touch, with a margin for
+// antialiasing.
+QRect SegmentRect(QPoint a, QPoint b, double width);
+
 class TStrokeTool : public ITool {
  public:
   explicit TStrokeTool(TToolContext& ctx) : C(ctx) {}
