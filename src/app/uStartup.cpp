@@ -98,7 +98,7 @@ void TStartup::OnSecondStart(const QString& path) {
 
 void TStartup::RestoreMessage() {
   if (Form.x() != TfrmCanvas::kParkedLeft) return;
-  Form.move(0, Form.y());
+  Form.move(Form.HomePos().x(), Form.y());
   Form.show();
 }
 

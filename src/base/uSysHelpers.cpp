@@ -92,8 +92,12 @@ TTaskbarPos TaskbarPosFrom(const QRect& s, const QRect& a) {
 }
 
 QRect BoardRect(const QRect& primaryScreen, const QRect& virtualDesktop, int screenCount, bool useDual) {
-  const int width = screenCount > 1 && useDual ? virtualDesktop.width() : primaryScreen.width();
-  return QRect(0, 0, width, primaryScreen.height());
+  // The primary screen need not start at the desktop's origin (a projector
+  // set left of a laptop): the board covers the primary screen, or with
+  // dual display the whole desktop's width at the primary screen's height.
+  if (screenCount > 1 && useDual)
+    return QRect(virtualDesktop.left(), primaryScreen.top(), virtualDesktop.width(), primaryScreen.height());
+  return primaryScreen;
 }
 
 }  // namespace inkora

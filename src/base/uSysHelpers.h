@@ -38,9 +38,9 @@ struct TTaskbarPos {
 // its available geometry; teNone when nothing is reserved.
 TTaskbarPos TaskbarPosFrom(const QRect& screen, const QRect& available);
 
-// Where the board sits: at (0, 0) with the primary screen's height, and the
-// width of the whole desktop when there is more than one monitor and the
-// board is to span them (useDual), else the screen's width.
+// Where the board sits: over the primary screen, or over the whole
+// desktop's width (at the primary screen's top and height) when there is
+// more than one monitor and the board is to span them (useDual).
 QRect BoardRect(const QRect& primaryScreen, const QRect& virtualDesktop, int screenCount, bool useDual);
 
 }  // namespace inkora

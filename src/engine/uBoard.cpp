@@ -25,6 +25,7 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
   // A stroke in progress ends before its bitmap is replaced or the
   // presentation it belongs to is emptied.
   FCanvas.SetBeforeReplace([this] { CancelTools(false); });
+  FCanvas.SetReplaced([this] { Q_EMIT BackBufferReplaced(FCanvas.Size()); });
   connect(&FDoc, &TDocument::Changed, this, [this](const TDocChange& change) {
     if (change.Kind == TChangeKind::Cleared || change.Kind == TChangeKind::Loaded) CancelTools(true);
   });
@@ -42,6 +43,7 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
 
 TBoard::~TBoard() {
   FCanvas.SetBeforeReplace({});
+  FCanvas.SetReplaced({});
   CancelTools(false);
   // The tools hold the context; they go first.
   FProject.reset();

@@ -114,6 +114,8 @@ class TBoard final : public QObject {
   void SaveItemsChanged();
   void RecStateChanged(int state);
   void CloseRequested();
+  // BackBuffer was replaced by one of this size (device pixels).
+  void BackBufferReplaced(QSize size);
 
  private:
   // Ends whatever the tools have in progress without finishing it.

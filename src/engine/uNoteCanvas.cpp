@@ -19,12 +19,14 @@ void TNoteCanvas::Reset(QSize size) {
   EndPainting();
   FBackBuffer = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
   FBackBuffer.fill(ToQColor(FPlainNoteColor));
+  if (FReplaced) FReplaced();
 }
 
 void TNoteCanvas::Replace(const QImage& picture) {
   if (FBeforeReplace) FBeforeReplace();
   EndPainting();
   FBackBuffer = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (FReplaced) FReplaced();
 }
 
 }  // namespace inkora

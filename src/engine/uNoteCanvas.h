@@ -34,6 +34,8 @@ class TNoteCanvas {
   // Called before BackBuffer is replaced, so a stroke in progress ends
   // rather than drawing into a bitmap that is gone.
   void SetBeforeReplace(std::function<void()> handler) { FBeforeReplace = std::move(handler); }
+  // Called after BackBuffer was replaced: whoever shows it takes its size.
+  void SetReplaced(std::function<void()> handler) { FReplaced = std::move(handler); }
 
   // A new BackBuffer of this size (device pixels) in the plain-note colour.
   void Reset(QSize size);
@@ -62,6 +64,7 @@ class TNoteCanvas {
   QImage FBackBuffer;
   QPainter FPainter;
   std::function<void()> FBeforeReplace;
+  std::function<void()> FReplaced;
   QSize FFormSize;
   TColor FPlainNoteColor = 0xFFFFFF;
   float FZoomFactor = 1.0f;

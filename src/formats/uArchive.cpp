@@ -1,11 +1,12 @@
 #include "formats/uArchive.h"
 
 #include "base/uIniFile.h"
+#include "base/uLang.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QHash>
 
 #include <zip.h>
 
@@ -18,6 +19,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,6 +227,52 @@ bool IsStoreOnlyName(const QString& name) {
   return false;
 }
 
+namespace {
+
+// Whether name is one of our temporary files of a save: the prefix, six
+// characters of mkstemp, and possibly the archive library's own ".XXXXXX".
+// Returns the length of the mkstemp part's name (prefix + 6), 0 for no match.
+qsizetype TempBaseLength(const QByteArray& name, const QByteArray& prefix) {
+  if (!name.startsWith(prefix)) return 0;
+  const qsizetype rest = name.size() - prefix.size();
+  if (rest == 6) return name.size();
+  if (rest == 13 && name[prefix.size() + 6] == '.') return prefix.size() + 6;
+  return 0;
+}
+
+// A save in progress holds a lock on its temporary file; one that was
+// killed left it unlocked. Removes the leftovers of earlier saves of this
+// target: only our own pattern, only regular files of this user, only those
+// no save holds.
+void RemoveStaleTempFiles(const QByteArray& dirPath, const QByteArray& prefix) {
+  TFd dfd(::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dfd.fd < 0) return;
+  const int dirFd = ::fcntl(dfd.fd, F_DUPFD_CLOEXEC, 0);
+  if (dirFd < 0) return;
+  DIR* dir = ::fdopendir(dirFd);
+  if (!dir) {
+    ::close(dirFd);
+    return;
+  }
+  std::vector<QByteArray> stale;
+  while (const dirent* e = ::readdir(dir)) {
+    const QByteArray name(e->d_name);
+    const qsizetype baseLength = TempBaseLength(name, prefix);
+    if (baseLength == 0) continue;
+    struct stat st {};
+    if (::fstatat(dfd.fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    // In use while its base file is locked by the save that made it.
+    TFd base(::openat(dfd.fd, name.left(baseLength).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (base.fd >= 0 && ::flock(base.fd, LOCK_EX | LOCK_NB) != 0) continue;
+    stale.push_back(name);
+  }
+  ::closedir(dir);
+  for (const QByteArray& name : stale) ::unlinkat(dfd.fd, name.constData(), 0);
+}
+
+}  // namespace
+
 TArchiveResult ZipFolder(const QString& folder, const QString& archivePath,
                          const TArchiveProgress& progress, const TUnzipLimits& limits) {
   TArchiveResult result;
@@ -234,7 +282,7 @@ TArchiveResult ZipFolder(const QString& folder, const QString& archivePath,
   auto fail = [&](const QString& why) {
     result.Ok = false;
     result.Members.clear();
-    result.Message = QStringLiteral("Cannot save \"%1\": %2").arg(archivePath, why);
+    result.Message = Str("Inkora", 3).arg(archivePath, why);
     return result;
   };
   if (targetName.isEmpty()) return fail(QStringLiteral("no file name"));
@@ -303,13 +351,12 @@ TArchiveResult ZipFolder(const QString& folder, const QString& archivePath,
           QStringLiteral("%1 bytes in all, more than %2").arg(total).arg(limits.MaxTotalBytes)));
   }
 
-  // The temporary file beside the target.
+  // The temporary file beside the target, locked while this save runs.
+  RemoveStaleTempFiles(targetDir, tempPrefix);
   QByteArray tempPath = targetDir + "/" + tempPrefix + "XXXXXX";
-  {
-    const int fd = ::mkstemp(tempPath.data());
-    if (fd < 0) return fail(ErrnoText(errno));
-    ::close(fd);
-  }
+  TFd tempLock(::mkostemp(tempPath.data(), O_CLOEXEC));
+  if (tempLock.fd < 0) return fail(ErrnoText(errno));
+  ::flock(tempLock.fd, LOCK_EX | LOCK_NB);
   bool keepTemp = false;
   struct TTempGuard {
     const QByteArray& path;
@@ -442,6 +489,7 @@ struct TMemberPlan {
   QString name;
   QByteArray fsName;
   uint64_t size = 0;
+  bool superseded = false;  // a later member has the same name
 };
 
 }  // namespace
@@ -453,7 +501,7 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
   auto fail = [&](const QString& why) {
     result.Ok = false;
     result.Members.clear();
-    result.Message = QStringLiteral("Cannot open \"%1\": %2").arg(archivePath, why);
+    result.Message = Str("Inkora", 4).arg(archivePath, why);
     return result;
   };
 
@@ -465,10 +513,23 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
   if (ast.st_size == 0) return fail(QStringLiteral("the file is empty"));
   if (ast.st_size < 22) return fail(QStringLiteral("it is not a zip archive"));
 
+  // Checked for consistency; an archive whose only fault is a name written
+  // twice is opened again without that check, and the last copy of the name
+  // is extracted, as extracting overwriting gives.
+  auto open = [&](int flags, int& zerr) -> zip_t* {
+    const int fd = ::fcntl(afd.fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+      zerr = ZIP_ER_READ;
+      return nullptr;
+    }
+    zip_t* opened = zip_fdopen(fd, flags, &zerr);
+    if (!opened) ::close(fd);  // libzip owns it only on success
+    return opened;
+  };
   int zerr = 0;
-  zip_t* za = zip_fdopen(afd.fd, ZIP_CHECKCONS, &zerr);
+  zip_t* za = open(ZIP_CHECKCONS, zerr);
+  if (!za && zerr == ZIP_ER_EXISTS) za = open(0, zerr);
   if (!za) return fail(ZipOpenErrorText(zerr));
-  afd.release();  // libzip owns it now
   struct TArchiveCloser {
     zip_t* za;
     ~TArchiveCloser() { zip_discard(za); }
@@ -484,7 +545,7 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
   // Check every member before anything is written.
   std::vector<TMemberPlan> plan;
   plan.reserve(size_t(count));
-  QSet<QString> seen;
+  QHash<QString, size_t> seen;  // name -> its latest entry in plan
   uint64_t total = 0;
   for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
     zip_stat_t st;
@@ -504,13 +565,17 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
     if (!(st.valid & ZIP_STAT_COMP_METHOD) ||
         !zip_compression_method_supported(zip_int32_t(st.comp_method), 0))
       return fail(QStringLiteral("the member \"%1\" uses an unknown compression").arg(shown));
-    if (seen.contains(name))
-      return fail(QStringLiteral("the member \"%1\" appears twice").arg(shown));
-    seen.insert(name);
     if (st.size > limits.MaxMemberBytes)
       return fail(QStringLiteral("the member \"%1\" is larger than %2 bytes")
                       .arg(shown)
                       .arg(limits.MaxMemberBytes));
+    // A name written twice is extracted overwriting: the last copy counts.
+    if (const auto earlier = seen.constFind(name); earlier != seen.constEnd()) {
+      total -= plan[*earlier].size;
+      plan[*earlier].size = 0;
+      plan[*earlier].superseded = true;
+    }
+    seen.insert(name, plan.size());
     total += st.size;  // each term is bounded, no overflow
     if (total > limits.MaxTotalBytes)
       return fail(QStringLiteral("its members are larger than %1 bytes together").arg(limits.MaxTotalBytes));
@@ -532,6 +597,7 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
   uint64_t done = 0;
   reporter.Report(0.0);
   for (const TMemberPlan& m : plan) {
+    if (m.superseded) continue;
     const int out = ::openat(dfd.fd, m.fsName.constData(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (out < 0) {

@@ -143,7 +143,9 @@ TValidation ValidateObjects(const std::vector<TDrawObj>& objs, qsizetype noteCou
     const TDrawObj& o = objs[size_t(i)];
     if (o.ObjId != i)
       v.Report(QStringLiteral("object %1 has ObjId %2; it must equal its position").arg(i).arg(o.ObjId));
-    if (o.NoteNo < 1 || o.NoteNo > noteCount)
+    // A deleted object keeps the number of a note that may itself be gone
+    // (the last notes were deleted); its NoteNo never reaches a note.
+    if (!o.Deleted && (o.NoteNo < 1 || o.NoteNo > noteCount))
       v.Report(QStringLiteral("object %1 belongs to note %2, outside 1..%3")
                    .arg(i)
                    .arg(o.NoteNo)

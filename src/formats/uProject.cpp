@@ -3,6 +3,8 @@
 #include "formats/uDrawStorage.h"
 #include "formats/uInfoStorage.h"
 #include "formats/uPtsStorage.h"
+#include "base/uBinary.h"
+#include "base/uLang.h"
 #include "base/uSysHelpers.h"
 #include "base/uWorkFolders.h"
 
@@ -24,15 +26,49 @@ const char* const kTimelineMembers[] = {"RecPts.evt", "RecDetail.evt", "RecHeade
 
 TArchiveResult failure(const QString& message) { return {false, message, {}}; }
 
-// A configured picture is carried in the project under its own name.
-QString carryPicture(const QString& configured, const QString& workFolder) {
+bool fitsShortString(const QString& text) { return text.toUtf8().size() <= kShortStringCapacity; }
+
+}  // namespace
+
+QString FittingFileName(const QString& name) {
+  if (fitsShortString(name)) return name;
+  const QFileInfo info(name);
+  const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix().left(16);
+  QString base = name.left(name.size() - suffix.size());
+  while (!base.isEmpty() && !fitsShortString(base + suffix)) {
+    base.chop(1);
+    if (!base.isEmpty() && base.back().isHighSurrogate()) base.chop(1);
+  }
+  return base + suffix;
+}
+
+namespace {
+
+// A configured picture is carried in the project under its own name, or one
+// cut to fit the record when its own is too long; taken is a name already
+// used by another carried picture.
+QString carryPicture(const QString& configured, const QString& workFolder, const QString& taken = {}) {
   if (configured.isEmpty()) return {};
   const QFileInfo file(configured);
+  QString name = FittingFileName(file.fileName());
+  if (!taken.isEmpty() && name == taken && file.fileName() != taken) name = FittingFileName("1" + name);
   if (file.isFile()) {
-    QFile::remove(workFolder + file.fileName());
-    QFile::copy(configured, workFolder + file.fileName());
+    QFile::remove(workFolder + name);
+    QFile::copy(configured, workFolder + name);
   }
-  return file.fileName();
+  return name;
+}
+
+// The first stored name that a short string cannot hold whole; empty when
+// every one fits. Cut, it would name another file after reopening.
+QString tooLongName(const TDocument& doc) {
+  for (const QString& key : doc.NoteIndex())
+    if (!fitsShortString(key)) return key;
+  for (const TDrawObj& o : doc.ObjList()) {
+    if (!fitsShortString(o.NoteKey)) return o.NoteKey;
+    if (!fitsShortString(o.FileName)) return o.FileName;
+  }
+  return {};
 }
 
 // The folder beside the work folder where an archive is unpacked and checked.
@@ -51,7 +87,9 @@ int ZipProgressPosition(double fraction) {
 TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, const QString& path,
                             const TArchiveProgress& progress, TProjectInfo* written) {
   const QString work = doc.WorkFolder();
-  if (work.isEmpty()) return failure(QStringLiteral("There is no work area to save from."));
+  if (work.isEmpty()) return failure(Str("Inkora", 9));
+  // Refused before anything is written.
+  if (const QString name = tooLongName(doc); !name.isEmpty()) return failure(Str("Inkora", 13).arg(name));
   QString error;
 
   TDrawStorage objects;
@@ -72,10 +110,11 @@ TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, con
   TProjectInfo info = doc.ProjectInfo();
   info.SetLastSaveTime(DateTimeToDays(QDateTime::currentDateTime()));
   info.SetNoteCount(int32_t(doc.NoteCount()));
-  info.SetLogoFile(carryPicture(settings.LogoFile, work));
+  const QString logo = carryPicture(settings.LogoFile, work);
+  info.SetLogoFile(logo);
   info.SetLogoPos(settings.LogoPos);
   info.SetLogoTrans(settings.LogoTrans);
-  info.SetBGFile(carryPicture(settings.BGFile, work));
+  info.SetBGFile(carryPicture(settings.BGFile, work, logo));
   info.SetBGTrans(settings.BGTrans);
   info.SetVersion(GetFileVersion());
   if (!SaveProjectInfo(work + "IKP.dat", info, &error)) return failure(error);
@@ -88,7 +127,7 @@ TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, con
 
 TArchiveResult ReadProject(const QString& path, const QString& workFolder, TLoadedPresentation& loaded,
                            const TArchiveProgress& progress) {
-  if (workFolder.isEmpty()) return failure(QStringLiteral("There is no work area to open into."));
+  if (workFolder.isEmpty()) return failure(Str("Inkora", 10));
   const QString staging = stagingFolder(workFolder);
   DeleteTree(staging);
   if (!QDir().mkpath(staging) || !QFile::setPermissions(staging, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -96,7 +135,7 @@ TArchiveResult ReadProject(const QString& path, const QString& workFolder, TLoad
     return failure(QString::fromUtf8(kWorkAreaError));
   auto refuse = [&](const QString& message) {
     DeleteTree(staging);
-    return failure(QStringLiteral("%1 cannot be opened: %2").arg(QFileInfo(path).fileName(), message));
+    return failure(Str("Inkora", 1).arg(QFileInfo(path).fileName(), message));
   };
 
   const TArchiveResult unpacked = UnzipToFolder(path, staging, {}, progress);
@@ -123,15 +162,15 @@ TArchiveResult ReadProject(const QString& path, const QString& workFolder, TLoad
   if (!check.Ok()) return refuse(check.Text());
   for (const QString& key : keys)
     if (!QFileInfo(staging + key).isFile())
-      return refuse(QStringLiteral("the picture of note %1 is missing").arg(keys.indexOf(key) + 1));
+      return refuse(Str("Inkora", 12).arg(keys.indexOf(key) + 1));
 
   // Everything checked: the staged folder becomes the work folder.
   const QString previous = QFileInfo(QDir::cleanPath(workFolder)).path() + "/$tmp_Previous";
   DeleteTree(previous);
-  if (!QDir().rename(QDir::cleanPath(workFolder), previous)) return refuse(QStringLiteral("the work area is in use"));
+  if (!QDir().rename(QDir::cleanPath(workFolder), previous)) return refuse(Str("Inkora", 11));
   if (!QDir().rename(QDir::cleanPath(staging), QDir::cleanPath(workFolder))) {
     QDir().rename(previous, QDir::cleanPath(workFolder));
-    return refuse(QStringLiteral("the work area is in use"));
+    return refuse(Str("Inkora", 11));
   }
   DeleteTree(previous);
 

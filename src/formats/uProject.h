@@ -15,6 +15,12 @@ inline constexpr int kZipProgressMaximum = 10001;
 // the largest position when the fraction is not a number.
 int ZipProgressPosition(double fraction);
 
+// name, its base cut at a character boundary so that the whole fits a
+// stored short string (255 bytes of UTF-8); the suffix is kept so a picture
+// keeps its kind. Names that fit come back unchanged. (Some file systems
+// hold longer names than the record.)
+QString FittingFileName(const QString& name);
+
 // Writes the presentation to the archive at path (replacing it safely: the
 // previous file survives any failure). The members are written into the
 // document's work folder first, then the folder is zipped. The information

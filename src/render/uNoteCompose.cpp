@@ -65,9 +65,9 @@ void compositeBand(const TBandTarget& target, int top, int rows, const TDocument
   g.translate(0, -top);
   const QRect rowsRect(0, top, size.width(), rows);
   const auto& objs = model.ObjList();
-  for (const TDrawObj& o : objs)
-    if (o.Kind == okNoteBackground && o.NoteNo == note && !o.Deleted)
-      DrawNoteBackground(g, size, o, ctx);
+  // The note's background is its own picture in the note index; page
+  // objects (kind 0) only record when a page was made and are not drawn.
+  DrawNoteBackground(g, size, note >= 1 && note <= model.NoteCount() ? model.NoteIndex()[note - 1] : QString(), ctx);
   TSmoothPen smoother;
   for (size_t i = 0; i < objs.size(); ++i) {
     const TDrawObj& o = objs[i];
@@ -128,8 +128,8 @@ QRect FitNoteBackground(QSize picture, float zoom, QSize target) {
   return QRect((W - w) / 2, (H - h) / 2, w, h);
 }
 
-void DrawNoteBackground(QPainter& g, QSize target, const TDrawObj& obj, const TComposeContext& ctx) {
-  const QString path = workFile(ctx.WorkFolder, obj.NoteKey);
+void DrawNoteBackground(QPainter& g, QSize target, const QString& key, const TComposeContext& ctx) {
+  const QString path = workFile(ctx.WorkFolder, key);
   const QImage picture = path.isEmpty() ? QImage() : LoadPicture(path);
   g.fillRect(QRect(QPoint(0, 0), target), Qt::white);
   if (picture.isNull()) return;

@@ -26,10 +26,11 @@ struct TComposeContext {
 // rectangle means the whole target (note backgrounds).
 QRect ObjectReach(const TDocument& model, const TDrawObj& obj, QSize target);
 
-// Composites note `note` of the model into target: every note background
-// (kind 0) first, then every other object in list order, then the logo.
-// Deleted objects and those of other notes are skipped. target is not
-// cleared: the note background covers it.
+// Composites note `note` of the model into target: the note's background
+// picture (its key in the note index), then every object of the note in
+// list order but the page objects (kind 0), then the logo. Deleted objects
+// and those of other notes are skipped. target is not cleared: the
+// background covers it.
 void CompositeNote(QImage& target, const TDocument& model, int note, const TComposeContext& ctx);
 
 // Note n (1-based) as its cache picture shows it: its background picture
@@ -39,9 +40,9 @@ void CompositeNote(QImage& target, const TDocument& model, int note, const TComp
 QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings, QSize fallbackSize,
                           int bands = 0);
 
-// The note background of a kind-0 object: white, then the picture named by its
-// NoteKey at its size times the zoom, fitted into the target and centred.
-void DrawNoteBackground(QPainter& g, QSize target, const TDrawObj& obj, const TComposeContext& ctx);
+// A note background: white, then the picture named key in the work folder
+// at its size times the zoom, fitted into the target and centred.
+void DrawNoteBackground(QPainter& g, QSize target, const QString& key, const TComposeContext& ctx);
 // Where the background picture of size (iw, ih) at zoom lands in a W x H target.
 QRect FitNoteBackground(QSize picture, float zoom, QSize target);
 

@@ -150,6 +150,29 @@ void drawMouseBrush(QPainter& g, const TDocument& model, const TDrawObj& obj, QS
   });
 }
 
+// A transparent free-pen stroke in the painter's current transform.
+void drawTransparentStroke(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize target) {
+  QPainterPath path;
+  QPoint last;
+  int count = 0;
+  model.ForEachSample(obj.ObjId, [&](const TPoints& s) {
+    last = ScaleToBoard(s.Pt, obj.BoardWidth, obj.BoardHeight, target);
+    if (count++ == 0)
+      path.moveTo(last);
+    else
+      path.lineTo(last);
+  });
+  if (count == 0) return;
+  const QColor color = ToQColor(obj.Color, kTransparentAlpha);
+  if (count == 2) {
+    g.setPen(Qt::NoPen);
+    g.setBrush(color);
+    g.drawEllipse(QPointF(last), obj.Width / 2.0, obj.Width / 2.0);
+  } else {
+    g.strokePath(path, QPen(color, obj.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  }
+}
+
 }  // namespace
 
 void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize target,
@@ -172,8 +195,9 @@ void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize 
       break;
     }
     case okFreePen:
+      // The object's turn is already on the painter: drawn once, turned once.
       if (obj.Transparent)
-        DrawTransparentFreePen(g, model, obj, target);
+        drawTransparentStroke(g, model, obj, target);
       else
         drawFreePen(g, model, obj, target, smoother);
       break;
@@ -229,27 +253,9 @@ void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize 
 
 void DrawTransparentFreePen(QPainter& g, const TDocument& model, const TDrawObj& obj,
                             QSize target) {
-  QPainterPath path;
-  QPoint last;
-  int count = 0;
-  model.ForEachSample(obj.ObjId, [&](const TPoints& s) {
-    last = ScaleToBoard(s.Pt, obj.BoardWidth, obj.BoardHeight, target);
-    if (count++ == 0)
-      path.moveTo(last);
-    else
-      path.lineTo(last);
-  });
-  if (count == 0) return;
   g.save();
   g.setTransform(ObjectTransform(obj, target), true);
-  const QColor color = ToQColor(obj.Color, kTransparentAlpha);
-  if (count == 2) {
-    g.setPen(Qt::NoPen);
-    g.setBrush(color);
-    g.drawEllipse(QPointF(last), obj.Width / 2.0, obj.Width / 2.0);
-  } else {
-    g.strokePath(path, QPen(color, obj.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  }
+  drawTransparentStroke(g, model, obj, target);
   g.restore();
 }
 

@@ -5,12 +5,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <ostream>
 #include <string>
+#include <tuple>
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -42,10 +44,8 @@ struct ProgramDir {
 };
 
 TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
-  const QSet<QString> withoutDefault = {
-      "Messages/134", "Messages/144", "Config/372", "Config/373", "Config/374",
-      "ShowImportMsg/1900", "ShowImportMsg/1901", "TiffImport/2000", "TiffImport/2001",
-      "TiffImport/2003", "TiffImport/2004", "TiffImport/2005", "TiffImport/2006"};
+  const QSet<QString> withoutDefault = {"Messages/134", "Messages/144", "Config/372",
+                                        "Config/373", "Config/374"};
   QSet<QString> seen, foundWithout;
   for (const TLangEntry& e : LangEntries()) {
     const QString id = QString("%1/%2").arg(e.Section).arg(e.Key);
@@ -59,7 +59,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 300u);
+  EXPECT_EQ(LangEntries().size(), 314u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {
@@ -130,9 +130,21 @@ TEST(LangStrings, MissingFileGivesTheEnglishDefaults) {
       {"Messages", 154, "The document is the one unable to import"},
       {"Note List", 501, "Delete"},
       {"Messages", 134, ""},
+      // The import dialogs have texts of their own.
+      {"ShowImportMsg", 1901, "Do not show this message again"},
+      {"TiffImport", 2003,
+       "Check the first page, then click Import to add every page as a new note."},
+      {"TiffImport", 2005, "Import"},
+      // The program's own messages share their keys with other sections.
+      {"Inkora", 1, "%1 cannot be opened: %2"},
+      {"Common", 1, "Ok"},
+      {"inkora", 3, "Cannot save \"%1\": %2"},
+      {"Inkora", 11, "the work area is in use"},
+      {"Inkora", 14, "The picture %1 has a format the program cannot read."},
       // Not in the table: empty.
       {"Messages", 113, ""},
       {"Menu", 103, ""},
+      {"Inkora", 15, ""},
       {"NoSuchSection", 1, ""},
   };
   for (const auto& [section, key, text] : texts) EXPECT_EQ(lang.Text(section, key), text) << key;
@@ -248,6 +260,101 @@ struct ShippedFile {
   QSet<QString> SameAsEnglish;  // texts this language writes as English does
 };
 
+// The placeholders of a text, "%1" to "%9", each as often as it occurs, sorted.
+QStringList Placeholders(const QString& text) {
+  static const QRegularExpression placeholder("%[1-9]");
+  QStringList found;
+  for (auto it = placeholder.globalMatch(text); it.hasNext();) found << it.next().captured();
+  found.sort();
+  return found;
+}
+
+// What a loaded language file does wrong, one line per fault ("Inkora 3: empty"):
+// an entry that has a default must be in the file, not empty, translated
+// (unless the file is the English one, or the text is the same in every
+// language or listed in sameAsEnglish) and keep the placeholders of its
+// default, each as often.
+QStringList TranslationFaults(const TLang& lang, bool english, const QSet<QString>& sameAsEnglish) {
+  const QSet<QString> neutral = {"BMP", "PNG", "JPG", "100%", "200%", "300%", "400%"};
+  QStringList faults;
+  for (const TLangEntry& e : LangEntries()) {
+    if (!e.HasDefault) continue;
+    const QString entry = QString("%1 %2: ").arg(e.Section).arg(e.Key);
+    if (!lang.InFile(e.Section, e.Key)) {
+      faults << entry + "missing";
+      continue;
+    }
+    const QString& text = lang.Text(e.Section, e.Key);
+    const QString def = QString::fromUtf8(e.Default);
+    if (text.isEmpty()) {
+      faults << entry + "empty";
+      continue;
+    }
+    if (!english && text == def && !neutral.contains(text) && !sameAsEnglish.contains(text))
+      faults << entry + "not translated";
+    if (Placeholders(text) != Placeholders(def))
+      faults << entry + "placeholders {" + Placeholders(def).join(' ') + "} become {" +
+                    Placeholders(text).join(' ') + '}';
+  }
+  return faults;
+}
+
+// The check of the shipped files finds every kind of fault in a file that has
+// them, and nothing else.
+TEST(LangFiles, TranslationCheckFindsEachFault) {
+  struct Row {
+    const char* Section;
+    int Key;
+    const char* Text;  // nullptr: the entry is left out of the file
+    const char* Fault;  // "" when the text is sound
+  };
+  const Row rows[] = {
+      {"Messages", 103, nullptr, "Messages 103: missing"},
+      {"Inkora", 3, "", "Inkora 3: empty"},
+      {"Hint", 900, "New note", "Hint 900: not translated"},
+      {"Inkora", 4, "Impossible d'ouvrir %1", "Inkora 4: placeholders {%1 %2} become {%1}"},
+      {"Inkora", 5, "Page %1 : %1", "Inkora 5: placeholders {%1 %2} become {%1 %1}"},
+      {"Inkora", 12, "l'image de la page manque", "Inkora 12: placeholders {%1} become {}"},
+      {"Inkora", 7, "Image %1 %1 illisible.", "Inkora 7: placeholders {%1} become {%1 %1}"},
+      {"Inkora", 11, "zone %2 en cours d'utilisation", "Inkora 11: placeholders {} become {%2}"},
+      // Sound: placeholders in another order, neutral texts, percentages.
+      {"Inkora", 1, "%2 : impossible d'ouvrir %1", ""},
+      {"Save Note", 704, "BMP", ""},
+      {"Spot", 1205, "Transparence 0 %", ""},
+  };
+  const auto findRow = [&](const TLangEntry& e) -> const Row* {
+    for (const Row& r : rows)
+      if (std::string(r.Section) == e.Section && r.Key == e.Key) return &r;
+    return nullptr;
+  };
+  QByteArray file;
+  const char* section = nullptr;
+  for (const TLangEntry& e : LangEntries()) {
+    if (!section || std::string(section) != e.Section) {
+      section = e.Section;
+      file += '[' + QByteArray(section) + "]\n";
+    }
+    if (!e.HasDefault) continue;
+    const Row* r = findRow(e);
+    if (r && !r->Text) continue;
+    const QByteArray text = r ? QByteArray(r->Text) : "FR " + QByteArray(e.Default);
+    file += QByteArray::number(e.Key) + '=' + text + '\n';
+  }
+  QStringList expected;
+  for (const Row& r : rows)
+    if (*r.Fault) expected << r.Fault;
+
+  ProgramDir dir;
+  writeFile(dir.Path("Language/French.lng"), file);
+  TLang lang;
+  lang.SetProgramFile(dir.Program());
+  ASSERT_TRUE(lang.LoadStrings(1036));
+  QStringList faults = TranslationFaults(lang, false, {});
+  faults.sort();
+  expected.sort();
+  EXPECT_EQ(faults, expected);
+}
+
 void PrintTo(const ShippedFile& f, std::ostream* os) { *os << f.File; }
 
 class LangShippedFiles : public ::testing::TestWithParam<ShippedFile> {};
@@ -263,21 +370,11 @@ TEST_P(LangShippedFiles, GiveEveryEntryATranslatedText) {
   (void)utf8.decode(readFile(path));
   EXPECT_FALSE(utf8.hasError()) << p.File << " is not UTF-8";
 
-  const QSet<QString> neutral = {"BMP", "PNG", "JPG", "100%", "200%", "300%", "400%"};
   TLang lang;
   lang.SetProgramFile(QString(INKORA_SOURCE_LANGUAGE_DIR) + "/../inkora");
   ASSERT_TRUE(lang.LoadStrings(p.Id));
-  const bool english = p.Id == kLangEnglishUS;
-  for (const TLangEntry& e : LangEntries()) {
-    if (!e.HasDefault) continue;
-    const QString& text = lang.Text(e.Section, e.Key);
-    EXPECT_TRUE(lang.InFile(e.Section, e.Key)) << p.File << " lacks " << e.Section << " " << e.Key;
-    EXPECT_FALSE(text.isEmpty()) << p.File << ": " << e.Section << " " << e.Key << " is empty";
-    if (!english && !neutral.contains(text) && !p.SameAsEnglish.contains(text)) {
-      EXPECT_NE(text, QString::fromUtf8(e.Default))
-          << p.File << ": " << e.Section << " " << e.Key << " is not translated";
-    }
-  }
+  const QStringList faults = TranslationFaults(lang, p.Id == kLangEnglishUS, p.SameAsEnglish);
+  EXPECT_TRUE(faults.isEmpty()) << p.File << ":\n" << faults.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,6 +387,64 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ShippedFile>& info) {
       return QString(info.param.File).section('.', 0, 0).toStdString();
     });
+
+// French puts a no-break space before ? ! : and ; (a narrow one before ? and
+// !). The faults of a text, one per mark: "plain space before ?", "no space
+// before :", "wrong space before !".
+QStringList FrenchSpacingFaults(const QString& text) {
+  const std::pair<QChar, QChar> rules[] = {
+      {u'?', QChar(0x202F)}, {u'!', QChar(0x202F)}, {u':', QChar(0x00A0)}, {u';', QChar(0x00A0)}};
+  QStringList faults;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    for (const auto& [mark, space] : rules) {
+      if (text[i] != mark) continue;
+      const QChar before = i > 0 ? text[i - 1] : QChar();
+      if (before == space) continue;
+      const char* kind = before == u' '                                    ? "plain space"
+                         : before == QChar(0x00A0) || before == QChar(0x202F) ? "wrong space"
+                                                                              : "no space";
+      faults << QString("%1 before %2").arg(kind).arg(mark);
+    }
+  }
+  return faults;
+}
+
+TEST(LangFrench, SpacingCheckFindsEachFault) {
+  const std::pair<const char*, QStringList> rows[] = {
+      {"Voulez-vous tout effacer\u202F?", {}},
+      {"Limite atteinte\u202F!", {}},
+      {"Impossible d'ouvrir %1\u00A0: %2", {}},
+      {"un\u00A0; deux", {}},
+      {"Transparence 10%", {}},
+      {"Voulez-vous tout effacer ?", {"plain space before ?"}},
+      {"Limite atteinte !", {"plain space before !"}},
+      {"Impossible d'ouvrir %1 : %2", {"plain space before :"}},
+      {"un ; deux", {"plain space before ;"}},
+      {"Quoi?", {"no space before ?"}},
+      {"Page %1: %2", {"no space before :"}},
+      {"Quoi\u00A0?", {"wrong space before ?"}},
+      {"Fichier\u202F: erreur", {"wrong space before :"}},
+      {"?", {"no space before ?"}},
+      {"Oui ? Non !", {"plain space before ?", "plain space before !"}},
+  };
+  for (const auto& [text, faults] : rows)
+    EXPECT_EQ(FrenchSpacingFaults(QString::fromUtf8(text)), faults) << text;
+}
+
+TEST(LangFrench, EveryTextSpacesItsPunctuation) {
+  TLang lang;
+  lang.SetProgramFile(QString(INKORA_SOURCE_LANGUAGE_DIR) + "/../inkora");
+  ASSERT_TRUE(lang.LoadStrings(1036));
+  int checked = 0;
+  for (const TLangEntry& e : LangEntries()) {
+    if (!lang.InFile(e.Section, e.Key)) continue;
+    ++checked;
+    const QString& text = lang.Text(e.Section, e.Key);
+    EXPECT_EQ(FrenchSpacingFaults(text), QStringList())
+        << e.Section << " " << e.Key << ": " << text.toStdString();
+  }
+  EXPECT_GT(checked, 0);
+}
 
 TEST(LangFiles, EveryShippedFileIsOneTheProgramChooses) {
   const QStringList known = {"English.lng",  "French.lng", "Italian.lng",    "Japanese.lng",

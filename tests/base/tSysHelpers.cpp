@@ -156,20 +156,28 @@ TEST(TaskbarPos, TheWidestReservedStripOfTheScreen) {
   }
 }
 
-TEST(BoardRect, SpansTheDesktopOnlyWithSeveralMonitorsAndUseDual) {
-  const QRect screen(0, 0, 1920, 1080), desktop(0, 0, 3200, 1200);
+TEST(BoardRect, CoversThePrimaryScreenOrWithDualTheWholeDesktop) {
   struct Case {
+    const char* layout;
+    QRect screen, desktop;
     int screens;
     bool useDual;
     QRect expected;
   };
+  const QRect alone(0, 0, 1920, 1080);
+  // A projector of 1024 x 768 set left of the laptop, whose screen is primary.
+  const QRect laptop(1024, 0, 1920, 1080), twoScreens(0, 0, 2944, 1080);
+  // The primary screen left, a taller second screen right and higher up.
+  const QRect left(0, 200, 1920, 1080), wide(0, 0, 3200, 1280);
   const Case cases[] = {
-      {1, false, QRect(0, 0, 1920, 1080)},
-      {1, true, QRect(0, 0, 1920, 1080)},
-      {2, false, QRect(0, 0, 1920, 1080)},
-      {2, true, QRect(0, 0, 3200, 1080)},
+      {"one screen", alone, alone, 1, false, alone},
+      {"one screen, dual asked", alone, alone, 1, true, alone},
+      {"projector left", laptop, twoScreens, 2, false, laptop},
+      {"projector left, dual", laptop, twoScreens, 2, true, QRect(0, 0, 2944, 1080)},
+      {"second screen right", left, wide, 2, false, left},
+      {"second screen right, dual", left, wide, 2, true, QRect(0, 200, 3200, 1080)},
   };
-  for (const Case& c : cases) EXPECT_EQ(BoardRect(screen, desktop, c.screens, c.useDual), c.expected) << c.screens << c.useDual;
+  for (const Case& c : cases) EXPECT_EQ(BoardRect(c.screen, c.desktop, c.screens, c.useDual), c.expected) << c.layout;
 }
 
 }  // namespace

@@ -179,6 +179,50 @@ TEST_F(ProjectTest, AConfiguredLogoThatIsMissingKeepsItsNameOnly) {
   EXPECT_EQ(board.Doc().ProjectInfo().LogoFile(), "logo.png");
 }
 
+TEST(ShortNames, APictureCopyGetsANameThatFitsTheRecord) {
+  const QString cjk = QString(100, QChar(0x6587));  // 300 bytes of UTF-8
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(70);  // surrogate pairs, 280 bytes
+  const struct {
+    QString Name;
+    QString Suffix;
+  } rows[] = {{"logo.png", ".png"}, {cjk + ".png", ".png"}, {emoji + ".emf", ".emf"}, {cjk, ""}};
+  for (const auto& r : rows) {
+    const QString fit = FittingFileName(r.Name);
+    EXPECT_LE(fit.toUtf8().size(), 255) << r.Name.size();
+    if (r.Name.toUtf8().size() > 255) {
+      EXPECT_GT(fit.toUtf8().size(), 250) << "cut no more than needed";
+    }
+    EXPECT_TRUE(fit.endsWith(r.Suffix));
+    EXPECT_TRUE(r.Name.startsWith(fit.left(fit.size() - r.Suffix.size())));
+    EXPECT_TRUE(QString::fromUtf8(fit.toUtf8()) == fit) << "cut inside a character";
+    if (r.Name.toUtf8().size() <= 255) {
+      EXPECT_EQ(fit, r.Name);
+    }
+  }
+}
+
+TEST_F(ProjectTest, NamesTooLongForTheRecordAreNeverCutSilently) {
+  const QString longName = QString(100, QChar(0x6587)) + ".png";
+  const QString file = dir.filePath("out/logo.ikp");
+  ASSERT_TRUE(board.Project().WriteProject(file).Ok);
+  // A stored name the program did not choose cannot be made to fit: the
+  // save is refused before anything is written.
+  TDrawObj image;
+  image.Kind = okImage;
+  image.NoteNo = 1;
+  image.BoardWidth = 400;
+  image.BoardHeight = 300;
+  image.FileName = longName;
+  board.Doc().AppendObject(image);
+  const QString refused = dir.filePath("out/refused.ikp");
+  const TArchiveResult r = board.Project().WriteProject(refused);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_TRUE(r.Message.contains(longName)) << r.Message.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(refused));
+  // The members of the last save are as they were.
+  EXPECT_EQ(QFileInfo(board.Doc().WorkFolder() + "MainEvt.evt").size(), 723 * 2);
+}
+
 TEST_F(ProjectTest, DamagedProjectsAreRefusedAndThePresentationStays) {
   Stroke({40, 40}, {160, 120});
   const QString good = dir.filePath("out/good.ikp");

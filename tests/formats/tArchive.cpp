@@ -20,6 +20,8 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Readable failure messages.
@@ -325,13 +327,6 @@ TEST_F(Archive, HostileArchivesAreRefusedAndLeaveNothing) {
        patched({good, {"short.bin", compressible(5000)}},
                [](QByteArray& b) { return setDeclaredSize(b, "short.bin", 9000) == 2; }),
        {}},
-      {"duplicate names", "same name",
-       patched({good, {"dup-1.bin", "one"}, {"dup-2.bin", "two"}},
-               [](QByteArray& b) {
-                 b.replace("dup-2.bin", "dup-1.bin");
-                 return true;
-               }),
-       {}},
       {"damaged data", "\"data.bin\" is damaged",
        patched({good, {"data.bin", compressible(200000)}},
                [](QByteArray& b) {
@@ -367,6 +362,67 @@ TEST_F(Archive, HostileArchivesAreRefusedAndLeaveNothing) {
     EXPECT_EQ(treeOf(sandbox), before);
     EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(absName)));
   }
+}
+
+TEST_F(Archive, ANameWrittenTwiceGivesItsLastCopy) {
+  // Both members are stored under names of one length; the second is renamed
+  // to the first in its local and central headers.
+  ASSERT_TRUE(buildZip(at("dup.ikp"), {{"Notes.inx", "d_1.bmp\r\n"},
+                                       {"dup-1.bin", "first copy", ZIP_CM_STORE},
+                                       {"dup-2.bin", "second, longer copy", ZIP_CM_STORE}}));
+  QByteArray bytes = readFile(at("dup.ikp"));
+  bytes.replace("dup-2.bin", "dup-1.bin");
+  writeFile(at("dup.ikp"), bytes);
+  const QString folder = makeDir("work");
+  const TArchiveResult r = UnzipToFolder(at("dup.ikp"), folder);
+  ASSERT_TRUE(r.Ok) << r.Message.toStdString();
+  EXPECT_EQ(readFile(folder + "/dup-1.bin"), QByteArray("second, longer copy"));
+  EXPECT_EQ(r.Members, (QStringList{"Notes.inx", "dup-1.bin"}));
+  EXPECT_EQ(entriesOf(folder), (QStringList{"Notes.inx", "dup-1.bin"}));
+}
+
+TEST_F(Archive, ASaveRemovesTheLeftoversOfKilledSavesOfItsTarget) {
+  const QString src = makeDir("src");
+  writeFile(src + "/Notes.inx", "d_1.bmp\r\n");
+  writeFile(src + "/Pts.evt", binary(3 << 20));
+  const QString out = makeDir("out");
+  const QString target = out + "/lesson.ikp";
+  auto leftovers = [&] {
+    QStringList names;
+    for (const QString& n : entriesOf(out))
+      if (n.startsWith(".lesson.ikp.tmp-")) names << n;
+    return names;
+  };
+
+  // A save killed while it writes leaves its temporary files behind.
+  for (int round = 0; round < 2; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ZipFolder(src, target, [](double done) {
+        if (done > 0.2) ::raise(SIGKILL);
+      });
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+  }
+  ASSERT_FALSE(leftovers().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(target));
+
+  // Files that only look alike, and one a running save holds, stay.
+  writeFile(out + "/.lesson.ikp.tmp-notours", "x");
+  writeFile(out + "/.other.ikp.tmp-ABCDEF", "x");
+  writeFile(out + "/.lesson.ikp.tmp-HELD01", "x");
+  const int held = ::open(fsName(out + "/.lesson.ikp.tmp-HELD01").constData(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  ASSERT_TRUE(ZipFolder(src, target).Ok);
+  EXPECT_EQ(leftovers(), (QStringList{".lesson.ikp.tmp-HELD01", ".lesson.ikp.tmp-notours"}));
+  EXPECT_TRUE(QFileInfo::exists(out + "/.other.ikp.tmp-ABCDEF"));
+  ::close(held);
 }
 
 TEST_F(Archive, TooManyMembersByDefault) {
@@ -506,7 +562,8 @@ TEST_F(Archive, KilledSaveLeavesTheOldArchiveReadable) {
   ASSERT_TRUE(r1.Ok) << r1.Message.toStdString();
   EXPECT_EQ(r1.Members, (QStringList{"Notes.inx", "d_old.bmp"}));
 
-  // The leftovers disturb neither the next save nor the next read.
+  // The leftovers disturb neither the next save nor the next read, and the
+  // next save of the same target removes them.
   const QString next = makeDir("next");
   writeFile(next + "/Notes.inx", "d_new.bmp\r\n");
   writeFile(next + "/d_new.bmp", "new");
@@ -519,7 +576,7 @@ TEST_F(Archive, KilledSaveLeavesTheOldArchiveReadable) {
   EXPECT_EQ(readFile(read2 + "/d_new.bmp"), QByteArray("new"));
   QStringList after = entriesOf(outDir);
   after.removeAll("lesson.ikp");
-  EXPECT_EQ(after, leftovers);
+  EXPECT_TRUE(after.isEmpty()) << after.join(',').toStdString();
 }
 
 TEST_F(Archive, SaveKeepsTheModeOfTheFileItReplaces) {

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -68,6 +70,40 @@ TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheFileItems) 
   EXPECT_FALSE(form.CommandAction(TCommandId::Save)->isEnabled());
   doc.Touch();
   EXPECT_TRUE(form.CommandAction(TCommandId::Save)->isEnabled());
+}
+
+TEST(CanvasForm, ThePaintBoxTakesTheSizeOfTheNoteItShows) {
+  TSettings settings;
+  TfrmCanvas form(settings);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QSize screen = form.Board().Canvas().FormSize();
+  auto* scroll = form.findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(form.PaintBox()->size(), screen);
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+
+  // A note made on a larger screen: all of it can be reached.
+  QImage tall(screen.width() + 200, screen.height() * 2, QImage::Format_RGB32);
+  tall.fill(Qt::green);
+  form.Board().ReplaceBackBuffer(tall);
+  QApplication::processEvents();
+  EXPECT_EQ(form.PaintBox()->size(), tall.size());
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+  EXPECT_GE(scroll->verticalScrollBar()->maximum(), screen.height());
+  EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+
+  // A smaller one: the paint box shrinks with it, so nothing of the larger
+  // note stays on screen and no ink lands outside the note.
+  QImage small(screen / 2, QImage::Format_RGB32);
+  small.fill(Qt::yellow);
+  form.Board().ReplaceBackBuffer(small);
+  QApplication::processEvents();
+  EXPECT_EQ(form.PaintBox()->size(), small.size());
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());  // the height is not the board's
+  const QImage shown = form.PaintBox()->grab().toImage();
+  EXPECT_EQ(shown.pixel(shown.width() - 1, shown.height() - 1), qRgb(255, 255, 0));
+  form.close();
 }
 
 TEST(CanvasForm, ShowsTheSelectionExceptWhileMovingTheNote) {

@@ -49,6 +49,7 @@ class RenderTest : public ::testing::Test {
     TLoadedPresentation content;
     content.Objects.assign(objects.begin(), objects.end());
     content.Points.assign(points.begin(), points.end());
+    content.NoteIndex = noteIndex;
     model.Load(std::move(content));
     return model;
   }
@@ -69,6 +70,7 @@ class RenderTest : public ::testing::Test {
 
   std::deque<TDrawObj> objects;
   std::deque<TPoints> points;
+  QStringList noteIndex;
   TDocument model;
   QTemporaryDir dir;
 };
@@ -168,6 +170,35 @@ TEST_F(RenderTest, AClickStrokeIsADot) {
   EXPECT_NEAR(ink.center().x(), 100, 1);
 }
 
+TEST_F(RenderTest, ATurnedHighlighterStrokeIsTurnedOnceAndNotCutAtBandEdges) {
+  // Across the note, turned a quarter: it stands upright through the centre.
+  TDrawObj& o = Add(okFreePen, {20, 100}, {180, 100}, 8, 0x0000FF);
+  o.Transparent = 1;
+  o.Angle = 90;
+  Sample(o, pkFirst, {20, 100});
+  for (int x = 40; x <= 160; x += 20) Sample(o, pkMiddle, {x, 100});
+  Sample(o, pkLast, {180, 100});
+  const QImage img = Render();
+  EXPECT_TRUE(Ink(img, 100, 30));
+  EXPECT_TRUE(Ink(img, 100, 170));
+  EXPECT_FALSE(Ink(img, 30, 100));
+  EXPECT_FALSE(Ink(img, 170, 100));
+
+  // Composited in bands it is whole: the bands' culling reaches the turned stroke.
+  TSettings settings;
+  auto composite = [&](int bands) {
+    QImage target(200, 200, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::white);
+    TComposeContext ctx{settings, dir.path(), 1.0f};
+    ctx.Bands = bands;
+    CompositeNote(target, Model(), 1, ctx);
+    return target;
+  };
+  const QImage one = composite(1);
+  EXPECT_TRUE(Ink(one, 100, 30));
+  EXPECT_EQ(composite(3), one);
+}
+
 TEST_F(RenderTest, ImagesAreReadByContentFromTheWorkFolderOnly) {
   QImage red(10, 10, QImage::Format_RGB32);
   red.fill(Qt::red);
@@ -184,8 +215,14 @@ TEST_F(RenderTest, CompositeDrawsOnlyTheLiveObjectsOfTheNote) {
   QImage bg(50, 50, QImage::Format_RGB32);
   bg.fill(Qt::green);
   ASSERT_TRUE(bg.save(dir.filePath("d_1.bmp"), "BMP"));
+  QImage other(50, 50, QImage::Format_RGB32);
+  other.fill(Qt::red);
+  ASSERT_TRUE(other.save(dir.filePath("d_0.bmp"), "BMP"));
+  // The background is the note's own picture in the note index; a page
+  // object naming another picture is not drawn.
+  noteIndex = {"d_1.bmp"};
   TDrawObj& back = Add(okNoteBackground, {0, 0}, {0, 0});
-  back.NoteKey = "d_1.bmp";
+  back.NoteKey = "d_0.bmp";
   Add(okFilledRectangle, {10, 10}, {20, 20});
   Add(okFilledRectangle, {30, 10}, {40, 20}).Deleted = 1;
   Add(okFilledRectangle, {50, 10}, {60, 20}).NoteNo = 2;

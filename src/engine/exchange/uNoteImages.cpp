@@ -1,5 +1,6 @@
 #include "engine/exchange/uNoteImages.h"
 
+#include "base/uLang.h"
 #include "formats/uPngWriter.h"
 #include "render/uNoteCompose.h"
 
@@ -82,7 +83,7 @@ TNoteExport ExportNotePictures(const TDocument& doc, const TSettings& settings, 
   for (std::thread& t : threads) t.join();
 
   if (failed) {
-    result.Message = QStringLiteral("Note %1: %2").arg(errorNote).arg(firstError);
+    result.Message = Str("Inkora", 5).arg(errorNote).arg(firstError);
     return result;
   }
   result.Ok = true;

@@ -92,7 +92,7 @@ bool TNoteCollection::NewNote(int paperKind) {
       const QString paper = QDir(PaperFolder).filePath(PaperFileName(paperKind, LangId));
       const QImage picture = LoadPicture(paper);
       if (picture.isNull()) {
-        P.Prompts.ShowError(QStringLiteral("Cannot read the paper picture %1.").arg(paper));
+        P.Prompts.ShowError(Str("Inkora", 2).arg(paper));
         return false;
       }
       g.drawImage(page.rect(), picture);
@@ -101,7 +101,7 @@ bool TNoteCollection::NewNote(int paperKind) {
   const bool dPrefix = paperKind == pkPlainNote || paperKind == pkBlackboard;
   const QString key = NewStampName(dPrefix ? "d_" : "");
   if (!SaveBackground(page, P.Doc.WorkFolder() + key)) {
-    P.Prompts.ShowError(QStringLiteral("Cannot write the note picture %1.").arg(P.Doc.WorkFolder() + key));
+    P.Prompts.ShowError(Str("Inkora", 6).arg(P.Doc.WorkFolder() + key));
     return false;
   }
 
@@ -198,7 +198,7 @@ void TNoteCollection::PrevNote() {
 void TNoteCollection::SetNoteBackground(const QString& path) {
   const QImage picture = LoadPicture(path);
   if (picture.isNull()) {
-    P.Prompts.ShowError(QStringLiteral("Cannot read the picture %1.").arg(path));
+    P.Prompts.ShowError(Str("Inkora", 7).arg(path));
     return;
   }
   const int cur = P.Doc.CurNote();
@@ -214,7 +214,7 @@ void TNoteCollection::SetNoteBackground(const QString& path) {
     const QString key = NewStampName("");
     QFile::remove(P.Doc.WorkFolder() + key);
     if (!QFile::copy(path, P.Doc.WorkFolder() + key)) {
-      P.Prompts.ShowError(QStringLiteral("Cannot copy the picture %1.").arg(path));
+      P.Prompts.ShowError(Str("Inkora", 8).arg(path));
       return;
     }
     TDrawObj changed = *page;

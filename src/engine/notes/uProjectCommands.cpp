@@ -170,7 +170,7 @@ class TArchiveWindow {
 }  // namespace
 
 TArchiveResult TProjectCommands::WriteProject(const QString& path) {
-  if (P.Doc.WorkFolder().isEmpty()) return {false, QStringLiteral("There is no work area to save from."), {}};
+  if (P.Doc.WorkFolder().isEmpty()) return {false, Str("Inkora", 9), {}};
   TArchiveWindow window(P.Prompts, statusText(1103, path));
   TProjectInfo written;
   TArchiveResult result = inkora::WriteProject(P.Doc, P.Settings, path, window.Reporter(), &written);
@@ -182,7 +182,7 @@ TArchiveResult TProjectCommands::WriteProject(const QString& path) {
 }
 
 TArchiveResult TProjectCommands::ReadProject(const QString& path, bool showNote) {
-  if (P.Doc.WorkFolder().isEmpty()) return {false, QStringLiteral("There is no work area to open into."), {}};
+  if (P.Doc.WorkFolder().isEmpty()) return {false, Str("Inkora", 10), {}};
   // While a project is read the floating tool bars do nothing and stay behind.
   FOpening = true;
   P.Prompts.LowerToolWindows();

@@ -121,7 +121,7 @@ TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, QWidget* pare
   ScrollBox1->setFrameShape(QFrame::NoFrame);
   ScrollBox1->setWidgetResizable(false);
   ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   pb = new TPaintBox(*this, ScrollBox1);
   pb->setObjectName("pb");
   ScrollBox1->setWidget(pb);
@@ -134,6 +134,8 @@ TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, QWidget* pare
           [this, &canvas](int v) { canvas.SetScroll(int(std::lround(v * Ratio())), canvas.VScroll()); });
   connect(ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this, &canvas](int v) { canvas.SetScroll(canvas.HScroll(), int(std::lround(v * Ratio()))); });
+
+  connect(&FBoard, &TBoard::BackBufferReplaced, this, &TfrmCanvas::FitPaintBox);
 
   mnuPopup = new QMenu(this);
   mnuPopup->setObjectName("mnuPopup");
@@ -177,11 +179,22 @@ void TfrmCanvas::PlaceBoard() {
   const QRect place = BoardRect(screenRect, desktop, int(QGuiApplication::screens().size()), Settings.UseDual);
   if (place.size() != screenRect.size()) setWindowState(Qt::WindowNoState);
   setGeometry(place);
+  FHome = place.topLeft();
   const qreal dpr = screen ? screen->devicePixelRatio() : 1.0;
   const QSize size(int(std::lround(place.width() * dpr)), int(std::lround(place.height() * dpr)));
   FBoard.Canvas().SetFormSize(size);
   FBoard.SetBoardSize(size);
-  pb->setFixedSize(place.size());
+}
+
+// The paint box takes the note bitmap's size, so a note made on a larger
+// screen scrolls and a smaller one shows nothing of the note before. The
+// vertical bar shows whenever the note's height is not the board's.
+void TfrmCanvas::FitPaintBox(QSize bitmap) {
+  const qreal r = Ratio();
+  pb->setFixedSize(QSize(int(std::lround(bitmap.width() / r)), int(std::lround(bitmap.height() / r))));
+  const bool otherHeight = bitmap.height() != FBoard.Canvas().FormSize().height();
+  ScrollBox1->setVerticalScrollBarPolicy(otherHeight ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  pb->update();
 }
 
 void TfrmCanvas::CloseAnswered() {
@@ -194,7 +207,7 @@ void TfrmCanvas::changeEvent(QEvent* event) {
   // Back from another program that opened a document for the board.
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && AwayForImport) {
     AwayForImport = false;
-    move(0, y());
+    move(FHome.x(), y());
   }
 }
 

@@ -46,6 +46,8 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   // At (0, 0) over the screen, or over every monitor with UseDual; BackBuffer
   // takes the board's size in device pixels.
   void PlaceBoard();
+  // Where PlaceBoard put the board: its place when it comes back on screen.
+  QPoint HomePos() const { return FHome; }
 
   // Asked before a close by the window manager; false keeps the board open.
   std::function<bool()> CloseQuery;
@@ -91,6 +93,7 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   void changeEvent(QEvent* event) override;
 
  private:
+  void FitPaintBox(QSize bitmap);
   void CreateCommandActions();
   void UpdateCommandStates();
   void TakeFocusBack();
@@ -108,6 +111,7 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   TfrmProgress* frmProgress = nullptr;
   QCursor FPenCursor;
   QRegion FPending;  // shown rectangles not yet painted, in paint-box pixels
+  QPoint FHome;
   bool FShown = false;
   bool FCloseAnswered = false;  // the close was asked about or needs no question
 };
