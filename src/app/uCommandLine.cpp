@@ -158,6 +158,7 @@ int RunCommandLineTask(int argc, char* argv[]) {
     err << "inkora: " << done.Message << "\n";
     return 1;
   }
+  for (const QString& warning : done.Warnings) err << "inkora: " << warning << "\n";
   for (const QString& file : done.Files) out << file << "\n";
   return 0;
 }

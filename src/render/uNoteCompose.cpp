@@ -1,5 +1,7 @@
 #include "render/uNoteCompose.h"
 
+#include "base/uLang.h"
+
 #include "render/uRender.h"
 #include "render/uSmoothPen.h"
 
@@ -136,11 +138,15 @@ void DrawNoteBackground(QPainter& g, QSize target, const QString& key, const TCo
   g.drawImage(FitNoteBackground(picture.size(), ctx.ZoomFactor, target), picture);
 }
 
-QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings, QSize fallbackSize, int bands) {
+QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings, QSize fallbackSize, int bands,
+                          QString* error) {
   if (n < 1 || n > doc.NoteCount()) return {};
   // Each note at its background's own size; objects scale to it.
-  QImage note = LoadPicture(doc.WorkFolder() + doc.NoteIndex()[n - 1]);
+  const QString key = doc.NoteIndex()[n - 1];
+  QString why;
+  QImage note = LoadPicture(doc.WorkFolder() + key, &why);
   if (note.isNull()) {
+    if (error) *error = Str("Inkora", 7).arg(key) + (why.isEmpty() ? QString() : "\n" + why);
     note = QImage(fallbackSize, QImage::Format_ARGB32_Premultiplied);
     note.fill(Qt::white);
   } else {

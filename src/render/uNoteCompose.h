@@ -37,8 +37,10 @@ void CompositeNote(QImage& target, const TDocument& model, int note, const TComp
 // from the work folder at its own size (a white page of fallbackSize when it
 // cannot be read), every object and the logo. Reads nothing but the document
 // and the work folder, so notes may be composed on several threads at once.
+// A background that cannot be decoded still gives the white page, and error
+// (when given) says which picture and why, for whoever can tell the user.
 QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings, QSize fallbackSize,
-                          int bands = 0);
+                          int bands = 0, QString* error = nullptr);
 
 // A note background: white, then the picture named key in the work folder
 // at its size times the zoom, fitted into the target and centred.

@@ -3,7 +3,6 @@
 #include "render/uStrokeRaster.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QPaintEngine>
 #include <QPainterPath>
 
@@ -42,12 +41,6 @@ TArrowBarbs ArrowBarbs(QPoint S, QPoint E) {
   const double c = std::cos(t), s = std::sin(t), along = L - kHeadLength;
   return {S + QPoint(RoundEven(along * c - kHalfWidth * s), RoundEven(along * s + kHalfWidth * c)),
           S + QPoint(RoundEven(along * c + kHalfWidth * s), RoundEven(along * s - kHalfWidth * c))};
-}
-
-QImage LoadPicture(const QString& path) {
-  QImageReader reader(path);
-  reader.setDecideFormatFromContent(true);
-  return reader.read();
 }
 
 void StrokeCollectedPath(QPainter& g, const QPainterPath& path, int32_t width, QColor color) {
@@ -188,9 +181,11 @@ void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize 
   const QPen outline(color, obj.Width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
   switch (obj.Kind) {
     case okImage: {
-      // Only a bare file name inside the work folder is read.
+      // Only a bare file name inside the work folder is read. Metafiles are
+      // drawn at the size they take, so they stay sharp.
       if (obj.FileName.isEmpty() || obj.FileName.contains('/') || obj.FileName == "..") break;
-      const QImage img = LoadPicture(QDir(workFolder).filePath(obj.FileName));
+      const QImage img =
+          LoadPicture(QDir(workFolder).filePath(obj.FileName), nullptr, bounds.size().toSize());
       if (!img.isNull()) g.drawImage(bounds, img);
       break;
     }

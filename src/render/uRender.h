@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/uDocument.h"
+#include "render/uPicture.h"
 #include "render/uSmoothPen.h"
 #include "model/uTypes.h"
 
@@ -28,9 +29,6 @@ struct TArrowBarbs {
   QPoint A, B;
 };
 TArrowBarbs ArrowBarbs(QPoint S, QPoint E);
-
-// Reads a picture, telling its format from the content rather than the name.
-QImage LoadPicture(const QString& path);
 
 // Strokes a collected freehand path: round caps and joins, width pixels wide.
 // Into a plain bitmap this uses the fast stroke rasteriser; elsewhere

@@ -1,6 +1,7 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/uBoard.h"
 #include "fakes.h"
+#include "../support/testFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -208,6 +209,23 @@ TEST_F(NotesTest, RebuildRendersEveryNoteFromItsBackgroundAndObjects) {
   EXPECT_TRUE(test::IsDark(first.pixel(150, 90)));
   EXPECT_EQ(second.pixel(150, 90), qRgb(20, 70, 40));
   EXPECT_EQ(QDir(doc.CacheFolder()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(NotesTest, ABackgroundThatCannotBeReadIsSaidOnceNotHiddenAsAWhiteNote) {
+  ASSERT_TRUE(notes.NewNote(pkPlainNote));
+  notes.RebuildNoteCaches(TNoteCollection::CacheOnDemand);
+  // Note 1's picture is damaged: no reader can decode it.
+  ASSERT_TRUE(test::WriteAll(doc.WorkFolder() + doc.NoteIndex()[0], "not a picture at all"));
+  host.Errors.clear();
+  notes.PrevNote();
+  ASSERT_EQ(doc.CurNote(), 1);
+  ASSERT_EQ(host.Errors.size(), 1u);
+  EXPECT_TRUE(host.Errors[0].contains(doc.NoteIndex()[0])) << host.Errors[0].toStdString();
+  // The note still shows, white, and turning back to it does not ask again.
+  EXPECT_EQ(board.BackBuffer().pixel(10, 10), qRgb(255, 255, 255));
+  notes.NextNote();
+  notes.PrevNote();
+  EXPECT_EQ(host.Errors.size(), 1u);
 }
 
 TEST(StampName, IsSeventeenDigitsOfLocalTime) {

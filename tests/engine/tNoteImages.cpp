@@ -1,3 +1,4 @@
+#include "base/uLang.h"
 #include "engine/exchange/uNoteImages.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/uBoard.h"
@@ -109,6 +110,10 @@ TEST(NoteImages, ExportComposesEveryNoteWithItsObjectsAndTheLogo) {
   ASSERT_EQ(two.size(), QSize(320, 200));
   EXPECT_EQ(two.pixel(200, 150), qRgb(255, 255, 255));  // note 1's stroke is not on it
   EXPECT_EQ(two.pixel(15, 15), qRgb(255, 0, 0));
+  // ... and said so, naming the note and its picture.
+  ASSERT_EQ(done.Warnings.size(), 1);
+  EXPECT_TRUE(done.Warnings[0].contains(board.Doc().NoteIndex()[1])) << done.Warnings[0].toStdString();
+  EXPECT_TRUE(done.Warnings[0].startsWith(Str("Inkora", 5).arg(2).arg(QString()).left(4)));
 
   // A format no writer takes: the export fails and names the note.
   const TNoteExport refused =

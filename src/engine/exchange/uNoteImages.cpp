@@ -55,6 +55,7 @@ TNoteExport ExportNotePictures(const TDocument& doc, const TSettings& settings, 
   const int count = doc.NoteCount();
   const QDir out(folder);
   std::vector<QString> files(static_cast<size_t>(count));
+  std::vector<QString> warnings(static_cast<size_t>(count));
   for (int n = 1; n <= count; ++n) files[size_t(n - 1)] = out.filePath(NumberedNoteName(base, n, extension));
 
   // Each worker takes the next note, composes it on its own thread and writes it.
@@ -66,7 +67,12 @@ TNoteExport ExportNotePictures(const TDocument& doc, const TSettings& settings, 
   auto work = [&] {
     for (int n = next++; n <= count && !failed; n = next++) {
       QString error;
-      const QImage picture = ComposeNotePicture(doc, n, settings, fallbackSize, 1);
+      QString unreadable;
+      const QImage picture = ComposeNotePicture(doc, n, settings, fallbackSize, 1, &unreadable);
+      if (!unreadable.isEmpty()) {
+        const std::lock_guard<std::mutex> lock(errorLock);
+        warnings[size_t(n - 1)] = Str("Inkora", 5).arg(n).arg(unreadable);
+      }
       if (SaveNoteImage(picture, files[size_t(n - 1)], &error)) continue;
       const std::lock_guard<std::mutex> lock(errorLock);
       if (n < errorNote) {
@@ -88,6 +94,8 @@ TNoteExport ExportNotePictures(const TDocument& doc, const TSettings& settings, 
   }
   result.Ok = true;
   result.Files = QStringList(files.begin(), files.end());
+  for (const QString& w : warnings)
+    if (!w.isEmpty()) result.Warnings << w;
   return result;
 }
 

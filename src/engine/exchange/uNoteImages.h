@@ -24,6 +24,7 @@ struct TNoteExport {
   bool Ok = false;
   QString Message;    // what went wrong when Ok is false
   QStringList Files;  // written, in note order
+  QStringList Warnings;  // notes written as white pages: their background could not be read
 };
 
 // Composes every note of the presentation (background, objects, the logo

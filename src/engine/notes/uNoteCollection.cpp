@@ -64,6 +64,7 @@ void TNoteCollection::BackToActualSize() {
 
 void TNoteCollection::StartEmptyPresentation() {
   P.Doc.Clear();
+  FReported.clear();
   TProjectInfo info;
   info.Reset(DateTimeToDays(QDateTime::currentDateTime()));
   P.Doc.SetProjectInfo(info);
@@ -250,7 +251,14 @@ void TNoteCollection::SetNoteBackground(const QString& path) {
 }
 
 QImage TNoteCollection::ComposeNote(int n, int bands) const {
-  return ComposeNotePicture(P.Doc, n, P.Settings, P.Canvas.NoteSize(), bands);
+  QString error;
+  QImage note = ComposeNotePicture(P.Doc, n, P.Settings, P.Canvas.NoteSize(), bands, &error);
+  // A background that cannot be read is said once, not at every turn.
+  if (!error.isEmpty() && !FReported.contains(n)) {
+    FReported.insert(n);
+    P.Prompts.ShowError(error);
+  }
+  return note;
 }
 
 QImage TNoteCollection::NotePicture(int n) {
@@ -265,6 +273,7 @@ QImage TNoteCollection::NotePicture(int n) {
 }
 
 void TNoteCollection::RebuildNoteCaches(TCacheBuild build, const std::function<void(int, int)>& progress) {
+  FReported.clear();
   DeleteFilesIn(P.Doc.CacheFolder());
   P.Doc.SetCacheIndex(P.Doc.NoteIndex());
   if (build == CacheOnDemand) return;

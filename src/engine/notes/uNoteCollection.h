@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -77,6 +78,7 @@ class TNoteCollection {
   bool SaveBackground(const QImage& image, const QString& path) const;
 
   TBoardParts P;
+  mutable QSet<int> FReported;  // notes whose unreadable background was reported
   bool CurrentKeyAllowsMoveAll = true;
 };
 
