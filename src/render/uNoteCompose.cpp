@@ -57,8 +57,32 @@ struct TBandTarget {
   QSize Size;
 };
 
+// The pictures every band draws, read once per composite.
+struct TNotePictures {
+  QImage Background;  // null: a white page
+  QImage Logo;        // null: none
+};
+
+QImage loadLogo(const TSettings& settings) {
+  if (settings.LogoFile.isEmpty() || !QFileInfo(settings.LogoFile).isFile()) return {};
+  return LoadPicture(settings.LogoFile);
+}
+
+void drawBackground(QPainter& g, QSize target, const QImage& picture, float zoom) {
+  g.fillRect(QRect(QPoint(0, 0), target), Qt::white);
+  if (!picture.isNull()) g.drawImage(FitNoteBackground(picture.size(), zoom, target), picture);
+}
+
+void drawLogo(QPainter& g, QSize target, const QImage& logo, const TSettings& settings) {
+  if (logo.isNull()) return;
+  g.save();
+  g.setOpacity(std::clamp(settings.LogoTrans, 0, 255) / 255.0);
+  g.drawImage(LogoPosition(settings.LogoPos, logo.size(), target), logo);
+  g.restore();
+}
+
 void compositeBand(const TBandTarget& target, int top, int rows, const TDocument& model, int note,
-                   const TComposeContext& ctx, const std::vector<QRect>& reach) {
+                   const TComposeContext& ctx, const std::vector<QRect>& reach, const TNotePictures& pictures) {
   const QSize size = target.Size;
   QImage band(target.Bits + top * target.BytesPerLine, size.width(), rows, target.BytesPerLine,
               target.Format);
@@ -67,9 +91,7 @@ void compositeBand(const TBandTarget& target, int top, int rows, const TDocument
   g.translate(0, -top);
   const QRect rowsRect(0, top, size.width(), rows);
   const auto& objs = model.ObjList();
-  // The note's background is its own picture in the note index; page
-  // objects (kind 0) only record when a page was made and are not drawn.
-  DrawNoteBackground(g, size, note >= 1 && note <= model.NoteCount() ? model.NoteIndex()[note - 1] : QString(), ctx);
+  drawBackground(g, size, pictures.Background, ctx.ZoomFactor);
   TSmoothPen smoother;
   for (size_t i = 0; i < objs.size(); ++i) {
     const TDrawObj& o = objs[i];
@@ -77,13 +99,14 @@ void compositeBand(const TBandTarget& target, int top, int rows, const TDocument
     if (!reach[i].isEmpty() && !reach[i].intersects(rowsRect)) continue;
     DrawObject(g, model, o, size, ctx.WorkFolder, smoother);
   }
-  DrawLogo(g, size, ctx.Settings);
+  drawLogo(g, size, pictures.Logo, ctx.Settings);
 }
 
-}  // namespace
-
-void CompositeNote(QImage& target, const TDocument& model, int note, const TComposeContext& ctx) {
+// CompositeNote with the note's background picture already read.
+void compositeNote(QImage& target, const TDocument& model, int note, const TComposeContext& ctx,
+                   const QImage& background) {
   if (target.isNull()) return;
+  const TNotePictures pictures{background, loadLogo(ctx.Settings)};
   const int height = target.height();
   int bands = ctx.Bands > 0 ? ctx.Bands : std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
   bands = std::clamp(bands, 1, std::max(1, height / 64));
@@ -102,10 +125,25 @@ void CompositeNote(QImage& target, const TDocument& model, int note, const TComp
   for (int b = 1; b < bands; ++b) {
     const int top = b * rows;
     if (top >= height) break;
-    workers.emplace_back([&, top] { compositeBand(whole, top, std::min(rows, height - top), model, note, ctx, reach); });
+    workers.emplace_back(
+        [&, top] { compositeBand(whole, top, std::min(rows, height - top), model, note, ctx, reach, pictures); });
   }
-  compositeBand(whole, 0, std::min(rows, height), model, note, ctx, reach);
+  compositeBand(whole, 0, std::min(rows, height), model, note, ctx, reach, pictures);
   for (auto& w : workers) w.join();
+}
+
+// The note's background picture: its own key in the note index. Page
+// objects (kind 0) only record when a page was made and are not drawn.
+QImage noteBackground(const TDocument& model, int note, const QString& workFolder, QString* why = nullptr) {
+  if (note < 1 || note > model.NoteCount()) return {};
+  const QString path = workFile(workFolder, model.NoteIndex()[note - 1]);
+  return path.isEmpty() ? QImage() : LoadPicture(path, why);
+}
+
+}  // namespace
+
+void CompositeNote(QImage& target, const TDocument& model, int note, const TComposeContext& ctx) {
+  compositeNote(target, model, note, ctx, noteBackground(model, note, ctx.WorkFolder));
 }
 
 QRect FitNoteBackground(QSize picture, float zoom, QSize target) {
@@ -132,10 +170,7 @@ QRect FitNoteBackground(QSize picture, float zoom, QSize target) {
 
 void DrawNoteBackground(QPainter& g, QSize target, const QString& key, const TComposeContext& ctx) {
   const QString path = workFile(ctx.WorkFolder, key);
-  const QImage picture = path.isEmpty() ? QImage() : LoadPicture(path);
-  g.fillRect(QRect(QPoint(0, 0), target), Qt::white);
-  if (picture.isNull()) return;
-  g.drawImage(FitNoteBackground(picture.size(), ctx.ZoomFactor, target), picture);
+  drawBackground(g, target, path.isEmpty() ? QImage() : LoadPicture(path), ctx.ZoomFactor);
 }
 
 QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings, QSize fallbackSize, int bands,
@@ -144,7 +179,8 @@ QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings
   // Each note at its background's own size; objects scale to it.
   const QString key = doc.NoteIndex()[n - 1];
   QString why;
-  QImage note = LoadPicture(doc.WorkFolder() + key, &why);
+  const QImage background = noteBackground(doc, n, doc.WorkFolder(), &why);
+  QImage note = background;
   if (note.isNull()) {
     if (error) *error = Str("Inkora", 7).arg(key) + (why.isEmpty() ? QString() : "\n" + why);
     note = QImage(fallbackSize, QImage::Format_ARGB32_Premultiplied);
@@ -154,7 +190,7 @@ QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings
   }
   TComposeContext ctx{settings, doc.WorkFolder(), 1.0f};
   ctx.Bands = bands;
-  CompositeNote(note, doc, n, ctx);
+  compositeNote(note, doc, n, ctx, background);
   return note;
 }
 
@@ -187,13 +223,7 @@ QPoint LogoPosition(int logoPos, QSize logo, QSize target) {
 }
 
 void DrawLogo(QPainter& g, QSize target, const TSettings& settings) {
-  if (settings.LogoFile.isEmpty() || !QFileInfo(settings.LogoFile).isFile()) return;
-  const QImage logo = LoadPicture(settings.LogoFile);
-  if (logo.isNull()) return;
-  g.save();
-  g.setOpacity(std::clamp(settings.LogoTrans, 0, 255) / 255.0);
-  g.drawImage(LogoPosition(settings.LogoPos, logo.size(), target), logo);
-  g.restore();
+  drawLogo(g, target, loadLogo(settings), settings);
 }
 
 QPoint NoteCounterAnchor(const TCounterLayout& l) {

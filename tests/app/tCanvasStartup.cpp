@@ -1,6 +1,7 @@
 // The board as the program assembles it: the form and the session that runs
 // its start-up and shutdown.
 #include "../support/pictureChecks.h"
+#include "../support/mouseEvents.h"
 #include "app/uStartup.h"
 #include "engine/notes/uNoteCollection.h"
 #include "forms/board/uCanvas.h"
@@ -28,10 +29,7 @@
 namespace inkora {
 namespace {
 
-void send(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-  QMouseEvent ev(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &ev);
-}
+using test::send;
 
 // Answers the message boxes the board opens, in order, and keeps their texts.
 class TBoxAnswers : public QObject {

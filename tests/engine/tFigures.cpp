@@ -11,6 +11,7 @@ namespace inkora {
 namespace {
 
 using test::InkBox;
+using test::ChangedBox;
 
 QImage screenOf(QRgb color) {
   QImage img(1100, 800, QImage::Format_RGB32);
@@ -32,15 +33,6 @@ bool BlankNear(const QImage& img, QPoint p, int r = 2) {
     for (int x = p.x() - r; x <= p.x() + r; ++x)
       if (img.valid(x, y) && (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return false;
   return true;
-}
-
-// Bounding box of the pixels that differ from bg.
-QRect ChangedBox(const QImage& img, QRgb bg) {
-  QRect box;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      if ((img.pixel(x, y) & 0xFFFFFF) != (bg & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
-  return box;
 }
 
 class FigureTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 // The board form on its own: what it renders from the command table, and
 // what it paints over the note.
 #include "../support/pictureChecks.h"
+#include "../support/boardFixtures.h"
 #include "forms/board/uCanvas.h"
 #include "forms/board/uPaintBox.h"
 #include "model/uSelection.h"
@@ -17,18 +18,7 @@
 namespace inkora {
 namespace {
 
-// A rectangle object with these bounds, captured on a board of this size.
-int AddRect(TDocument& doc, TRectS bounds, QSize capturedOn) {
-  TDrawObj o;
-  o.Kind = okRectangle;
-  o.NoteNo = 1;
-  o.BoardWidth = capturedOn.width();
-  o.BoardHeight = capturedOn.height();
-  o.Bounds = o.OrgBounds = bounds;
-  o.Corners = o.OrgCorners = RectCorners(bounds);
-  o.Width = 1;
-  return doc.AppendObject(o);
-}
+using test::AddRect;
 
 TRectS Area(int x, int y) { return {float(x - 5), float(y - 5), 10, 10}; }
 

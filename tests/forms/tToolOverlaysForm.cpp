@@ -4,6 +4,8 @@
 #include "forms/board/uCanvas.h"
 #include "forms/board/uPaintBox.h"
 #include "model/uSettings.h"
+#include "../support/mouseEvents.h"
+#include "../support/pictureChecks.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -14,20 +16,8 @@
 namespace inkora {
 namespace {
 
-void send(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-          Qt::MouseButtons buttons) {
-  QMouseEvent ev(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &ev);
-}
-
-// Bounding box of the pixels that differ from bg.
-QRect ChangedBox(const QImage& img, QRgb bg) {
-  QRect box;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      if ((img.pixel(x, y) & 0xFFFFFF) != (bg & 0xFFFFFF)) box |= QRect(x, y, 1, 1);
-  return box;
-}
+using test::ChangedBox;
+using test::send;
 
 TEST(FigureForm, TheBandShowsOverTheNoteWhileDraggingAndGoesWithAShortLine) {
   for (QRgb note : {qRgb(255, 255, 255), qRgb(0, 0, 0)}) {

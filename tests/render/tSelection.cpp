@@ -1,6 +1,7 @@
 #include "model/uSelection.h"
 #include "render/uSelectionOverlay.h"
 #include "../support/pictureChecks.h"
+#include "../support/boardFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +9,7 @@ namespace inkora {
 namespace {
 
 using test::IsDark;
-
-// A rectangle object with these bounds, captured on a board of this size.
-int AddRect(TDocument& model, TRectS bounds, QSize capturedOn = {200, 200}, float angle = 0) {
-  TDrawObj o;
-  o.Kind = okRectangle;
-  o.NoteNo = 1;
-  o.BoardWidth = capturedOn.width();
-  o.BoardHeight = capturedOn.height();
-  o.Bounds = o.OrgBounds = bounds;
-  o.Corners = o.OrgCorners = RectCorners(bounds);
-  o.Angle = angle;
-  o.Width = 1;
-  return model.AppendObject(o);
-}
+using test::AddRect;
 
 // The handle area centred on (x, y).
 TRectS Area(int x, int y) { return {float(x - 5), float(y - 5), 10, 10}; }

@@ -1,7 +1,5 @@
 #include "engine/tools/uBrushPenTool.h"
 
-#include "render/uRender.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -118,13 +116,9 @@ void TBrushPenTool::Release(const TPointerEvent& e) {
   const QPoint p = e.Pos;
   const TPointS S = FSpline.Evaluate(p.x(), p.y());
   const QPoint last(RoundEven(S.X), RoundEven(S.Y));
-  const bool click = IsClick(p);
-  // A click leaves a dot of the pen's width; a stroke's width lives in its samples.
-  EndStroke(p, click ? C.Tools.PenWidth() : -1, last, FBrushW, 0);
-  QRect changed;
-  if (click) changed = DrawClickDot(C.Canvas.Painter(), p, C.Tools.PenWidth(), C.Tools.ResolveColor());
-  C.Canvas.EndPainting();
-  FinishShow(p, click, changed);
+  // A click is a dot of the pen's width; a stroke's width lives in its samples.
+  EndStroke(p, IsClick(p) ? C.Tools.PenWidth() : -1, last, FBrushW, 0);
+  FinishShow(p, {});
 }
 
 // ---- with stylus pressure ----
@@ -155,11 +149,7 @@ void TBrushPenTool::PressureEnd(QPoint p) {
   EndStroke(p, C.Tools.PenWidth(), p, 0, FPressWidth);
   FSmoother.PrevWidth = FSmoother.NewWidth;
   FSmoother.End(p.x(), p.y(), false);
-  QRect changed = FSmoother.TakeDirtyRect();
-  const bool click = IsClick(p);
-  if (click) changed |= DrawClickDot(C.Canvas.Painter(), p, C.Tools.PenWidth(), C.Tools.ResolveColor());
-  C.Canvas.EndPainting();
-  FinishShow(p, click, changed);
+  FinishShow(p, FSmoother.TakeDirtyRect());
 }
 
 }  // namespace inkora

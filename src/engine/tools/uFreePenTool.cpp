@@ -60,11 +60,7 @@ void TFreePenTool::Release(const TPointerEvent& e) {
   const QPoint p = e.Pos;
   EndStroke(p, C.Tools.PenWidth(), p, 0, 0);
   FSmoother.End(p.x(), p.y(), false);
-  QRect changed = FSmoother.TakeDirtyRect();
-  const bool click = IsClick(p);
-  if (click) changed |= DrawClickDot(C.Canvas.Painter(), p, C.Tools.PenWidth(), C.Tools.ResolveColor());
-  C.Canvas.EndPainting();
-  FinishShow(p, click, changed);
+  FinishShow(p, FSmoother.TakeDirtyRect());
   C.View.UpdateNow();
 }
 

@@ -1,5 +1,7 @@
 #include "engine/tools/uStrokeTool.h"
 
+#include "render/uRender.h"
+
 #include <algorithm>
 #include <span>
 
@@ -79,7 +81,10 @@ QRect TStrokeTool::GrownBox() const {
   return FBox.adjusted(-kStrokeShowMargin, -kStrokeShowMargin, kStrokeShowMargin, kStrokeShowMargin);
 }
 
-void TStrokeTool::FinishShow(QPoint p, bool click, QRect changed) {
+void TStrokeTool::FinishShow(QPoint p, QRect changed) {
+  const bool click = IsClick(p);
+  if (click) changed |= DrawClickDot(C.Canvas.Painter(), p, C.Tools.PenWidth(), C.Tools.ResolveColor());
+  C.Canvas.EndPainting();
   const QRect shown = click ? QRect(p.x() - kClickShowSquare / 2, p.y() - kClickShowSquare / 2, kClickShowSquare,
                                     kClickShowSquare)
                             : GrownBox();

@@ -35,8 +35,10 @@ class TStrokeTool : public ITool {
   // The last sample and the stroke's final geometry, colour and width.
   void EndStroke(QPoint p, int32_t width, QPoint stored, float brushWidth, Extended pressWidth);
   QRect GrownBox() const;
-  // After the release: the square around a click's dot, else the grown box.
-  void FinishShow(QPoint p, bool click, QRect changed);
+  // After the release: a click leaves a round dot of the pen's width; the
+  // painter closes, and the square around the dot, else the grown box, is
+  // shown with whatever else changed.
+  void FinishShow(QPoint p, QRect changed);
   bool IsClick(QPoint p) const { return p == FDown; }
   // A stroke that cannot be finished (its bitmap was replaced mid-stroke) is
   // marked deleted, so no half-made object is drawn or saved.
