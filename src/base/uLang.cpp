@@ -331,6 +331,15 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 12, "the picture of note %1 is missing", true},
     {"Inkora", 13, "The name of the picture %1 is too long to be kept in the project file.", true},
     {"Inkora", 14, "The picture %1 has a format the program cannot read.", true},
+    {"Inkora", 15, "damaged %1 picture", true},
+    {"Inkora", 16, "%1 picture too large to draw", true},
+    {"Inkora", 17, "%1 picture too complex", true},
+    {"Inkora", 18, "%1 picture has no size", true},
+    {"Inkora", 19, "cannot start the %1 converter", true},
+    {"Inkora", 20, "file not found", true},
+    {"Inkora", 21, "not a regular file", true},
+    {"Inkora", 22, "cannot read the file (%1)", true},
+    {"Inkora", 23, "picture file too large (over %1 MiB)", true},
 };
 
 struct TLocaleRow {

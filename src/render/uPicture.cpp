@@ -1,5 +1,7 @@
 #include "render/uPicture.h"
 
+#include "base/uLang.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -164,13 +166,13 @@ QImage RenderSvg(const QByteArray& svg, const QRectF& view, QSize size, const QS
                  QString* error) {
   QSvgRenderer renderer;
   if (!renderer.load(svg) || !renderer.isValid()) {
-    setError(error, QStringLiteral("damaged %1 picture").arg(kind));
+    setError(error, Str("Inkora", 15).arg(kind));
     return {};
   }
   if (!view.isEmpty()) renderer.setViewBox(view);
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) {
-    setError(error, QStringLiteral("%1 picture too large to draw").arg(kind));
+    setError(error, Str("Inkora", 16).arg(kind));
     return {};
   }
   image.fill(Qt::transparent);
@@ -213,7 +215,7 @@ bool EmfBitmapsFit(const uchar* record, uint32_t type, uint32_t size) {
 // picture's frame through libemf2svg.
 QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString* error) {
   const QString kind = QStringLiteral("EMF");
-  const QString damaged = QStringLiteral("damaged EMF picture");
+  const QString damaged = Str("Inkora", 15).arg(kind);
   uchar* p = buffer.data();
   constexpr size_t kHeaderSize = 88;
   if (length < kHeaderSize || le32(p + 4) < kHeaderSize) {
@@ -230,7 +232,7 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
       return {};
     }
     if (++records > kMaxRecords) {
-      setError(error, QStringLiteral("EMF picture too complex"));
+      setError(error, Str("Inkora", 17).arg(kind));
       return {};
     }
     // Text given as glyph numbers sends the converter to look the font up
@@ -282,7 +284,7 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   int64_t bl = les32(p + 8), bt = les32(p + 12), br = les32(p + 16), bb = les32(p + 20);
   if (br <= bl || bb <= bt) {
     if (!frameOk) {
-      setError(error, QStringLiteral("EMF picture has no size"));
+      setError(error, Str("Inkora", 18).arg(kind));
       return {};
     }
     bl = int64_t(std::floor(frame.left()));
@@ -309,7 +311,7 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   }
   const QSize size = DrawSize(natural, wanted);
   if (size.isEmpty()) {
-    setError(error, QStringLiteral("EMF picture has no size"));
+    setError(error, Str("Inkora", 18).arg(kind));
     return {};
   }
 
@@ -330,7 +332,7 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
     std::free(out);
   }
   if (!converted || svg.isEmpty()) {
-    setError(error, tooLarge ? QStringLiteral("EMF picture too complex") : damaged);
+    setError(error, tooLarge ? Str("Inkora", 17).arg(kind) : damaged);
     return {};
   }
   return RenderSvg(svg, view, size, kind, error);
@@ -726,7 +728,7 @@ void ExactSvgDevice(wmfAPI* api) {
 // the extent of what it draws.
 QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString* error) {
   const QString kind = QStringLiteral("WMF");
-  const QString damaged = QStringLiteral("damaged WMF picture");
+  const QString damaged = Str("Inkora", 15).arg(kind);
   uchar* p = buffer.data();
   const bool placeable = length >= 4 && le32(p) == 0x9AC6CDD7;
   const size_t header = placeable ? 22 : 0;
@@ -743,7 +745,7 @@ QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   }
   const TWmfLayout layout = WalkWmf(p, length, header + 18);
   if (!layout.Ok) {
-    setError(error, layout.TooMany ? QStringLiteral("WMF picture too complex") : damaged);
+    setError(error, layout.TooMany ? Str("Inkora", 17).arg(kind) : damaged);
     return {};
   }
   // The converter reads every record into a buffer of the header's largest
@@ -762,7 +764,7 @@ QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   const unsigned long flags =
       WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
   if (wmf_api_create(&api, flags, &options) != wmf_E_None || !api) {
-    setError(error, QStringLiteral("cannot start the WMF converter"));
+    setError(error, Str("Inkora", 19).arg(kind));
     return {};
   }
   struct TDestroy {
@@ -792,7 +794,7 @@ QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   }
   const QSize size = box.isEmpty() ? QSize() : DrawSize(natural, wanted);
   if (size.isEmpty()) {
-    setError(error, QStringLiteral("WMF picture has no size"));
+    setError(error, Str("Inkora", 18).arg(kind));
     return {};
   }
 
@@ -802,7 +804,7 @@ QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   sink.Stream.reset = SinkReset;
   wmf_svg_t* device = WMF_SVG_GetData(api);
   if (!device) {
-    setError(error, QStringLiteral("cannot start the WMF converter"));
+    setError(error, Str("Inkora", 19).arg(kind));
     return {};
   }
   device->out = &sink.Stream;
@@ -815,7 +817,7 @@ QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   const wmf_error_t status = wmf_play(api, 0, &played);
   device->out = nullptr;
   if (sink.Overflow) {
-    setError(error, QStringLiteral("WMF picture too complex"));
+    setError(error, Str("Inkora", 17).arg(kind));
     return {};
   }
   if (status != wmf_E_None || sink.Svg.isEmpty()) {
@@ -831,17 +833,17 @@ QImage LoadPicture(const QString& path, QString* error, QSize size) {
   if (error) error->clear();
   const QFileInfo info(path);
   if (path.isEmpty() || !info.exists()) {
-    setError(error, QStringLiteral("file not found"));
+    setError(error, Str("Inkora", 20));
     return {};
   }
   // A pipe or a device could block or never end.
   if (!info.isFile()) {
-    setError(error, QStringLiteral("not a regular file"));
+    setError(error, Str("Inkora", 21));
     return {};
   }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    setError(error, QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
+    setError(error, Str("Inkora", 22).arg(file.errorString()));
     return {};
   }
   const TPictureKind kind = KindOf(file.peek(64));
@@ -857,12 +859,12 @@ QImage LoadPicture(const QString& path, QString* error, QSize size) {
   const qint64 length = file.size();
   if (length > kMaxMetafileBytes) {
     setError(error,
-             QStringLiteral("picture file too large (over %1 MiB)").arg(kMaxMetafileBytes >> 20));
+             Str("Inkora", 23).arg(kMaxMetafileBytes >> 20));
     return {};
   }
   std::vector<uchar> buffer(size_t(length) + kPadding, 0);
   if (file.read(reinterpret_cast<char*>(buffer.data()), length) != length) {
-    setError(error, QStringLiteral("cannot read the file (%1)").arg(file.errorString()));
+    setError(error, Str("Inkora", 22).arg(file.errorString()));
     return {};
   }
   file.close();

@@ -59,7 +59,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 314u);
+  EXPECT_EQ(LangEntries().size(), 323u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {
@@ -144,7 +144,7 @@ TEST(LangStrings, MissingFileGivesTheEnglishDefaults) {
       // Not in the table: empty.
       {"Messages", 113, ""},
       {"Menu", 103, ""},
-      {"Inkora", 15, ""},
+      {"Inkora", 24, ""},
       {"NoSuchSection", 1, ""},
   };
   for (const auto& [section, key, text] : texts) EXPECT_EQ(lang.Text(section, key), text) << key;
