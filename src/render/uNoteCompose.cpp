@@ -2,6 +2,7 @@
 
 #include "base/uLang.h"
 
+#include "render/uPictureCache.h"
 #include "render/uRender.h"
 #include "render/uSmoothPen.h"
 
@@ -49,7 +50,7 @@ QRect ObjectReach(const TDocument& model, const TDrawObj& obj, QSize target) {
 
 namespace {
 
-// Composites the rows [top, top + rows) of target, drawing only what reaches them.
+// The bits of the target, which every band paints through a QImage of its own.
 struct TBandTarget {
   uchar* Bits;
   qsizetype BytesPerLine;
@@ -65,7 +66,7 @@ struct TNotePictures {
 
 QImage loadLogo(const TSettings& settings) {
   if (settings.LogoFile.isEmpty() || !QFileInfo(settings.LogoFile).isFile()) return {};
-  return LoadPicture(settings.LogoFile);
+  return CachedPicture(settings.LogoFile);
 }
 
 void drawBackground(QPainter& g, QSize target, const QImage& picture, float zoom) {
@@ -81,25 +82,38 @@ void drawLogo(QPainter& g, QSize target, const QImage& logo, const TSettings& se
   g.restore();
 }
 
-void compositeBand(const TBandTarget& target, int top, int rows, const TDocument& model, int note,
+// Composites the part `area` of the target, drawing only the objects that
+// reach it. The painter covers the whole target, untranslated, and clips to
+// the area: every pixel is worked out exactly as a composite of the whole
+// note would, so areas and bands join without a seam. reach holds each
+// object's ObjectReach; an empty one is drawn wherever the area is.
+void compositeArea(const TBandTarget& target, const QRect& area, const TDocument& model, int note,
                    const TComposeContext& ctx, const std::vector<QRect>& reach, const TNotePictures& pictures) {
   const QSize size = target.Size;
-  QImage band(target.Bits + top * target.BytesPerLine, size.width(), rows, target.BytesPerLine,
-              target.Format);
-  QPainter g(&band);
+  QImage whole(target.Bits, size.width(), size.height(), target.BytesPerLine, target.Format);
+  QPainter g(&whole);
   g.setRenderHint(QPainter::Antialiasing);
-  g.translate(0, -top);
-  const QRect rowsRect(0, top, size.width(), rows);
+  g.setClipRect(area);
   const auto& objs = model.ObjList();
   drawBackground(g, size, pictures.Background, ctx.ZoomFactor);
   TSmoothPen smoother;
   for (size_t i = 0; i < objs.size(); ++i) {
     const TDrawObj& o = objs[i];
     if (o.Kind == okNoteBackground || o.NoteNo != note || o.Deleted) continue;
-    if (!reach[i].isEmpty() && !reach[i].intersects(rowsRect)) continue;
+    if (!reach[i].isEmpty() && !reach[i].intersects(area)) continue;
     DrawObject(g, model, o, size, ctx.WorkFolder, smoother);
   }
   drawLogo(g, size, pictures.Logo, ctx.Settings);
+}
+
+// Where each object of the note can draw in the target.
+std::vector<QRect> noteReach(const TDocument& model, int note, QSize target) {
+  std::vector<QRect> reach(model.ObjList().size());
+  for (size_t i = 0; i < reach.size(); ++i) {
+    const TDrawObj& o = model.ObjList()[i];
+    if (o.NoteNo == note && !o.Deleted) reach[i] = ObjectReach(model, o, target);
+  }
+  return reach;
 }
 
 // CompositeNote with the note's background picture already read.
@@ -111,24 +125,20 @@ void compositeNote(QImage& target, const TDocument& model, int note, const TComp
   int bands = ctx.Bands > 0 ? ctx.Bands : std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
   bands = std::clamp(bands, 1, std::max(1, height / 64));
 
-  // Where each object of the note can draw, worked out once for all bands.
-  std::vector<QRect> reach(model.ObjList().size());
-  if (bands > 1)
-    for (size_t i = 0; i < reach.size(); ++i) {
-      const TDrawObj& o = model.ObjList()[i];
-      if (o.NoteNo == note && !o.Deleted) reach[i] = ObjectReach(model, o, target.size());
-    }
+  // Worked out once for all bands; a single band draws everything anyway.
+  const std::vector<QRect> reach =
+      bands > 1 ? noteReach(model, note, target.size()) : std::vector<QRect>(model.ObjList().size());
 
   const TBandTarget whole{target.bits(), target.bytesPerLine(), target.format(), target.size()};
   std::vector<std::thread> workers;
   const int rows = (height + bands - 1) / bands;
+  auto bandRect = [&](int top) { return QRect(0, top, target.width(), std::min(rows, height - top)); };
   for (int b = 1; b < bands; ++b) {
     const int top = b * rows;
     if (top >= height) break;
-    workers.emplace_back(
-        [&, top] { compositeBand(whole, top, std::min(rows, height - top), model, note, ctx, reach, pictures); });
+    workers.emplace_back([&, top] { compositeArea(whole, bandRect(top), model, note, ctx, reach, pictures); });
   }
-  compositeBand(whole, 0, std::min(rows, height), model, note, ctx, reach, pictures);
+  compositeArea(whole, bandRect(0), model, note, ctx, reach, pictures);
   for (auto& w : workers) w.join();
 }
 
@@ -137,13 +147,22 @@ void compositeNote(QImage& target, const TDocument& model, int note, const TComp
 QImage noteBackground(const TDocument& model, int note, const QString& workFolder, QString* why = nullptr) {
   if (note < 1 || note > model.NoteCount()) return {};
   const QString path = workFile(workFolder, model.NoteIndex()[note - 1]);
-  return path.isEmpty() ? QImage() : LoadPicture(path, why);
+  return path.isEmpty() ? QImage() : CachedPicture(path, why);
 }
 
 }  // namespace
 
 void CompositeNote(QImage& target, const TDocument& model, int note, const TComposeContext& ctx) {
   compositeNote(target, model, note, ctx, noteBackground(model, note, ctx.WorkFolder));
+}
+
+void CompositeNoteArea(QImage& target, const TDocument& model, int note, const TComposeContext& ctx,
+                       const QRect& area) {
+  const QRect clipped = area.intersected(target.rect());
+  if (clipped.isEmpty()) return;
+  const TNotePictures pictures{noteBackground(model, note, ctx.WorkFolder), loadLogo(ctx.Settings)};
+  const TBandTarget whole{target.bits(), target.bytesPerLine(), target.format(), target.size()};
+  compositeArea(whole, clipped, model, note, ctx, noteReach(model, note, target.size()), pictures);
 }
 
 QRect FitNoteBackground(QSize picture, float zoom, QSize target) {
@@ -170,7 +189,7 @@ QRect FitNoteBackground(QSize picture, float zoom, QSize target) {
 
 void DrawNoteBackground(QPainter& g, QSize target, const QString& key, const TComposeContext& ctx) {
   const QString path = workFile(ctx.WorkFolder, key);
-  drawBackground(g, target, path.isEmpty() ? QImage() : LoadPicture(path), ctx.ZoomFactor);
+  drawBackground(g, target, path.isEmpty() ? QImage() : CachedPicture(path), ctx.ZoomFactor);
 }
 
 QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings, QSize fallbackSize, int bands,
@@ -196,7 +215,7 @@ QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings
 
 void DrawBackgroundPicture(QPainter& g, QSize target, const TSettings& settings) {
   if (settings.BGFile.isEmpty() || !QFileInfo(settings.BGFile).isFile()) return;
-  const QImage picture = LoadPicture(settings.BGFile);
+  const QImage picture = CachedPicture(settings.BGFile);
   if (picture.isNull()) return;
   g.save();
   g.setOpacity(std::clamp(settings.BGTrans, 0, 255) / 255.0);

@@ -32,6 +32,11 @@ QRect ObjectReach(const TDocument& model, const TDrawObj& obj, QSize target);
 // and those of other notes are skipped. target is not cleared: the
 // background covers it.
 void CompositeNote(QImage& target, const TDocument& model, int note, const TComposeContext& ctx);
+// Composites only the part area of target, drawing only the objects whose
+// reach meets it; the pixels there come out exactly as CompositeNote gives
+// them. An edit redraws the union of where its objects were and are.
+void CompositeNoteArea(QImage& target, const TDocument& model, int note, const TComposeContext& ctx,
+                       const QRect& area);
 
 // Note n (1-based) as its cache picture shows it: its background picture
 // from the work folder at its own size (a white page of fallbackSize when it

@@ -1,5 +1,6 @@
 #include "render/uRender.h"
 
+#include "render/uPictureCache.h"
 #include "render/uStrokeRaster.h"
 
 #include <QDir>
@@ -43,15 +44,36 @@ TArrowBarbs ArrowBarbs(QPoint S, QPoint E) {
           S + QPoint(RoundEven(along * c + kHalfWidth * s), RoundEven(along * s - kHalfWidth * c))};
 }
 
+namespace {
+
+// The painter's clip in device pixels when it is one rectangle (a band or
+// an area being recomposited), narrowed into clip; false for any other shape.
+bool deviceClipRect(QPainter& g, QRect& clip) {
+  const QTransform world = g.worldTransform();
+  g.setWorldTransform(QTransform());
+  const QRegion region = g.clipRegion();
+  g.setWorldTransform(world);
+  if (region.isEmpty()) {
+    clip = QRect();  // clipped away: nothing to draw
+    return true;
+  }
+  if (region.rectCount() != 1) return false;
+  clip &= region.boundingRect();
+  return true;
+}
+
+}  // namespace
+
 void StrokeCollectedPath(QPainter& g, const QPainterPath& path, int32_t width, QColor color) {
   if (path.elementCount() < 2) return;
   QPaintDevice* device = g.device();
   if (device && device->devType() == QInternal::Image && g.paintEngine() &&
       g.paintEngine()->type() == QPaintEngine::Raster && g.compositionMode() == QPainter::CompositionMode_SourceOver &&
-      g.opacity() == 1.0 && !g.hasClipping()) {
+      g.opacity() == 1.0) {
     auto* image = static_cast<QImage*>(device);
-    if (CanRasterStrokes(*image)) {
-      FillPolyline(*image, image->rect(), path, g.worldTransform(), width, color);
+    QRect clip = image->rect();
+    if (CanRasterStrokes(*image) && (!g.hasClipping() || deviceClipRect(g, clip))) {
+      FillPolyline(*image, clip, path, g.worldTransform(), width, color);
       return;
     }
   }
@@ -61,6 +83,37 @@ void StrokeCollectedPath(QPainter& g, const QPainterPath& path, int32_t width, Q
 namespace {
 
 QRectF toQRect(const TRectS& r) { return QRectF(r.X, r.Y, r.Width, r.Height); }
+
+// Draws picture into rect under the painter's transform. Into a bitmap, a
+// picture that is scaled or turned is first drawn alone into a layer over
+// the device pixels it covers and then laid down unscaled: the painter
+// works out scaled and turned pictures from where its clip starts, and a
+// note recomposited only in part must look exactly as one drawn whole.
+void drawPicture(QPainter& g, const QRectF& rect, const QImage& picture) {
+  const QTransform t = g.worldTransform();
+  const QRectF device = t.mapRect(rect);
+  QPaintDevice* target = g.device();
+  const bool plain = t.type() <= QTransform::TxTranslate && device == QRectF(device.toRect()) &&
+                     device.size() == QSizeF(picture.size());
+  if (plain || !target || target->devType() != QInternal::Image) {
+    g.drawImage(rect, picture);
+    return;
+  }
+  const QRect box = device.toAlignedRect().intersected(QRect(0, 0, target->width(), target->height()));
+  if (box.isEmpty()) return;
+  QImage layer(box.size(), QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  {
+    QPainter lg(&layer);
+    lg.setRenderHints(g.renderHints());
+    lg.setTransform(t * QTransform::fromTranslate(-box.x(), -box.y()));
+    lg.drawImage(rect, picture);
+  }
+  g.save();
+  g.setWorldTransform(QTransform());
+  g.drawImage(box.topLeft(), layer);
+  g.restore();
+}
 
 // Normal free pen: replayed through the smoother with the path collected and
 // drawn once at the end.
@@ -185,8 +238,8 @@ void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize 
       // drawn at the size they take, so they stay sharp.
       if (obj.FileName.isEmpty() || obj.FileName.contains('/') || obj.FileName == "..") break;
       const QImage img =
-          LoadPicture(QDir(workFolder).filePath(obj.FileName), nullptr, bounds.size().toSize());
-      if (!img.isNull()) g.drawImage(bounds, img);
+          CachedPicture(QDir(workFolder).filePath(obj.FileName), nullptr, bounds.size().toSize());
+      if (!img.isNull()) drawPicture(g, bounds, img);
       break;
     }
     case okFreePen:
@@ -211,9 +264,16 @@ void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize 
       g.setBrush(Qt::NoBrush);
       g.drawRect(bounds);
       break;
-    case okFilledRectangle:
-      g.fillRect(bounds, color);
+    case okFilledRectangle: {
+      // Filled as a path: under a turn, the painter's rectangle fill steps
+      // its edges from the clip's top and so rounds differently when only
+      // part of the note is recomposited.
+      QPainterPath rect;
+      rect.addPolygon(QPolygonF(bounds));
+      rect.closeSubpath();
+      g.fillPath(rect, color);
       break;
+    }
     case okEllipse:
       g.setPen(outline);
       g.setBrush(Qt::NoBrush);

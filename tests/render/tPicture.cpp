@@ -2,8 +2,10 @@
 // or an asked size; the content deciding the format; damaged, missing and
 // oversized files refused with a reason and without a crash.
 #include "render/uPicture.h"
+#include "render/uPictureCache.h"
 #include "render/uRender.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <utime.h>
 
 #include <clocale>
 #include <cstdint>
@@ -602,6 +605,52 @@ TEST_F(PictureTest, ImageObjectDrawsAMetafileAtItsBounds) {
   EXPECT_TRUE(Near(note.pixel(90, 90), kBrush));       // inside the rectangle
   EXPECT_EQ(note.pixel(45, 45), qRgb(255, 255, 255));  // the picture's transparent margin
   EXPECT_EQ(note.pixel(20, 20), qRgb(255, 255, 255));  // outside the object
+}
+
+}  // namespace
+}  // namespace inkora
+
+namespace inkora {
+namespace {
+
+QByteArray pngOf(QColor color, QSize size) {
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  return bytes;
+}
+
+// A picture is decoded once per version of its file; a rewritten file is
+// read again, and one that cannot be read is never kept.
+TEST_F(PictureTest, TheCacheDecodesEachVersionOfAFileOnce) {
+  ClearPictureCache();
+  const QString path = Write("page.png", pngOf(Qt::red, {20, 10}));
+  const int64_t decodes = PictureCacheStats().Decodes;
+  EXPECT_EQ(CachedPicture(path).pixel(0, 0), QColor(Qt::red).rgb());
+  EXPECT_EQ(CachedPicture(path).pixel(0, 0), QColor(Qt::red).rgb());
+  EXPECT_EQ(PictureCacheStats().Decodes, decodes + 1);
+
+  Write("page.png", pngOf(Qt::blue, {30, 10}));
+  ASSERT_EQ(::utime(QFile::encodeName(path).constData(), nullptr), 0);
+  const QImage again = CachedPicture(path);
+  EXPECT_EQ(again.size(), QSize(30, 10));
+  EXPECT_EQ(again.pixel(0, 0), QColor(Qt::blue).rgb());
+  EXPECT_EQ(PictureCacheStats().Decodes, decodes + 2);
+  EXPECT_EQ(PictureCacheStats().Entries, 1);
+
+  const QString broken = Write("broken.png", QByteArray("\x89PNG\r\n\x1a\n garbage", 17));
+  QString why;
+  EXPECT_TRUE(CachedPicture(broken, &why).isNull());
+  EXPECT_FALSE(why.isEmpty());
+  why.clear();
+  EXPECT_TRUE(CachedPicture(broken, &why).isNull());
+  EXPECT_FALSE(why.isEmpty());
+  EXPECT_EQ(PictureCacheStats().Entries, 1);
+  ClearPictureCache();
+  EXPECT_EQ(PictureCacheStats().Bytes, 0);
 }
 
 }  // namespace

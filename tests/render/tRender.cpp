@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -343,8 +345,9 @@ namespace {
 namespace inkora {
 namespace {
 
-TEST(CompositeBands, SplittingTheNoteIntoBandsLooksTheSame) {
-  TDocument model;
+// Sixty objects of every kind on a 300 x 300 note, some turned, some
+// transparent, strokes of both pens, two more just below a band edge.
+TLoadedPresentation mixedNote() {
   TLoadedPresentation content;
   std::mt19937 rng(7);
   std::uniform_int_distribution<int> coord(0, 299), kindOf(okLine, okSingleArrow);
@@ -365,6 +368,7 @@ TEST(CompositeBands, SplittingTheNoteIntoBandsLooksTheSame) {
     if (i % 3 == 0) {  // a stroke through a handful of samples
       o.Kind = i % 2 ? okFreePen : okBrushPen;
       o.Pressure = i % 4 == 1;
+      o.Bounds.Width += 8;  // the samples below wander up to 8 px right
       content.Objects.push_back(o);
       for (int k = 0; k < 12; ++k) {
         TPoints p;
@@ -395,7 +399,28 @@ TEST(CompositeBands, SplittingTheNoteIntoBandsLooksTheSame) {
     o.Bounds = {float(from.x()), float(from.y()), float(to.x() - from.x()), 0};
     content.Objects.push_back(o);
   }
-  model.Load(std::move(content));
+  return content;
+}
+
+// The largest channel difference between two pictures of one size, and where.
+int worstDifference(const QImage& a, const QImage& b, QPoint* at) {
+  int worst = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      if (d > worst) {
+        worst = d;
+        *at = {x, y};
+      }
+    }
+  return worst;
+}
+
+TEST(CompositeBands, SplittingTheNoteIntoBandsLooksTheSame) {
+  TDocument model;
+  model.Load(mixedNote());
   TSettings settings;
   auto render = [&](int bands) {
     QImage img(300, 300, QImage::Format_ARGB32_Premultiplied);
@@ -406,24 +431,105 @@ TEST(CompositeBands, SplittingTheNoteIntoBandsLooksTheSame) {
     return img;
   };
   const QImage one = render(1);
-  // Rasterising a path that leaves the band may round an edge pixel by a step
-  // or two; anything culled by mistake would differ by far more.
   for (int bands : {2, 3, 4}) {
-    const QImage split = render(bands);
-    int worst = 0;
-    QPoint worstAt;
-    for (int y = 0; y < 300; ++y)
-      for (int x = 0; x < 300; ++x) {
-        const QRgb a = split.pixel(x, y), b = one.pixel(x, y);
-        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                std::abs(qBlue(a) - qBlue(b))});
-        if (d > worst) {
-          worst = d;
-          worstAt = {x, y};
-        }
-      }
-    EXPECT_LE(worst, 2) << bands << " bands, at " << worstAt.x() << "," << worstAt.y();
+    QPoint at;
+    EXPECT_EQ(worstDifference(render(bands), one, &at), 0) << bands << " bands, at " << at.x() << "," << at.y();
   }
+}
+
+// An edit recomposites the union of where its object reached before and
+// after; the note then looks exactly as a full composite of the edited note.
+TEST(CompositeArea, RedrawingWhereAnEditReachedEqualsAFullComposite) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.path() + "/";
+  QImage background(300, 300, QImage::Format_RGB32);
+  background.fill(QColor(250, 240, 200));
+  for (int y = 0; y < 300; y += 15) QPainter(&background).fillRect(0, y, 300, 1, QColor(120, 160, 220));
+  ASSERT_TRUE(background.save(folder + "page.png"));
+  QImage logo(40, 20, QImage::Format_ARGB32);
+  logo.fill(QColor(200, 0, 0, 180));
+  ASSERT_TRUE(logo.save(folder + "logo.png"));
+  QImage picture(30, 20, QImage::Format_RGB32);
+  picture.fill(QColor(0, 120, 0));
+  ASSERT_TRUE(picture.save(folder + "pic.png"));
+
+  TSettings settings;
+  settings.LogoFile = folder + "logo.png";
+  settings.LogoPos = 5;
+  settings.LogoTrans = 200;
+
+  auto fresh = [&] {
+    TLoadedPresentation content = mixedNote();
+    content.NoteIndex = {"page.png"};
+    TDrawObj image;
+    image.Kind = okImage;
+    image.ObjId = int32_t(content.Objects.size());
+    image.NoteNo = 1;
+    image.BoardWidth = image.BoardHeight = 300;
+    image.Bounds = {100, 120, 60, 40};
+    image.Angle = 30;
+    image.FileName = "pic.png";
+    content.Objects.push_back(image);
+    auto doc = std::make_unique<TDocument>();
+    doc->SetFolders(folder, folder);
+    doc->Load(std::move(content));
+    return doc;
+  };
+  const TComposeContext ctx{settings, folder, 1.0f};
+  auto full = [&](const TDocument& doc) {
+    QImage img(300, 300, QImage::Format_ARGB32_Premultiplied);
+    CompositeNote(img, doc, 1, ctx);
+    return img;
+  };
+
+  // Each edit changes one object of the mixed note (or the image, the last).
+  struct TEdit {
+    const char* Name;
+    int Id;  // -1: the image
+    std::function<void(TDrawObj&)> Change;
+    QPoint SampleShift;
+  };
+  const std::vector<TEdit> edits = {
+      {"stroke moved", 3, [](TDrawObj& o) { o.Bounds.X += 17; o.Bounds.Y -= 9; }, {17, -9}},
+      {"transparent stroke moved", 21, [](TDrawObj& o) { o.Bounds.X += 8; o.Bounds.Y += 8; }, {8, 8}},
+      {"brush stroke moved", 0, [](TDrawObj& o) { o.Bounds.X -= 23; }, {-23, 0}},
+      {"figure turned", 1, [](TDrawObj& o) { o.Angle += 47; }, {}},
+      {"figure grown", 2, [](TDrawObj& o) { o.Bounds.Width *= 1.7f; o.P2.rx() += 20; }, {}},
+      {"turned figure moved", 4, [](TDrawObj& o) { o.Bounds.Y += 31; o.P1.ry() += 31; o.P2.ry() += 31; }, {}},
+      {"arrow moved", 60, [](TDrawObj& o) { o.P1 += QPoint(5, 40); o.P2 += QPoint(5, 40); o.Bounds.Y += 40; }, {}},
+      {"object deleted", 20, [](TDrawObj& o) { o.Deleted = 1; }, {}},
+      {"image turned and moved", -1, [](TDrawObj& o) { o.Angle = 100; o.Bounds.X += 12; }, {}},
+  };
+  for (const TEdit& e : edits) {
+    SCOPED_TRACE(e.Name);
+    auto doc = fresh();
+    const int id = e.Id < 0 ? doc->ObjCount() - 1 : e.Id;
+    QImage shown = full(*doc);
+    const QRect before = ObjectReach(*doc, *doc->Obj(id), shown.size());
+    TDrawObj changed = *doc->Obj(id);
+    e.Change(changed);
+    doc->ReplaceObject(id, changed);
+    if (!e.SampleShift.isNull()) doc->MoveSamples(id, e.SampleShift);
+    const QRect after = ObjectReach(*doc, *doc->Obj(id), shown.size());
+    CompositeNoteArea(shown, *doc, 1, ctx, before | after);
+    QPoint at;
+    EXPECT_EQ(worstDifference(shown, full(*doc), &at), 0) << "at " << at.x() << "," << at.y();
+  }
+}
+
+TEST(CompositeArea, AnAreaOffTheNoteDrawsNothing) {
+  TDocument doc;
+  doc.Load(mixedNote());
+  TSettings settings;
+  QImage img(300, 300, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::blue);
+  CompositeNoteArea(img, doc, 1, {settings, QString(), 1.0f}, QRect(400, 400, 50, 50));
+  EXPECT_EQ(img.pixel(299, 299), QColor(Qt::blue).rgb());
+  // Only the area is painted: the rest keeps what it showed.
+  CompositeNoteArea(img, doc, 1, {settings, QString(), 1.0f}, QRect(0, 0, 10, 10));
+  EXPECT_EQ(img.pixel(10, 10), QColor(Qt::blue).rgb());
+  EXPECT_NE(img.pixel(5, 5), QColor(Qt::blue).rgb());
 }
 
 }  // namespace

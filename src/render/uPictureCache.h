@@ -1,0 +1,32 @@
+// Decoded pictures kept by file, so a redraw does not read and decode every
+// note background, logo and image again. An entry is used while its file
+// keeps the size and modification time it had when it was read; the cache
+// holds at most kPictureCacheBytes and forgets the least recently used first.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+
+namespace inkora {
+
+inline constexpr qint64 kPictureCacheBytes = qint64(256) << 20;
+
+// LoadPicture through the cache: the same answer, decoded once per file
+// version and requested size. Pictures that cannot be read are not kept, so
+// their reason is given again on every call. Safe to call from several threads.
+QImage CachedPicture(const QString& path, QString* error = nullptr, QSize size = {});
+
+struct TPictureCacheStats {
+  int64_t Decodes = 0;  // pictures read from their file
+  int64_t Hits = 0;     // answers from the cache
+  qint64 Bytes = 0;     // held now
+  int Entries = 0;
+};
+TPictureCacheStats PictureCacheStats();
+// Forgets every picture (the counters stay).
+void ClearPictureCache();
+
+}  // namespace inkora
