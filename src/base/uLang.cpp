@@ -340,6 +340,15 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 21, "not a regular file", true},
     {"Inkora", 22, "cannot read the file (%1)", true},
     {"Inkora", 23, "picture file too large (over %1 MiB)", true},
+    {"Inkora", 24, "Deselect", true},
+    {"Inkora", 25, "Move the selection left", true},
+    {"Inkora", 26, "Move the selection right", true},
+    {"Inkora", 27, "Move the selection up", true},
+    {"Inkora", 28, "Move the selection down", true},
+    {"Inkora", 29, "Move the selection 10 pixels left", true},
+    {"Inkora", 30, "Move the selection 10 pixels right", true},
+    {"Inkora", 31, "Move the selection 10 pixels up", true},
+    {"Inkora", 32, "Move the selection 10 pixels down", true},
 };
 
 struct TLocaleRow {

@@ -1,9 +1,11 @@
 #include "engine/uBoard.h"
 
+#include "engine/editing/uSelecting.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/tools/uAutoColor.h"
 #include "engine/tools/uToolRegistry.h"
+#include "render/uNoteCompose.h"
 #include "render/uSelectionOverlay.h"
 
 namespace inkora {
@@ -15,7 +17,7 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
       FPrompts(ports.Prompts),
       FScreen(ports.Screen),
       FTablet(ports.Tablet) {
-  FToolContext.reset(new TToolContext{FDoc, FTools, FClock, FSettings, FCanvas, FView, FScreen, FTablet});
+  FToolContext.reset(new TToolContext{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FScreen, FTablet});
   FRegistry = std::make_unique<TToolRegistry>(*FToolContext);
   const TBoardParts parts{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts};
   FNotes = std::make_unique<TNoteCollection>(parts);
@@ -28,6 +30,12 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
   FCanvas.SetReplaced([this] { Q_EMIT BackBufferReplaced(FCanvas.Size()); });
   connect(&FDoc, &TDocument::Changed, this, [this](const TDocChange& change) {
     if (change.Kind == TChangeKind::Cleared || change.Kind == TChangeKind::Loaded) CancelTools(true);
+    if (change.Kind == TChangeKind::ObjectsTransformed) ObjectsTransformed(change);
+  });
+  // Choosing a tool ends the selection.
+  connect(&FTools, &TToolState::ToolChanged, this, [this] {
+    TEditContext e = EditContext();
+    ClearSelection(e);
   });
 
   // The owners announce their changes; the board passes them on to whoever
@@ -52,6 +60,25 @@ TBoard::~TBoard() {
 }
 
 ITool& TBoard::Tool(uint8_t code) const { return FRegistry->Tool(code); }
+
+TEditContext TBoard::EditContext() { return {FDoc, FSelection, FCanvas, FView, FTools}; }
+
+// Moved, resized, turned or reset objects: the presentation is modified (as
+// by a touch of the board), and the note is recomposited where they were
+// and are now, or wholly when the change names no area, and shown at once.
+void TBoard::ObjectsTransformed(const TDocChange& change) {
+  if (!FClock.RecordingTimeline()) FDoc.Touch();
+  if (change.Note != 0 && change.Note != FDoc.CurNote()) return;
+  if (change.Rect.isEmpty()) {
+    Redraw(true, true);
+    return;
+  }
+  FCanvas.EndPainting();
+  CompositeNoteArea(FCanvas.BackBuffer(), FDoc, FDoc.CurNote(), {FSettings, FDoc.WorkFolder(), FCanvas.ZoomFactor()},
+                    change.Rect);
+  FView.ShowRect(change.Rect);
+  FView.UpdateNow();
+}
 
 void TBoard::CancelTools(bool documentReplaced) {
   if (!FRegistry) return;
@@ -111,13 +138,16 @@ void TBoard::pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y) {
   if (!FClock.RecordingTimeline()) FDoc.Touch();
   FDrawing = true;
   CurrentTool().Press({button, shift, FCurPt});
+  if (CurrentTool().PressEnded()) FDrawing = false;
 }
 
 void TBoard::pbMouseMove(TShiftState shift, int X, int Y) {
   const TPointerEvent e{TMouseButton::Left, shift, QPoint(X, Y)};
   if (shift != ssLeft || !FDrawing) {
-    FView.SetPaintCursor(CurrentTool().Cursor());
+    // The tool looks at what is under the pointer first (a handle), then
+    // shows its cursor for it.
     CurrentTool().Hover(e);
+    FView.SetPaintCursor(CurrentTool().Cursor());
     return;
   }
   FCurPt = e.Pos;

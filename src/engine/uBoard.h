@@ -6,6 +6,7 @@
 // overlays; it holds no drawing logic of its own.
 #pragma once
 
+#include "engine/editing/uEditContext.h"
 #include "engine/ports/uBoardView.h"
 #include "engine/ports/uScreenPixels.h"
 #include "engine/ports/uTabletPackets.h"
@@ -66,6 +67,8 @@ class TBoard final : public QObject {
   const TNoteCollection& Notes() const { return *FNotes; }
   TProjectCommands& Project() { return *FProject; }
   IBoardView& View() { return FView; }
+  // What the editing operations (select all, reset, the keys) work on.
+  TEditContext EditContext();
   IUserPrompts& Prompts() { return FPrompts; }
   // The tool of a code, and the current one.
   ITool& Tool(uint8_t code) const;
@@ -120,6 +123,7 @@ class TBoard final : public QObject {
  private:
   // Ends whatever the tools have in progress without finishing it.
   void CancelTools(bool documentReplaced);
+  void ObjectsTransformed(const TDocChange& change);
 
   TSettings& FSettings;
   IBoardView& FView;

@@ -2,6 +2,8 @@
 
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
+#include "engine/editing/uSelecting.h"
+#include "engine/editing/uTransforms.h"
 #include "engine/uBoard.h"
 
 #include <algorithm>
@@ -23,24 +25,79 @@ bool hasPrevNote(const TBoard& b) { return b.Doc().CurNote() > 1; }
 
 using K = QKeySequence;
 
-const std::array<TCommand, 7> kCommands{{
-    {TCommandId::New, "mnuNew", "Menu", 800, 0, "", K::New, "", 0, 0, true,
+// The selection is moved by the arrow keys while the select tool is current.
+bool selectionToMove(const TBoard& b) { return b.Tools().CurTool() == tcSelect && !b.Selection().Empty(); }
+bool hasSelection(const TBoard& b) { return !b.Selection().Empty(); }
+
+bool noteHasObjects(const TBoard& b) {
+  const int32_t note = b.Doc().CurNote();
+  for (const TDrawObj& o : b.Doc().ObjList())
+    if (o.NoteNo == note && !o.Deleted && o.Kind >= okImage && o.Kind <= okSingleArrow) return true;
+  return false;
+}
+
+template <int Dx, int Dy>
+void moveSelection(TBoard& b) {
+  TEditContext e = b.EditContext();
+  MoveSelectionBy(e, QPoint(Dx, Dy));
+}
+
+// The arrow keys move the selection by one pixel, with Shift by ten.
+constexpr int kNudge = 1, kNudgeFar = 10;
+
+const std::array<TCommand, 18> kCommands{{
+    {TCommandId::New, "mnuNew", "Menu", 800, 0, "", K::New, "", 0, 0, true, false,
      [](TBoard& b) { b.Project().New(); }, nullptr, nullptr},
-    {TCommandId::Open, "mnuOpen", "Menu", 801, 0, "", K::Open, "", 0, 0, true,
+    {TCommandId::Open, "mnuOpen", "Menu", 801, 0, "", K::Open, "", 0, 0, true, false,
      [](TBoard& b) { b.Project().Open(); }, nullptr, nullptr},
-    {TCommandId::Save, "mnuSave", "Menu", 802, 0, "", K::Save, "", 0, 0, true,
+    {TCommandId::Save, "mnuSave", "Menu", 802, 0, "", K::Save, "", 0, 0, true, false,
      [](TBoard& b) { b.Project().Save(); }, saveEnabled, nullptr},
     // Some desktops give Save as no key; Ctrl+Shift+S is what users expect.
-    {TCommandId::SaveAs, "mnuSaveas", "Menu", 803, 0, "", K::SaveAs, "Ctrl+Shift+S", 0, 0, true,
+    {TCommandId::SaveAs, "mnuSaveas", "Menu", 803, 0, "", K::SaveAs, "Ctrl+Shift+S", 0, 0, true, false,
      [](TBoard& b) { b.Project().SaveAs(); }, nullptr, nullptr},
     // Ctrl+Q closes the board, as every desktop program does.
-    {TCommandId::Close, "mnuClose", "Menu", 811, 0, "", K::Quit, "Ctrl+Q", 0, 0, false,
+    {TCommandId::Close, "mnuClose", "Menu", 811, 0, "", K::Quit, "Ctrl+Q", 0, 0, false, false,
      [](TBoard& b) { b.RequestClose(); }, nullptr, nullptr},
     // Page Up and Page Down turn the notes, as presenter remotes send them.
-    {TCommandId::PrevNote, "btnPrev", "Hint", 0, 934, "btnPrev", K::UnknownKey, "PgUp", 0, 0, false,
+    {TCommandId::PrevNote, "btnPrev", "Hint", 0, 934, "btnPrev", K::UnknownKey, "PgUp", 0, 0, false, false,
      [](TBoard& b) { b.Notes().PrevNote(); }, hasPrevNote, nullptr},
-    {TCommandId::NextNote, "btnNext", "Hint", 0, 935, "btnNext", K::UnknownKey, "PgDown", 0, 0, false,
+    {TCommandId::NextNote, "btnNext", "Hint", 0, 935, "btnNext", K::UnknownKey, "PgDown", 0, 0, false, false,
      [](TBoard& b) { b.Notes().NextNote(); }, hasNextNote, nullptr},
+    {TCommandId::SelectAll, "mnuSelectAll", "Popup", 1304, 0, "", K::SelectAll, "Ctrl+A", 0, 0, true, true,
+     [](TBoard& b) {
+       TEditContext e = b.EditContext();
+       SelectAll(e);
+     },
+     noteHasObjects, nullptr},
+    {TCommandId::ResetShape, "mnuReset", "Popup", 1309, 0, "", K::UnknownKey, "", 0, 0, true, true,
+     [](TBoard& b) {
+       TEditContext e = b.EditContext();
+       ResetShape(e);
+     },
+     hasSelection, nullptr},
+    // Escape lets go of the selection.
+    {TCommandId::Deselect, "keyDeselect", "Inkora", 24, 0, "", K::Cancel, "Escape", 0, 0, false, true,
+     [](TBoard& b) {
+       TEditContext e = b.EditContext();
+       ClearSelection(e);
+     },
+     selectionToMove, nullptr},
+    {TCommandId::MoveLeft, "keyMoveLeft", "Inkora", 25, 0, "", K::UnknownKey, "Left", 0, 0, false, true,
+     moveSelection<-kNudge, 0>, selectionToMove, nullptr},
+    {TCommandId::MoveRight, "keyMoveRight", "Inkora", 26, 0, "", K::UnknownKey, "Right", 0, 0, false, true,
+     moveSelection<kNudge, 0>, selectionToMove, nullptr},
+    {TCommandId::MoveUp, "keyMoveUp", "Inkora", 27, 0, "", K::UnknownKey, "Up", 0, 0, false, true,
+     moveSelection<0, -kNudge>, selectionToMove, nullptr},
+    {TCommandId::MoveDown, "keyMoveDown", "Inkora", 28, 0, "", K::UnknownKey, "Down", 0, 0, false, true,
+     moveSelection<0, kNudge>, selectionToMove, nullptr},
+    {TCommandId::MoveLeftFar, "keyMoveLeftFar", "Inkora", 29, 0, "", K::UnknownKey, "Shift+Left", 0, 0, false, true,
+     moveSelection<-kNudgeFar, 0>, selectionToMove, nullptr},
+    {TCommandId::MoveRightFar, "keyMoveRightFar", "Inkora", 30, 0, "", K::UnknownKey, "Shift+Right", 0, 0, false,
+     true, moveSelection<kNudgeFar, 0>, selectionToMove, nullptr},
+    {TCommandId::MoveUpFar, "keyMoveUpFar", "Inkora", 31, 0, "", K::UnknownKey, "Shift+Up", 0, 0, false, true,
+     moveSelection<0, -kNudgeFar>, selectionToMove, nullptr},
+    {TCommandId::MoveDownFar, "keyMoveDownFar", "Inkora", 32, 0, "", K::UnknownKey, "Shift+Down", 0, 0, false, true,
+     moveSelection<0, kNudgeFar>, selectionToMove, nullptr},
 }};
 
 }  // namespace

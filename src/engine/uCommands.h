@@ -21,6 +21,17 @@ enum class TCommandId {
   Close,
   PrevNote,
   NextNote,
+  SelectAll,
+  ResetShape,
+  Deselect,
+  MoveLeft,
+  MoveRight,
+  MoveUp,
+  MoveDown,
+  MoveLeftFar,
+  MoveRightFar,
+  MoveUpFar,
+  MoveDownFar,
 };
 
 struct TCommand {
@@ -35,6 +46,9 @@ struct TCommand {
   int Group;               // button group (a group button's Tag is its current item); 0 for none
   int Tag;                 // the item within its group
   bool InPopup;            // an item of the board's popup menu
+  // Its keys act only while the board window is active, so they do not take
+  // Escape, the arrows or Ctrl+A from other windows' fields and dialogs.
+  bool BoardKeys;
   void (*Run)(TBoard& board);
   // Whether it can run now; null: always.
   bool (*Enabled)(const TBoard& board);

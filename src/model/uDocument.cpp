@@ -19,8 +19,9 @@ QRect ObjectBoundsRect(const TDrawObj& obj) {
 
 TDocument::TDocument(QObject* parent) : QObject(parent) { Clear(); }
 
-void TDocument::Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect) {
-  Q_EMIT Changed(TDocChange{kind, ids, note, rect});
+void TDocument::Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect,
+                         TTransformKind transform) {
+  Q_EMIT Changed(TDocChange{kind, ids, note, rect, transform});
 }
 
 // ---- objects and samples ----
@@ -94,6 +95,24 @@ void TDocument::MoveSamples(int32_t objId, QPoint delta) {
   if (objId < 0 || objId >= ObjCount()) return;
   for (int32_t i = FFirstPt[size_t(objId)]; i >= 0; i = FNextPt[size_t(i)]) FPtList[size_t(i)].Pt += delta;
   Announce(TChangeKind::SamplesMoved, std::span(&objId, 1), FObjList[size_t(objId)].NoteNo, {});
+}
+
+void TDocument::TransformObjects(std::span<const TObjectEdit> edits, TTransformKind kind, const QRect& rect) {
+  std::vector<int32_t> ids;
+  ids.reserve(edits.size());
+  int32_t note = -1;
+  for (const TObjectEdit& e : edits) {
+    if (e.ObjId < 0 || e.ObjId >= ObjCount()) continue;
+    TDrawObj& obj = FObjList[size_t(e.ObjId)];
+    obj = e.Changed;
+    obj.ObjId = e.ObjId;
+    if (e.Samples)
+      for (int32_t i = FFirstPt[size_t(e.ObjId)]; i >= 0; i = FNextPt[size_t(i)]) e.Samples(FPtList[size_t(i)]);
+    ids.push_back(e.ObjId);
+    note = note == -1 || note == obj.NoteNo ? obj.NoteNo : 0;
+  }
+  if (ids.empty()) return;
+  Announce(TChangeKind::ObjectsTransformed, ids, std::max(note, 0), rect, kind);
 }
 
 // ---- notes ----

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -41,6 +42,7 @@ enum class TChangeKind : uint8_t {
   ObjectReplaced,   // Ids: geometry or attributes replaced
   ObjectsDeleted,   // Ids: marked deleted
   SamplesMoved,     // Ids: the strokes whose samples moved
+  ObjectsTransformed,  // Ids: moved, resized, turned or reset together (Transform says which)
   NoteBackground,   // Note: its background picture changed
   NoteInserted,     // Note: the new note's number
   NotesDeleted,     // the notes were deleted and the rest renumbered
@@ -49,12 +51,24 @@ enum class TChangeKind : uint8_t {
   Loaded,           // the lists were replaced by a project just read
 };
 
+// What an ObjectsTransformed change did to its objects.
+enum class TTransformKind : uint8_t { None, Move, Resize, Rotate, Reset, MoveAll };
+
 // One change of the presentation, valid while its event is delivered.
 struct TDocChange {
   TChangeKind Kind;
   std::span<const int32_t> Ids;  // ObjIds of the objects concerned
   int32_t Note = 0;              // the note concerned, 0 for none or several
   QRect Rect;                    // the changed area in the objects' board pixels; empty: unknown or all
+  TTransformKind Transform = TTransformKind::None;
+};
+
+// One object's new geometry in a TransformObjects change: every field of
+// the object but its ObjId, and for a stroke what happens to each sample.
+struct TObjectEdit {
+  int32_t ObjId = -1;
+  TDrawObj Changed;
+  std::function<void(TPoints&)> Samples;  // none: the samples stay
 };
 
 // Everything a project file brings, moved into the document in one piece.
@@ -96,6 +110,12 @@ class TDocument final : public QObject {
   void MarkDeleted(std::span<const int32_t> ids);
   // Moves every sample of stroke objId by delta.
   void MoveSamples(int32_t objId, QPoint delta);
+  // Replaces the geometry of several objects at once (a move, a resize, a
+  // turn, a reset) and announces them in one ObjectsTransformed change. rect
+  // is the area that changed, where the objects were and where they are, in
+  // pixels of the board that made the change; empty: all of it. Edits that
+  // name no object are skipped.
+  void TransformObjects(std::span<const TObjectEdit> edits, TTransformKind kind, const QRect& rect);
 
   // ---- notes ----
   const QStringList& NoteIndex() const { return FNoteIndex; }
@@ -155,7 +175,8 @@ class TDocument final : public QObject {
 
  private:
   void LinkPoint(int32_t index);
-  void Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect);
+  void Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect,
+                TTransformKind transform = TTransformKind::None);
   void RenumberNotes(const std::vector<int>& newNumber);
 
   std::vector<TDrawObj> FObjList;

@@ -80,6 +80,8 @@ class TSelection {
   float GroupPrevAngle = 0;
   std::array<QPoint, 4> GroupCorners{};  // the unrotated group box, clockwise from top left
   std::array<QPoint, 4> GroupPoly{};     // the group outline as drawn
+  std::array<QPoint, 4> GroupStartPoly{};  // GroupPoly when the group's move began
+  float PendingAngle = 0;                // a single object's snapped angle while it is turned
   THandleRects HandleRects{};            // group handles: only 9 and 11
 };
 

@@ -48,9 +48,14 @@ TRectS ScaleToBoard(const TRectS& r, int32_t boardWidth, int32_t boardHeight, QS
 }
 
 QPoint ScaleFromBoard(QPoint p, int32_t boardWidth, int32_t boardHeight, QSize current) {
-  if (current.width() <= 0 || current.height() <= 0) return p;
+  if (!validBoard(boardWidth, boardHeight) || current.width() <= 0 || current.height() <= 0) return p;
   return {RoundEven(double(p.x()) * boardWidth / current.width()),
           RoundEven(double(p.y()) * boardHeight / current.height())};
+}
+
+TPointS ScaleFromBoard(TPointS p, int32_t boardWidth, int32_t boardHeight, QSize current) {
+  if (!validBoard(boardWidth, boardHeight) || current.width() <= 0 || current.height() <= 0) return p;
+  return {float(double(p.X) * boardWidth / current.width()), float(double(p.Y) * boardHeight / current.height())};
 }
 
 }  // namespace inkora

@@ -169,5 +169,6 @@ QPoint ScaleToBoard(QPoint p, int32_t boardWidth, int32_t boardHeight, QSize cur
 TPointS ScaleToBoard(TPointS p, int32_t boardWidth, int32_t boardHeight, QSize current);
 TRectS ScaleToBoard(const TRectS& r, int32_t boardWidth, int32_t boardHeight, QSize current);
 QPoint ScaleFromBoard(QPoint p, int32_t boardWidth, int32_t boardHeight, QSize current);
+TPointS ScaleFromBoard(TPointS p, int32_t boardWidth, int32_t boardHeight, QSize current);
 
 }  // namespace inkora

@@ -94,17 +94,37 @@ QRect BandArea(const TFigureBand& band) {
   return box.adjusted(-kBandMargin, -kBandMargin, kBandMargin, kBandMargin);
 }
 
-void DrawFigureBand(QPainter& g, const TFigureBand& band) {
-  if (band.Kind == TBandKind::None) return;
+namespace {
+
+// Draws a shape twice: a white line, then black dots on it.
+template <class F>
+void drawDotted(QPainter& g, F&& shape) {
   g.save();
   g.setRenderHint(QPainter::Antialiasing, false);
   g.setBrush(Qt::NoBrush);
   // Width 0 is a cosmetic pen: one device pixel at any scale.
   g.setPen(QPen(Qt::white, 0, Qt::SolidLine));
-  drawBandShape(g, band);
+  shape();
   g.setPen(QPen(Qt::black, 0, Qt::DotLine));
-  drawBandShape(g, band);
+  shape();
   g.restore();
+}
+
+}  // namespace
+
+void DrawFigureBand(QPainter& g, const TFigureBand& band) {
+  if (band.Kind == TBandKind::None) return;
+  drawDotted(g, [&] { drawBandShape(g, band); });
+}
+
+void DrawBandPolygon(QPainter& g, const QPolygon& polygon) {
+  if (polygon.isEmpty()) return;
+  drawDotted(g, [&] { g.drawPolygon(polygon); });
+}
+
+QRect BandPolygonArea(const QPolygon& polygon) {
+  if (polygon.isEmpty()) return {};
+  return polygon.boundingRect().adjusted(-kBandMargin, -kBandMargin, kBandMargin, kBandMargin);
 }
 
 }  // namespace inkora

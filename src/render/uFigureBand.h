@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPoint>
+#include <QPolygon>
 #include <QRect>
 
 #include <cstdint>
@@ -35,5 +36,10 @@ QRect BandArea(const TFigureBand& band);
 // shows on a note of any colour. Coordinates are BackBuffer pixels; the
 // painter's transform maps them to its device.
 void DrawFigureBand(QPainter& g, const TFigureBand& band);
+
+// A frame being dragged (moved, resized or turned), drawn the same way, and
+// the area it covers.
+void DrawBandPolygon(QPainter& g, const QPolygon& polygon);
+QRect BandPolygonArea(const QPolygon& polygon);
 
 }  // namespace inkora

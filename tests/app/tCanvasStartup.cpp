@@ -199,7 +199,7 @@ TEST(CanvasForm, BoardFillsTheScreenAndDrawsWhatThePointerDrags) {
   ASSERT_NE(popup, nullptr);
   QStringList items;
   for (QAction* a : popup->actions()) items << a->objectName();
-  EXPECT_EQ(items, (QStringList{"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas"}));
+  EXPECT_EQ(items, (QStringList{"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas", "mnuSelectAll", "mnuReset"}));
   popup->close();
   EXPECT_EQ(form.Board().Doc().ObjCount(), 3);
   form.close();

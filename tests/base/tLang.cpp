@@ -59,7 +59,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 323u);
+  EXPECT_EQ(LangEntries().size(), 332u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {
@@ -144,7 +144,8 @@ TEST(LangStrings, MissingFileGivesTheEnglishDefaults) {
       // Not in the table: empty.
       {"Messages", 113, ""},
       {"Menu", 103, ""},
-      {"Inkora", 24, ""},
+      {"Inkora", 24, "Deselect"},
+      {"Inkora", 33, ""},
       {"NoSuchSection", 1, ""},
   };
   for (const auto& [section, key, text] : texts) EXPECT_EQ(lang.Text(section, key), text) << key;

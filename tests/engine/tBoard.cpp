@@ -204,7 +204,8 @@ TEST_F(CommandTest, EveryCommandIsNamedOnceAndHasItsTextInTheLanguageTable) {
     if (c.HintKey) {
       EXPECT_FALSE(Str(c.Section, c.HintKey).isEmpty()) << c.Name;
     }
-    EXPECT_FALSE(CommandKeys(c).isEmpty()) << c.Name;
+    // A command is reached by its keys or by its popup item.
+    EXPECT_TRUE(c.InPopup || !CommandKeys(c).isEmpty()) << c.Name;
   }
   EXPECT_EQ(FindCommand("mnuNothing"), nullptr);
 }

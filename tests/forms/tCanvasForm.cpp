@@ -51,7 +51,7 @@ TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheFileItems) 
   ASSERT_NE(popup, nullptr);
   QStringList items;
   for (QAction* a : popup->actions()) items << a->objectName();
-  EXPECT_EQ(items, (QStringList{"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas"}));
+  EXPECT_EQ(items, (QStringList{"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas", "mnuSelectAll", "mnuReset"}));
 
   // The Save item follows the document's Save item of the menu in use.
   TDocument& doc = form.Board().Doc();

@@ -43,8 +43,10 @@ struct TChangeLog {
       Ids.emplace_back(c.Ids.begin(), c.Ids.end());
       Notes.push_back(c.Note);
       Rects.push_back(c.Rect);
+      Transforms.push_back(c.Transform);
     });
   }
+  std::vector<TTransformKind> Transforms;
   std::vector<TChangeKind> Kinds;
   std::vector<std::vector<int32_t>> Ids;
   std::vector<int32_t> Notes;
@@ -130,6 +132,45 @@ TEST(Document, AssignsObjIdsAndAnnouncesEveryChangeOnce) {
   EXPECT_EQ(d.PtList()[0].Pt, QPoint(8, 4));
   // None of these is a touch of the board: Modified is the press's business.
   EXPECT_FALSE(d.ProjectState().Modified);
+}
+
+// Several objects change geometry in one event; each stroke's samples are
+// changed through the index, other strokes' samples stay.
+TEST(Document, TransformsSeveralObjectsInOneChange) {
+  TDocument d;
+  for (int i = 0; i < 3; ++i) d.AppendObject(objectOnNote(4));
+  for (int id : {0, 1, 0, 2}) d.AppendSample(id, sample(id, 10 * id + 1));
+  TChangeLog log(d);
+  std::vector<TObjectEdit> edits(3);
+  edits[0].ObjId = 2;
+  edits[0].Changed = *d.Obj(2);
+  edits[0].Changed.Bounds = {5, 6, 7, 8};
+  edits[0].Changed.ObjId = 9;  // the id stays the object's
+  edits[0].Samples = [](TPoints& p) { p.Pt += QPoint(100, 0); };
+  edits[1].ObjId = 0;
+  edits[1].Changed = *d.Obj(0);
+  edits[1].Changed.Angle = 90;
+  edits[1].Samples = [](TPoints& p) { p.SparePt = p.Pt; };
+  edits[2].ObjId = 42;  // no such object: skipped
+  d.TransformObjects(edits, TTransformKind::Rotate, QRect(0, 0, 50, 50));
+
+  ASSERT_EQ(log.Kinds, std::vector<TChangeKind>{TChangeKind::ObjectsTransformed});
+  EXPECT_EQ(log.Ids[0], (std::vector<int32_t>{2, 0}));
+  EXPECT_EQ(log.Notes[0], 4);
+  EXPECT_EQ(log.Rects[0], QRect(0, 0, 50, 50));
+  EXPECT_EQ(log.Transforms[0], TTransformKind::Rotate);
+  EXPECT_EQ(d.Obj(2)->ObjId, 2);
+  EXPECT_EQ(d.Obj(2)->Bounds, (TRectS{5, 6, 7, 8}));
+  EXPECT_EQ(d.Obj(0)->Angle, 90);
+  EXPECT_EQ(xsOf(d, 2), std::vector<int>{121});
+  EXPECT_EQ(xsOf(d, 1), std::vector<int>{11});
+  for (const TPoints& p : d.PtList()) {
+    if (p.ObjId == 0) EXPECT_EQ(p.SparePt, p.Pt);
+  }
+
+  // Nothing that exists: no event at all.
+  d.TransformObjects(std::span(edits).subspan(2), TTransformKind::Move, {});
+  EXPECT_EQ(log.Kinds.size(), 1u);
 }
 
 TEST(Document, NotesCarryTheirObjectsWhenInsertedDeletedOrReordered) {

@@ -7,7 +7,9 @@
 
 namespace inkora {
 
-enum class TBoardCursor { Arrow, Pen, Cross, Hand, Move };
+// The paint-box cursors: SizeNWSE and SizeNESW the diagonal sizing arrows
+// of the selection's corner handles, Rotate the program's turning cursor.
+enum class TBoardCursor { Arrow, Pen, Cross, Hand, Move, SizeNWSE, SizeNESW, Rotate };
 
 class IBoardView {
  public:

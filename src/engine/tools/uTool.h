@@ -1,7 +1,7 @@
 // The tool interface: every tool code is one class behind ITool, held in the
 // tool registry. The board routes pointer input to the current tool; a tool
-// sees the narrow TToolContext (the document, the tool state, the note canvas
-// and the view), never the board.
+// sees the narrow TToolContext (the document, the tool state, the note canvas,
+// the selection and the view), never the board.
 #pragma once
 
 #include "engine/ports/uBoardView.h"
@@ -11,6 +11,7 @@
 #include "engine/uPointerInput.h"
 #include "model/uDocument.h"
 #include "model/uRecClock.h"
+#include "model/uSelection.h"
 #include "model/uSettings.h"
 #include "model/uToolState.h"
 
@@ -28,6 +29,7 @@ struct TToolContext {
   const TRecClock& Clock;
   const TSettings& Settings;
   TNoteCanvas& Canvas;
+  TSelection& Selection;
   IBoardView& View;
   IScreenPixels* Screen = nullptr;    // for the automatic colour; none in tests and on the command line
   ITabletPackets* Tablet = nullptr;   // stylus pressure; none without a tablet
@@ -44,6 +46,9 @@ class ITool {
   virtual void Press(const TPointerEvent& e) = 0;
   virtual void Move(const TPointerEvent& e) = 0;
   virtual void Release(const TPointerEvent& e) = 0;
+  // True right after a press that ended there (it opened a menu): no drag
+  // or release follows it.
+  virtual bool PressEnded() const { return false; }
   // The pointer moves with no button held.
   virtual void Hover(const TPointerEvent&) {}
   // Ends whatever the tool has in progress without finishing it (the note

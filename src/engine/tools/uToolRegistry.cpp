@@ -4,6 +4,8 @@
 #include "engine/tools/uCursorOnlyTool.h"
 #include "engine/tools/uFigureTool.h"
 #include "engine/tools/uFreePenTool.h"
+#include "engine/tools/uMoveAllTool.h"
+#include "engine/tools/uSelectTool.h"
 
 namespace inkora {
 
@@ -13,11 +15,11 @@ TToolRegistry::TToolRegistry(TToolContext& ctx) {
   FByCode[tcFreePen] = Add(std::make_unique<TFreePenTool>(ctx));
   FByCode[tcBrushPen] = Add(std::make_unique<TBrushPenTool>(ctx));
   for (uint8_t code = tcLine; code <= tcSingleArrow; ++code) FByCode[code] = Add(std::make_unique<TFigureTool>(ctx, code));
-  FByCode[tcSelect] = Add(std::make_unique<TCursorOnlyTool>(TBoardCursor::Hand));
+  FByCode[tcSelect] = Add(std::make_unique<TSelectTool>(ctx));
   FByCode[tcObjectEraser] = Add(std::make_unique<TCursorOnlyTool>(TBoardCursor::Hand));
   FByCode[tcAreaEraser] = Add(std::make_unique<TCursorOnlyTool>(TBoardCursor::Cross));
   FByCode[tcZoomRect] = Add(std::make_unique<TCursorOnlyTool>(TBoardCursor::Cross));
-  FByCode[tcMoveAll] = Add(std::make_unique<TCursorOnlyTool>(TBoardCursor::Move));
+  FByCode[tcMoveAll] = Add(std::make_unique<TMoveAllTool>(ctx));
 }
 
 TToolRegistry::~TToolRegistry() = default;

@@ -63,6 +63,37 @@ QCursor makePenCursor() {
   return QCursor(pix, 1, 30);
 }
 
+// The turning cursor of the selection's rotation handle: an arc of three
+// quarters with an arrow head, its hot spot in the middle.
+QCursor makeRotateCursor() {
+  QPixmap pix(32, 32);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF ring(7, 7, 18, 18);
+  QPainterPath arc;
+  arc.arcMoveTo(ring, 110);
+  arc.arcTo(ring, 110, 270);
+  const QPointF end = arc.currentPosition();
+  QPainterPath head;
+  head.moveTo(end + QPointF(-5, -4));
+  head.lineTo(end + QPointF(5, -1));
+  head.lineTo(end + QPointF(-1, 6));
+  head.closeSubpath();
+  for (const auto& [color, width] : {std::pair{QColor(Qt::white), 5.0}, std::pair{QColor(Qt::black), 2.0}}) {
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(arc);
+    p.setBrush(color);
+    p.drawPath(head);
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::black);
+  p.drawEllipse(QPointF(16, 16), 1.5, 1.5);
+  p.end();
+  return QCursor(pix, 16, 16);
+}
+
 // The application's style with the board's tool-hint pause.
 class THintStyle final : public QProxyStyle {
  public:
@@ -142,6 +173,7 @@ TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, QWidget* pare
   CreateCommandActions();
 
   FPenCursor = makePenCursor();
+  FRotateCursor = makeRotateCursor();
   pb->setCursor(FPenCursor);
 
   // The board fills the screen until the settings say more at the first show.
@@ -220,7 +252,7 @@ void TfrmCanvas::CreateCommandActions() {
     if (command.CaptionKey) action->setText(Str(command.Section, command.CaptionKey));
     if (command.HintKey) action->setToolTip(Str(command.Section, command.HintKey));
     action->setShortcuts(CommandKeys(command));
-    action->setShortcutContext(Qt::ApplicationShortcut);
+    action->setShortcutContext(command.BoardKeys ? Qt::WindowShortcut : Qt::ApplicationShortcut);
     const TCommandId id = command.Id;
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(FBoard, id); });
     addAction(action);
@@ -230,7 +262,14 @@ void TfrmCanvas::CreateCommandActions() {
   connect(&FBoard, &TBoard::SaveItemsChanged, this, &TfrmCanvas::UpdateCommandStates);
   connect(&FBoard, &TBoard::CurrentNoteChanged, this, &TfrmCanvas::UpdateCommandStates);
   // Before the popup opens its items follow the board as it is now.
-  connect(mnuPopup, &QMenu::aboutToShow, this, &TfrmCanvas::UpdateCommandStates);
+  connect(mnuPopup, &QMenu::aboutToShow, this, [this] {
+    FMenuOpen = true;
+    UpdateCommandStates();
+  });
+  connect(mnuPopup, &QMenu::aboutToHide, this, [this] {
+    FMenuOpen = false;
+    UpdateCommandStates();
+  });
   UpdateCommandStates();
 }
 
@@ -238,7 +277,10 @@ void TfrmCanvas::CreateCommandActions() {
 // refused by the command itself.
 void TfrmCanvas::UpdateCommandStates() {
   for (const auto& [command, action] : FActions) {
-    action->setEnabled(!command->Enabled || command->Enabled(FBoard));
+    // Keys that act on the board (the selection's) stay live and their
+    // command checks its rule when it runs; the open menu shows each state.
+    const bool live = command->BoardKeys && !FMenuOpen;
+    action->setEnabled(live || !command->Enabled || command->Enabled(FBoard));
     if (command->Checked) {
       action->setCheckable(true);
       action->setChecked(command->Checked(FBoard));
@@ -373,6 +415,9 @@ void TfrmCanvas::SetPaintCursor(TBoardCursor cursor) {
     case TBoardCursor::Cross: pb->setCursor(Qt::CrossCursor); break;
     case TBoardCursor::Hand: pb->setCursor(Qt::PointingHandCursor); break;
     case TBoardCursor::Move: pb->setCursor(Qt::SizeAllCursor); break;
+    case TBoardCursor::SizeNWSE: pb->setCursor(Qt::SizeFDiagCursor); break;
+    case TBoardCursor::SizeNESW: pb->setCursor(Qt::SizeBDiagCursor); break;
+    case TBoardCursor::Rotate: pb->setCursor(FRotateCursor); break;
     case TBoardCursor::Arrow: pb->setCursor(Qt::ArrowCursor); break;
   }
 }

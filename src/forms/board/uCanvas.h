@@ -110,6 +110,8 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   std::vector<std::pair<const TCommand*, QAction*>> FActions;
   TfrmProgress* frmProgress = nullptr;
   QCursor FPenCursor;
+  QCursor FRotateCursor;
+  bool FMenuOpen = false;  // the popup menu is showing its items' states
   QRegion FPending;  // shown rectangles not yet painted, in paint-box pixels
   QPoint FHome;
   bool FShown = false;

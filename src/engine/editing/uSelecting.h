@@ -1,0 +1,45 @@
+// Picking objects: the selection built by click, Shift-click, rubber band
+// and Select all, the handle under the pointer and its cursor, and showing
+// the selection's frame when it changes. Positions are BackBuffer pixels.
+#pragma once
+
+#include "engine/editing/uEditContext.h"
+
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+
+namespace inkora {
+
+// Handle number for "inside the selection" (HoverHandle), beside the handle
+// numbers of the selection.
+inline constexpr int kHandleInside = 10;
+
+// Adds the object to the selection with its frame on the current board.
+bool AddToSelection(TEditContext& e, int32_t objId);
+// Empties the selection; when something was selected its frame goes from the view.
+void ClearSelection(TEditContext& e);
+
+// The area the selection's frame and handles cover now; empty without a selection.
+QRect SelectionFrameArea(TEditContext& e);
+// Shows area and repaints at once: the frame was drawn there and is now elsewhere.
+void ShowAreaNow(TEditContext& e, const QRect& area);
+
+// Finds the handle under p (HoverHandle): 1, 3, 5, 7 the corners of a single
+// object, 9 rotation, 11 the menu, 10 inside the selection, -1 none.
+void HoverTest(TEditContext& e, QPoint p);
+// The paint-box cursor for a hover handle while a selection exists.
+TBoardCursor HandleCursor(int handle);
+
+// Every live object of kinds 1..10 of the current note, first to last, with
+// the select tool made current; the frame is shown. Returns how many.
+int SelectAll(TEditContext& e);
+// Every live drawable object of the current note, topmost first, for
+// moving the whole note; nothing is shown.
+void SelectAllForMove(TEditContext& e);
+// The rubber band from p1 to p2 (any two corners): every object it touches
+// joins the selection, topmost first, and the frame is shown.
+void TakeInRect(TEditContext& e, QPoint p1, QPoint p2);
+
+}  // namespace inkora

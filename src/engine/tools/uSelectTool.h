@@ -1,0 +1,52 @@
+// The select tool: a press on a handle starts a resize or a turn, inside
+// the selection a move, on an object selects it (Shift alone adds it) and
+// starts its move, on the menu handle opens the popup menu, and on nothing
+// starts a rubber band. While dragging it shows the frame where it would
+// go; the release applies the move, resize or turn through the document.
+#pragma once
+
+#include "engine/editing/uEditContext.h"
+#include "engine/tools/uTool.h"
+#include "render/uFigureBand.h"
+
+#include <QPolygon>
+
+namespace inkora {
+
+class TSelectTool final : public ITool {
+ public:
+  explicit TSelectTool(TToolContext& ctx) : C(ctx) {}
+
+  void Press(const TPointerEvent& e) override;
+  void Move(const TPointerEvent& e) override;
+  void Release(const TPointerEvent& e) override;
+  void Hover(const TPointerEvent& e) override;
+  bool PressEnded() const override { return FPressEnded; }
+  void Cancel() override;
+  // The hand, or the cursor of the handle under the pointer.
+  TBoardCursor Cursor() const override;
+  void PaintOverlay(QPainter& g, const QRect& area) const override;
+
+  // The frame polygon shown while a move, resize or turn is dragged; empty otherwise.
+  QPolygon DraggedFrame() const;
+  const TFigureBand& Band() const { return FBand; }
+
+ private:
+  TEditContext Edit() const { return {C.Doc, C.Selection, C.Canvas, C.View, C.Tools}; }
+  // Shows what the feedback covered and covers now.
+  void ShowFeedback(const QRect& before);
+  QRect FeedbackArea() const;
+  void StartFrameDrag(uint8_t mode);
+  void EndDrag();
+
+  TToolContext& C;
+  QPoint FDown;
+  QPoint FCur;
+  bool FFrameShown = false;  // a move, resize or turn is being dragged
+  bool FTurned = false;      // the turn has left the press's 10-pixel square
+  bool FPressEnded = false;
+  bool FBanding = false;     // the press was on nothing: a rubber band follows
+  TFigureBand FBand;         // the rubber band
+};
+
+}  // namespace inkora
