@@ -111,7 +111,7 @@ void TSelectTool::Release(const TPointerEvent& e) {
   const QRect feedback = FeedbackArea();
   const QRect frameBefore = SelectionFrameArea(edit);
   const uint8_t mode = sel.SelMode;
-  const bool dragged = FFrameShown, banding = FBanding;
+  const bool dragged = FFrameShown, banding = FBanding, turned = FTurned;
   EndDrag();
   if (!dragged) {
     // The band ends where it was last shown.
@@ -122,7 +122,7 @@ void TSelectTool::Release(const TPointerEvent& e) {
   } else if (mode == smResize) {
     DragResize(edit, e.Pos);
     ApplyResize(edit, e.Pos);
-  } else if (mode == smRotate && FTurned && BeyondDragThreshold(FDown, e.Pos)) {
+  } else if (mode == smRotate && turned && BeyondDragThreshold(FDown, e.Pos)) {
     DragRotate(edit, e.Pos);
     ApplyRotate(edit);
   } else if (sel.Count() > 1) {

@@ -1,0 +1,51 @@
+// A board with the select tool current and the pointer moves a teacher
+// makes with it.
+#pragma once
+
+#include "engine/uBoard.h"
+#include "fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace inkora::test {
+
+inline constexpr QSize kSelectBoard(400, 300);
+
+class SelectRig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board.SetBoardSize(kSelectBoard);
+    board.Doc().SetCurrentNote(1);
+    board.Tools().SetTool(tcSelect);
+  }
+  void Click(QPoint p, TShiftState mods = 0) {
+    board.pbMouseDown(TMouseButton::Left, ssLeft | mods, p.x(), p.y());
+    board.pbMouseUp(TMouseButton::Left, mods, p.x(), p.y());
+  }
+  // Press at from, move half way and on to to, release there.
+  void Drag(QPoint from, QPoint to) { DragThrough(from, {(from + to) / 2, to}); }
+  void DragThrough(QPoint from, std::initializer_list<QPoint> path) {
+    board.pbMouseDown(TMouseButton::Left, ssLeft, from.x(), from.y());
+    QPoint last = from;
+    for (const QPoint& p : path) {
+      board.pbMouseMove(ssLeft, p.x(), p.y());
+      last = p;
+    }
+    board.pbMouseUp(TMouseButton::Left, 0, last.x(), last.y());
+  }
+  void Hover(QPoint p) { board.pbMouseMove(0, p.x(), p.y()); }
+  std::vector<int32_t> Selected() const {
+    std::vector<int32_t> ids;
+    for (const TSelObjInfo& s : board.Selection().SelList) ids.push_back(s.SelObj);
+    return ids;
+  }
+  TDocument& doc() { return board.Doc(); }
+  const TDrawObj& obj(int id) { return *board.Doc().Obj(id); }
+
+  TBoardRig rig;
+  TBoard& board = rig.board;
+};
+
+}  // namespace inkora::test
