@@ -9,6 +9,8 @@
 #include "formats/uArchive.h"
 #include "model/uSettings.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -55,11 +57,31 @@ class TBenchBoard {
 
   TBoard& Board() { return FBoard; }
 
+  // From now on the board is shown on a screen of its own: each UpdateNow
+  // copies what was shown since from BackBuffer to it, as the board window's
+  // paint does.
+  void ShowOnScreen() {
+    FHost.Source = &FBoard.BackBuffer();
+    FHost.Screen = QImage(FBoard.BackBuffer().size(), QImage::Format_ARGB32_Premultiplied);
+  }
+  const QImage& Screen() const { return FHost.Screen; }
+
  private:
   struct TSilentHost final : IBoardView, IUserPrompts {
     QString LastError;
-    void ShowRect(const QRect&) override {}
-    void UpdateNow() override {}
+    const QImage* Source = nullptr;
+    QImage Screen;
+    QRect Pending;
+    void ShowRect(const QRect& r) override {
+      if (Source) Pending |= r;
+    }
+    void UpdateNow() override {
+      if (!Source || Pending.isEmpty()) return;
+      QPainter g(&Screen);
+      g.setCompositionMode(QPainter::CompositionMode_Source);
+      g.drawImage(Pending, *Source, Pending);
+      Pending = QRect();
+    }
     void ShowPopupMenu() override {}
     void SetPaintCursor(TBoardCursor) override {}
     void ShowError(const QString& message) override { LastError = message; }

@@ -1,0 +1,155 @@
+// Selecting and transforming on a 1920 x 1080 note of 1,000 free-pen strokes
+// of 100 samples (the real board, its plain-note background in the work
+// folder):
+//  - HitTest for a point of the topmost stroke and for one of the bottom
+//    stroke that no other stroke covers (a walk of the whole stack);
+//  - one apply (move, resize or turn of one selected stroke) until the
+//    screen shows it: the apply, the document's change, the recomposite of
+//    where the stroke was and is, and the copy of that area to a screen
+//    image, as the board window's paint does;
+//  - a full recomposite of the note, for comparison.
+#include "engine/editing/uHitTest.h"
+#include "engine/editing/uSelecting.h"
+#include "engine/editing/uTransforms.h"
+#include "uBenchPresentation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace inkora;
+
+// The board, filled once for every benchmark of this program.
+TBenchBoard& benchBoard() {
+  static std::unique_ptr<TBenchBoard> board = [] {
+    auto b = std::make_unique<TBenchBoard>();
+    QString error;
+    if (!b->Fill({1, 1000, 100, 12345}, &error)) {
+      std::fprintf(stderr, "cannot fill the benchmark board: %s\n", qPrintable(error));
+      std::exit(1);
+    }
+    b->Board().Tools().SetTool(tcSelect);
+    b->Board().Redraw(true, false);
+    b->ShowOnScreen();
+    return b;
+  }();
+  return *board;
+}
+
+// The strokes in list order (note 1 also holds its page and note events).
+std::vector<int32_t> strokeIds(const TDocument& doc) {
+  std::vector<int32_t> ids;
+  for (const TDrawObj& o : doc.ObjList())
+    if (o.Kind == okFreePen && !o.Deleted) ids.push_back(o.ObjId);
+  return ids;
+}
+
+// A sample of stroke id where HitTest finds that stroke.
+QPoint pointOf(const TDocument& doc, int32_t id, QSize board) {
+  QPoint found(-1, -1);
+  doc.ForEachSample(id, [&](const TPoints& p) {
+    if (found.x() < 0 && HitTest(doc, doc.CurNote(), board, p.Pt) == id) found = p.Pt;
+  });
+  return found;
+}
+
+void BM_HitTest(benchmark::State& state) {
+  TBoard& board = benchBoard().Board();
+  const TDocument& doc = board.Doc();
+  const std::vector<int32_t> ids = strokeIds(doc);
+  // The top stroke, or the lowest stroke with a point no other covers.
+  int32_t target = -1;
+  QPoint at(-1, -1);
+  if (state.range(0) == 0) {
+    target = ids.back();
+    at = pointOf(doc, target, board.Canvas().Size());
+  } else {
+    for (int32_t id : ids) {
+      at = pointOf(doc, id, board.Canvas().Size());
+      if (at.x() >= 0) {
+        target = id;
+        break;
+      }
+    }
+  }
+  if (at.x() < 0) {
+    state.SkipWithError("no point found");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(HitTest(doc, doc.CurNote(), board.Canvas().Size(), at));
+  state.counters["objects_walked"] = double(doc.ObjCount() - target);
+}
+BENCHMARK(BM_HitTest)->ArgName("from_bottom")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+enum TEdit { kMove, kResize, kRotate };
+
+void BM_ApplyToScreen(benchmark::State& state) {
+  TBoard& board = benchBoard().Board();
+  TEditContext e = board.EditContext();
+  const std::vector<int32_t> ids = strokeIds(board.Doc());
+  const int32_t id = ids[ids.size() / 2];
+  ClearSelection(e);
+  AddToSelection(e, id);
+  const TDrawObj& obj = *board.Doc().Obj(id);
+  bool there = false;
+  QRect shown;
+  for (auto _ : state) {
+    // Each edit and the next one undo each other, so the note stays as it is.
+    there = !there;
+    const QPoint centre(int(obj.Bounds.X + obj.Bounds.Width / 2), int(obj.Bounds.Y + obj.Bounds.Height / 2));
+    BeginFrameDrag(e);
+    switch (TEdit(state.range(0))) {
+      case kMove: {
+        board.Selection().DragAnchor = centre;
+        const QPoint to = centre + (there ? QPoint(40, 25) : QPoint(-40, -25));
+        DragMove(e, to);
+        ApplyMove(e, to);
+        break;
+      }
+      case kResize: {
+        board.Selection().HoverHandle = kHandleBottomRight;
+        const QPoint corner(int(obj.Bounds.X + obj.Bounds.Width), int(obj.Bounds.Y + obj.Bounds.Height));
+        const QPoint to = corner + (there ? QPoint(30, 20) : QPoint(-30, -20));
+        DragResize(e, to);
+        ApplyResize(e, to);
+        break;
+      }
+      case kRotate:
+        DragRotate(e, there ? centre + QPoint(100, -60) : centre - QPoint(0, 100));
+        ApplyRotate(e);
+        break;
+    }
+  }
+  benchmark::DoNotOptimize(benchBoard().Screen().constBits());
+}
+BENCHMARK(BM_ApplyToScreen)
+    ->ArgName("edit")
+    ->Arg(kMove)
+    ->Arg(kResize)
+    ->Arg(kRotate)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_FullRecompositeToScreen(benchmark::State& state) {
+  TBoard& board = benchBoard().Board();
+  for (auto _ : state) board.Redraw(true, true);
+  benchmark::DoNotOptimize(benchBoard().Screen().constBits());
+}
+BENCHMARK(BM_FullRecompositeToScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
