@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "uBenchMain.h"
+
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -71,11 +73,4 @@ BENCHMARK(BM_RecompositeNote)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -44,8 +44,22 @@ QRect ObjectReach(const TDocument& model, const TDrawObj& obj, QSize target) {
     default: reach = width + 4; break;
   }
   const TRectS b = ScaleToBoard(obj.Bounds, obj.BoardWidth, obj.BoardHeight, target);
+  const QTransform turn = ObjectTransform(obj, target);
+  // A turned stroke: the box of its turned samples, which can be far smaller
+  // than its turned bounds (a diagonal line turned by 45 degrees).
+  if (obj.Angle != 0 && (obj.Kind == okFreePen || obj.Kind == okBrushPen) && model.SampleCount(obj.ObjId) > 0) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    model.ForEachSample(obj.ObjId, [&](const TPoints& p) {
+      const QPointF t = turn.map(QPointF(ScaleToBoard(p.Pt, obj.BoardWidth, obj.BoardHeight, target)));
+      x0 = std::min(x0, t.x());
+      y0 = std::min(y0, t.y());
+      x1 = std::max(x1, t.x());
+      y1 = std::max(y1, t.y());
+    });
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1)).adjusted(-reach, -reach, reach, reach).toAlignedRect().adjusted(-1, -1, 1, 1);
+  }
   const QRectF grown = QRectF(b.X, b.Y, b.Width, b.Height).adjusted(-reach, -reach, reach, reach);
-  return ObjectTransform(obj, target).mapRect(grown).toAlignedRect().adjusted(-1, -1, 1, 1);
+  return turn.mapRect(grown).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 namespace {
@@ -116,30 +130,40 @@ std::vector<QRect> noteReach(const TDocument& model, int note, QSize target) {
   return reach;
 }
 
+// How many bands a composite of rows rows takes: one per core (at most four)
+// unless the context says, and none thinner than 64 rows.
+int bandCount(const TComposeContext& ctx, int rows) {
+  const int bands = ctx.Bands > 0 ? ctx.Bands : std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+  return std::clamp(bands, 1, std::max(1, rows / 64));
+}
+
+// Composites area of the target in horizontal bands side by side on their
+// own threads. reach may be empty when there is one band: it then draws everything.
+void compositeBands(QImage& target, const QRect& area, int bands, const TDocument& model, int note,
+                    const TComposeContext& ctx, const std::vector<QRect>& reach, const TNotePictures& pictures) {
+  const TBandTarget whole{target.bits(), target.bytesPerLine(), target.format(), target.size()};
+  const int rows = (area.height() + bands - 1) / bands;
+  auto bandRect = [&](int b) {
+    const int top = area.top() + b * rows;
+    return QRect(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top));
+  };
+  std::vector<std::thread> workers;
+  for (int b = 1; b < bands && bandRect(b).height() > 0; ++b)
+    workers.emplace_back([&, b] { compositeArea(whole, bandRect(b), model, note, ctx, reach, pictures); });
+  compositeArea(whole, bandRect(0), model, note, ctx, reach, pictures);
+  for (auto& w : workers) w.join();
+}
+
 // CompositeNote with the note's background picture already read.
 void compositeNote(QImage& target, const TDocument& model, int note, const TComposeContext& ctx,
                    const QImage& background) {
   if (target.isNull()) return;
   const TNotePictures pictures{background, loadLogo(ctx.Settings)};
-  const int height = target.height();
-  int bands = ctx.Bands > 0 ? ctx.Bands : std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-  bands = std::clamp(bands, 1, std::max(1, height / 64));
-
+  const int bands = bandCount(ctx, target.height());
   // Worked out once for all bands; a single band draws everything anyway.
   const std::vector<QRect> reach =
       bands > 1 ? noteReach(model, note, target.size()) : std::vector<QRect>(model.ObjList().size());
-
-  const TBandTarget whole{target.bits(), target.bytesPerLine(), target.format(), target.size()};
-  std::vector<std::thread> workers;
-  const int rows = (height + bands - 1) / bands;
-  auto bandRect = [&](int top) { return QRect(0, top, target.width(), std::min(rows, height - top)); };
-  for (int b = 1; b < bands; ++b) {
-    const int top = b * rows;
-    if (top >= height) break;
-    workers.emplace_back([&, top] { compositeArea(whole, bandRect(top), model, note, ctx, reach, pictures); });
-  }
-  compositeArea(whole, bandRect(0), model, note, ctx, reach, pictures);
-  for (auto& w : workers) w.join();
+  compositeBands(target, target.rect(), bands, model, note, ctx, reach, pictures);
 }
 
 // The note's background picture: its own key in the note index. Page
@@ -161,8 +185,8 @@ void CompositeNoteArea(QImage& target, const TDocument& model, int note, const T
   const QRect clipped = area.intersected(target.rect());
   if (clipped.isEmpty()) return;
   const TNotePictures pictures{noteBackground(model, note, ctx.WorkFolder), loadLogo(ctx.Settings)};
-  const TBandTarget whole{target.bits(), target.bytesPerLine(), target.format(), target.size()};
-  compositeArea(whole, clipped, model, note, ctx, noteReach(model, note, target.size()), pictures);
+  compositeBands(target, clipped, bandCount(ctx, clipped.height()), model, note, ctx,
+                 noteReach(model, note, target.size()), pictures);
 }
 
 QRect FitNoteBackground(QSize picture, float zoom, QSize target) {

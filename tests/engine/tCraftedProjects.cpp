@@ -94,15 +94,7 @@ QByteArray PointRecord(int objId, uint8_t kind, QPoint p) {
   return r.Bytes();
 }
 
-QByteArray Picture(QColor color) {
-  QImage img(kNote, QImage::Format_RGB32);
-  img.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  img.save(&buffer, "BMP");
-  return bytes;
-}
+QByteArray Picture(QColor color) { return test::EncodedPicture(color, kNote, "BMP"); }
 
 // A project: its notes' pictures, its objects (a stroke gets samples along
 // the middle of its box) and any further members, zipped in this order.

@@ -4,8 +4,8 @@
 #include "render/uPicture.h"
 #include "render/uPictureCache.h"
 #include "render/uRender.h"
+#include "../support/testFiles.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -613,15 +613,7 @@ TEST_F(PictureTest, ImageObjectDrawsAMetafileAtItsBounds) {
 namespace inkora {
 namespace {
 
-QByteArray pngOf(QColor color, QSize size) {
-  QImage img(size, QImage::Format_RGB32);
-  img.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  img.save(&buffer, "PNG");
-  return bytes;
-}
+QByteArray pngOf(QColor color, QSize size) { return test::EncodedPicture(color, size, "PNG"); }
 
 // A picture is decoded once per version of its file; a rewritten file is
 // read again, and one that cannot be read is never kept.

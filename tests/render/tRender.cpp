@@ -494,6 +494,8 @@ TEST(CompositeArea, RedrawingWhereAnEditReachedEqualsAFullComposite) {
       {"stroke moved", 3, [](TDrawObj& o) { o.Bounds.X += 17; o.Bounds.Y -= 9; }, {17, -9}},
       {"transparent stroke moved", 21, [](TDrawObj& o) { o.Bounds.X += 8; o.Bounds.Y += 8; }, {8, 8}},
       {"brush stroke moved", 0, [](TDrawObj& o) { o.Bounds.X -= 23; }, {-23, 0}},
+      {"stroke turned", 3, [](TDrawObj& o) { o.Angle = 35; }, {}},
+      {"turned stroke turned further", 12, [](TDrawObj& o) { o.Angle += 50; }, {}},
       {"figure turned", 1, [](TDrawObj& o) { o.Angle += 47; }, {}},
       {"figure grown", 2, [](TDrawObj& o) { o.Bounds.Width *= 1.7f; o.P2.rx() += 20; }, {}},
       {"turned figure moved", 4, [](TDrawObj& o) { o.Bounds.Y += 31; o.P1.ry() += 31; o.P2.ry() += 31; }, {}},

@@ -16,6 +16,14 @@ namespace {
 
 bool isDrawable(const TDrawObj& o) { return o.Kind >= okImage && o.Kind <= okSingleArrow; }
 
+// The live drawable objects of note from the topmost down, until f says stop.
+template <class F>
+void forEachFromTop(const TDocument& doc, int32_t note, F&& f) {
+  const auto& objs = doc.ObjList();
+  for (auto it = objs.rbegin(); it != objs.rend(); ++it)
+    if (it->NoteNo == note && !it->Deleted && isDrawable(*it) && f(*it)) return;
+}
+
 QRectF boardBounds(const TDrawObj& o, QSize board) {
   const TRectS r = ScaleToBoard(o.Bounds, o.BoardWidth, o.BoardHeight, board);
   return QRectF(r.X, r.Y, r.Width, r.Height);
@@ -121,10 +129,12 @@ bool ObjectHit(const TDocument& doc, const TDrawObj& obj, QSize board, QPoint p)
 }
 
 int32_t HitTest(const TDocument& doc, int32_t note, QSize board, QPoint p) {
-  const auto& objs = doc.ObjList();
-  for (auto it = objs.rbegin(); it != objs.rend(); ++it)
-    if (it->NoteNo == note && !it->Deleted && isDrawable(*it) && ObjectHit(doc, *it, board, p)) return it->ObjId;
-  return -1;
+  int32_t hit = -1;
+  forEachFromTop(doc, note, [&](const TDrawObj& o) {
+    if (ObjectHit(doc, o, board, p)) hit = o.ObjId;
+    return hit >= 0;
+  });
+  return hit;
 }
 
 TBandRect TBandRect::From(QPoint a, QPoint b) {
@@ -175,10 +185,10 @@ bool TouchedByBand(const TDocument& doc, const TDrawObj& obj, QSize board, const
 std::vector<int32_t> ObjectsInBand(const TDocument& doc, int32_t note, QSize board, QPoint p1, QPoint p2) {
   const TBandRect band = TBandRect::From(p1, p2);
   std::vector<int32_t> ids;
-  const auto& objs = doc.ObjList();
-  for (auto it = objs.rbegin(); it != objs.rend(); ++it)
-    if (it->NoteNo == note && !it->Deleted && isDrawable(*it) && TouchedByBand(doc, *it, board, band))
-      ids.push_back(it->ObjId);
+  forEachFromTop(doc, note, [&](const TDrawObj& o) {
+    if (TouchedByBand(doc, o, board, band)) ids.push_back(o.ObjId);
+    return false;
+  });
   return ids;
 }
 
