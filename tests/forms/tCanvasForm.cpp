@@ -37,6 +37,10 @@ TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheFileItems) 
       {TCommandId::Close, "mnuClose", QKeySequence(Qt::CTRL | Qt::Key_Q)},
       {TCommandId::PrevNote, "btnPrev", QKeySequence(Qt::Key_PageUp)},
       {TCommandId::NextNote, "btnNext", QKeySequence(Qt::Key_PageDown)},
+      {TCommandId::SelectAll, "mnuSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A)},
+      {TCommandId::Deselect, "keyDeselect", QKeySequence(Qt::Key_Escape)},
+      {TCommandId::MoveLeft, "keyMoveLeft", QKeySequence(Qt::Key_Left)},
+      {TCommandId::MoveUpFar, "keyMoveUpFar", QKeySequence(Qt::SHIFT | Qt::Key_Up)},
   };
   for (const auto& r : rows) {
     QAction* a = form.CommandAction(r.Id);
@@ -44,6 +48,11 @@ TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheFileItems) 
     EXPECT_EQ(a->objectName(), r.Name);
     EXPECT_TRUE(a->shortcuts().contains(r.Key)) << r.Name << " " << a->shortcut().toString().toStdString();
   }
+  // Keys that act on the board's selection are the board window's alone, and
+  // stay live so a key works whatever the menu last showed.
+  EXPECT_EQ(form.CommandAction(TCommandId::MoveLeft)->shortcutContext(), Qt::WindowShortcut);
+  EXPECT_EQ(form.CommandAction(TCommandId::Save)->shortcutContext(), Qt::ApplicationShortcut);
+  EXPECT_TRUE(form.CommandAction(TCommandId::MoveLeft)->isEnabled());
   EXPECT_EQ(form.CommandAction(TCommandId::Save)->text(), "Save");
   EXPECT_EQ(form.CommandAction(TCommandId::NextNote)->toolTip(), "Next note");
 
@@ -60,6 +69,25 @@ TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheFileItems) 
   EXPECT_FALSE(form.CommandAction(TCommandId::Save)->isEnabled());
   doc.Touch();
   EXPECT_TRUE(form.CommandAction(TCommandId::Save)->isEnabled());
+}
+
+TEST(CanvasForm, HandlesShowSizingArrowsAndTheTurningCursorOfOurOwn) {
+  TSettings settings;
+  TfrmCanvas form(settings);
+  QWidget* pb = form.PaintBox();
+  form.SetPaintCursor(TBoardCursor::SizeNWSE);
+  EXPECT_EQ(pb->cursor().shape(), Qt::SizeFDiagCursor);
+  form.SetPaintCursor(TBoardCursor::SizeNESW);
+  EXPECT_EQ(pb->cursor().shape(), Qt::SizeBDiagCursor);
+  form.SetPaintCursor(TBoardCursor::Rotate);
+  EXPECT_EQ(pb->cursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(pb->cursor().hotSpot(), QPoint(16, 16));
+  // A dark dot at the hot spot on a transparent ground.
+  const QImage picture = pb->cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(picture.size(), QSize(32, 32));
+  EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+  EXPECT_GT(qAlpha(picture.pixel(16, 16)), 128);
+  EXPECT_LT(qGray(picture.pixel(16, 16)), 64);
 }
 
 TEST(CanvasForm, ThePaintBoxTakesTheSizeOfTheNoteItShows) {
