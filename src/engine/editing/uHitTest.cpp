@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace inkora {
 
@@ -27,6 +28,12 @@ void forEachFromTop(const TDocument& doc, int32_t note, F&& f) {
 QRectF boardBounds(const TDrawObj& o, QSize board) {
   const TRectS r = ScaleToBoard(o.Bounds, o.BoardWidth, o.BoardHeight, board);
   return QRectF(r.X, r.Y, r.Width, r.Height);
+}
+
+// A line's or arrow's ends on the board, unturned.
+std::pair<QPointF, QPointF> lineEnds(const TDrawObj& o, QSize board) {
+  return {QPointF(ScaleToBoard(o.P1, o.BoardWidth, o.BoardHeight, board)),
+          QPointF(ScaleToBoard(o.P2, o.BoardWidth, o.BoardHeight, board))};
 }
 
 // Squared distance from p to the segment a-b.
@@ -120,8 +127,7 @@ bool ObjectHit(const TDocument& doc, const TDrawObj& obj, QSize board, QPoint p)
     case okLine:
     case okDoubleArrow:
     case okSingleArrow: {
-      const QPointF a(ScaleToBoard(obj.P1, obj.BoardWidth, obj.BoardHeight, board));
-      const QPointF b(ScaleToBoard(obj.P2, obj.BoardWidth, obj.BoardHeight, board));
+      const auto [a, b] = lineEnds(obj, board);
       return segmentDistance2(q, a, b) <= kStrokeHitReach * kStrokeHitReach;
     }
     default: return false;
@@ -174,8 +180,7 @@ bool TouchedByBand(const TDocument& doc, const TDrawObj& obj, QSize board, const
     case okLine:
     case okDoubleArrow:
     case okSingleArrow: {
-      const QPointF a(ScaleToBoard(obj.P1, obj.BoardWidth, obj.BoardHeight, board));
-      const QPointF b(ScaleToBoard(obj.P2, obj.BoardWidth, obj.BoardHeight, board));
+      const auto [a, b] = lineEnds(obj, board);
       return segmentMeetsRect(turn.map(a), turn.map(b), q);
     }
     default: return false;
