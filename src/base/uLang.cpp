@@ -349,6 +349,7 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 30, "Move the selection 10 pixels right", true},
     {"Inkora", 31, "Move the selection 10 pixels up", true},
     {"Inkora", 32, "Move the selection 10 pixels down", true},
+    {"Inkora", 33, "All", true},
 };
 
 struct TLocaleRow {

@@ -17,7 +17,7 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
       FPrompts(ports.Prompts),
       FScreen(ports.Screen),
       FTablet(ports.Tablet) {
-  FToolContext.reset(new TToolContext{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FScreen, FTablet});
+  FToolContext.reset(new TToolContext{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts, FScreen, FTablet});
   FRegistry = std::make_unique<TToolRegistry>(*FToolContext);
   const TBoardParts parts{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts};
   FNotes = std::make_unique<TNoteCollection>(parts);
@@ -29,8 +29,12 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
   FCanvas.SetBeforeReplace([this] { CancelTools(false); });
   FCanvas.SetReplaced([this] { Q_EMIT BackBufferReplaced(FCanvas.Size()); });
   connect(&FDoc, &TDocument::Changed, this, [this](const TDocChange& change) {
-    if (change.Kind == TChangeKind::Cleared || change.Kind == TChangeKind::Loaded) CancelTools(true);
+    if (change.Kind == TChangeKind::Cleared || change.Kind == TChangeKind::Loaded) {
+      CancelTools(true);
+      FClipboard.Clear();
+    }
     if (change.Kind == TChangeKind::ObjectsTransformed) ObjectsTransformed(change);
+    if (change.Kind == TChangeKind::ObjectsDeleted) ObjectsDeleted(change);
   });
   // Choosing a tool ends the selection.
   connect(&FTools, &TToolState::ToolChanged, this, [this] {
@@ -61,7 +65,7 @@ TBoard::~TBoard() {
 
 ITool& TBoard::Tool(uint8_t code) const { return FRegistry->Tool(code); }
 
-TEditContext TBoard::EditContext() { return {FDoc, FSelection, FCanvas, FView, FTools}; }
+TEditContext TBoard::EditContext() { return FToolContext->Edit(); }
 
 // Moved, resized, turned or reset objects: the presentation is modified (as
 // by a touch of the board), and the note is recomposited where they were
@@ -69,14 +73,34 @@ TEditContext TBoard::EditContext() { return {FDoc, FSelection, FCanvas, FView, F
 void TBoard::ObjectsTransformed(const TDocChange& change) {
   if (!FClock.RecordingTimeline()) FDoc.Touch();
   if (change.Note != 0 && change.Note != FDoc.CurNote()) return;
-  if (change.Rect.isEmpty()) {
+  RecompositeNow(change.Rect);
+}
+
+// Erased, cut or deleted objects: the presentation is modified and the note
+// is recomposited where they reached.
+void TBoard::ObjectsDeleted(const TDocChange& change) {
+  if (!FClock.RecordingTimeline()) FDoc.Touch();
+  QRect area;
+  bool here = false;
+  for (int32_t id : change.Ids) {
+    const TDrawObj* o = FDoc.Obj(id);
+    if (!o || o->NoteNo != FDoc.CurNote()) continue;
+    here = true;
+    const QRect reach = ObjectReach(FDoc, *o, FCanvas.Size());
+    area |= reach.isEmpty() ? FCanvas.BackBuffer().rect() : reach;
+  }
+  if (here) RecompositeNow(area);
+}
+
+void TBoard::RecompositeNow(const QRect& area) {
+  if (area.isEmpty()) {
     Redraw(true, true);
     return;
   }
   FCanvas.EndPainting();
   CompositeNoteArea(FCanvas.BackBuffer(), FDoc, FDoc.CurNote(), {FSettings, FDoc.WorkFolder(), FCanvas.ZoomFactor()},
-                    change.Rect);
-  FView.ShowRect(change.Rect);
+                    area);
+  FView.ShowRect(area);
   FView.UpdateNow();
 }
 

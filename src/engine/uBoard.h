@@ -6,6 +6,7 @@
 // overlays; it holds no drawing logic of its own.
 #pragma once
 
+#include "engine/editing/uClipboard.h"
 #include "engine/editing/uEditContext.h"
 #include "engine/ports/uBoardView.h"
 #include "engine/ports/uScreenPixels.h"
@@ -63,6 +64,9 @@ class TBoard final : public QObject {
   const QImage& BackBuffer() const { return FCanvas.BackBuffer(); }
   TSelection& Selection() { return FSelection; }
   const TSelection& Selection() const { return FSelection; }
+  // The board's own clipboard (Cut, Copy, Paste); emptied with the presentation.
+  TClipboard& Clipboard() { return FClipboard; }
+  const TClipboard& Clipboard() const { return FClipboard; }
   TNoteCollection& Notes() { return *FNotes; }
   const TNoteCollection& Notes() const { return *FNotes; }
   TProjectCommands& Project() { return *FProject; }
@@ -124,6 +128,9 @@ class TBoard final : public QObject {
   // Ends whatever the tools have in progress without finishing it.
   void CancelTools(bool documentReplaced);
   void ObjectsTransformed(const TDocChange& change);
+  void ObjectsDeleted(const TDocChange& change);
+  // Recomposites area of the current note (all of it when empty) and shows it at once.
+  void RecompositeNow(const QRect& area);
 
   TSettings& FSettings;
   IBoardView& FView;
@@ -135,6 +142,7 @@ class TBoard final : public QObject {
   TToolState FTools;
   TRecClock FClock;
   TSelection FSelection;
+  TClipboard FClipboard;
   TNoteCanvas FCanvas;
   std::unique_ptr<TToolContext> FToolContext;
   std::unique_ptr<TToolRegistry> FRegistry;

@@ -14,6 +14,15 @@ namespace inkora {
 class TBoard;
 
 enum class TCommandId {
+  Cut,
+  Copy,
+  Paste,
+  Delete,
+  BringToFront,
+  SendToBack,
+  BringForward,
+  SendBackward,
+  LoadImages,
   New,
   Open,
   Save,
@@ -34,6 +43,11 @@ enum class TCommandId {
   MoveDownFar,
 };
 
+// A command's place in the popup menu: none, an item, an item after a
+// separator, or an item that is never shown (after a separator of its own,
+// or not).
+enum class TPopupPlace { None, Item, AfterSeparator, Hidden, HiddenAfterSeparator };
+
 struct TCommand {
   TCommandId Id;
   const char* Name;        // object name of its menu item or button ("mnuNew", "btnNext")
@@ -45,7 +59,7 @@ struct TCommand {
   const char* FallbackKey;        // used when the desktop binds Key to nothing; "" for none
   int Group;               // button group (a group button's Tag is its current item); 0 for none
   int Tag;                 // the item within its group
-  bool InPopup;            // an item of the board's popup menu
+  TPopupPlace Popup;       // where it stands in the board's popup menu
   // Its keys act only while the board window is active, so they do not take
   // Escape, the arrows or Ctrl+A from other windows' fields and dialogs.
   bool BoardKeys;
@@ -56,7 +70,7 @@ struct TCommand {
   bool (*Checked)(const TBoard& board);
 };
 
-// Every command, in the order the popup menu lists them.
+// Every command; the popup menu lists its items in this order.
 std::span<const TCommand> Commands();
 const TCommand& CommandOf(TCommandId id);
 const TCommand* FindCommand(std::string_view name);

@@ -46,6 +46,38 @@ int32_t TDocument::AppendObject(const TDrawObj& obj, const QRect& rect) {
   return id;
 }
 
+std::vector<int32_t> TDocument::AppendObjects(std::span<const TDrawObj> objs, std::span<const TPoints> samples,
+                                              const QRect& rect) {
+  std::vector<int32_t> ids;
+  if (objs.empty()) return ids;
+  const int32_t first = ObjCount();
+  FObjList.reserve(FObjList.size() + objs.size());
+  for (const TDrawObj& o : objs) {
+    ids.push_back(ObjCount());
+    FObjList.push_back(o);
+    FObjList.back().ObjId = ids.back();
+    FFirstPt.push_back(-1);
+    FLastPt.push_back(-1);
+    FPtCount.push_back(0);
+  }
+  FPtList.reserve(FPtList.size() + samples.size());
+  for (const TPoints& s : samples) {
+    if (s.ObjId < 0 || s.ObjId >= int32_t(objs.size())) continue;
+    FPtList.push_back(s);
+    FPtList.back().ObjId = first + s.ObjId;
+    FNextPt.push_back(-1);
+    LinkPoint(int32_t(FPtList.size() - 1));
+  }
+  QRect area = rect;
+  int32_t note = -1;
+  for (int32_t id : ids) {
+    if (rect.isNull()) area |= ObjectBoundsRect(FObjList[size_t(id)]);
+    note = note == -1 || note == FObjList[size_t(id)].NoteNo ? FObjList[size_t(id)].NoteNo : 0;
+  }
+  Announce(TChangeKind::ObjectAdded, ids, std::max(note, 0), area);
+  return ids;
+}
+
 bool TDocument::AppendSample(int32_t objId, const TPoints& pt, const QRect& rect) {
   if (objId < 0 || objId >= ObjCount()) return false;
   FPtList.push_back(pt);

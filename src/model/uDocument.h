@@ -37,7 +37,7 @@ inline bool BoardMenuInUse(int toolbarPos) { return toolbarPos == 1 || toolbarPo
 
 enum class TChangeKind : uint8_t {
   Touched,          // a press on the board: the presentation counts as modified
-  ObjectAdded,      // Ids: the new object
+  ObjectAdded,      // Ids: the new object (or objects, pasted together)
   SampleAdded,      // Ids: its stroke
   ObjectReplaced,   // Ids: geometry or attributes replaced
   ObjectsDeleted,   // Ids: marked deleted
@@ -101,6 +101,11 @@ class TDocument final : public QObject {
   // Appends obj with the next ObjId (its index) and returns that id. rect is
   // the area it changed; empty takes its bounds.
   int32_t AppendObject(const TDrawObj& obj, const QRect& rect = {});
+  // Appends several objects with their samples in one change (a paste): a
+  // sample's ObjId is the index in objs of the object it belongs to; samples
+  // that name none are left out. Returns the new ObjIds.
+  std::vector<int32_t> AppendObjects(std::span<const TDrawObj> objs, std::span<const TPoints> samples,
+                                     const QRect& rect = {});
   // Appends a sample to stroke objId (the sample's ObjId is set to it) and
   // links it into the stroke's chain. An id naming no object is refused.
   bool AppendSample(int32_t objId, const TPoints& pt, const QRect& rect = {});

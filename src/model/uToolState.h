@@ -5,6 +5,7 @@
 #include "model/uTypes.h"
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 
@@ -24,6 +25,9 @@ class TToolState final : public QObject {
   TColor LastAutoColor() const { return FLastAutoColor; }
   int32_t PenWidth() const { return FPenWidth; }
   uint8_t TransMode() const { return FTransMode; }
+  // The picture the image tool places at its next press (full path).
+  const QString& PendingImage() const { return FPendingImage; }
+  void SetPendingImage(const QString& path) { FPendingImage = path; }
 
   void SetTool(uint8_t tool);
   // Palette choice; an index outside the palette chooses entry 0.
@@ -46,6 +50,7 @@ class TToolState final : public QObject {
   TColor FLastAutoColor = 0x000000;
   int32_t FPenWidth = 1;
   uint8_t FTransMode = 0;
+  QString FPendingImage;
 };
 
 }  // namespace inkora

@@ -189,6 +189,50 @@ void CompositeNoteArea(QImage& target, const TDocument& model, int note, const T
                  noteReach(model, note, target.size()), pictures);
 }
 
+QRect CompositeObjectsOnTop(QImage& target, const TDocument& model, int note, const TComposeContext& ctx,
+                            std::span<const int32_t> ids) {
+  QRect area;
+  std::vector<int32_t> drawn;
+  for (int32_t id : ids) {
+    const TDrawObj* o = model.Obj(id);
+    if (!o || o->NoteNo != note || o->Deleted || o->Kind == okNoteBackground) continue;
+    const QRect reach = ObjectReach(model, *o, target.size());
+    area |= reach.isEmpty() ? target.rect() : reach;
+    drawn.push_back(id);
+  }
+  area &= target.rect();
+  if (drawn.empty() || area.isEmpty()) return {};
+  const QImage logo = loadLogo(ctx.Settings);
+  const QRect logoArea =
+      logo.isNull() ? QRect() : QRect(LogoPosition(ctx.Settings.LogoPos, logo.size(), target.size()), logo.size());
+  // Where the logo lies under them it is composited afresh with them;
+  // elsewhere they are drawn over what the target shows, in bands.
+  const QRect underLogo = logoArea & area;
+  const int bands = bandCount(ctx, area.height());
+  const TBandTarget whole{target.bits(), target.bytesPerLine(), target.format(), target.size()};
+  const int rows = (area.height() + bands - 1) / bands;
+  auto drawBand = [&](int b) {
+    const QRect band(area.left(), area.top() + b * rows, area.width(), std::min(rows, area.bottom() + 1 - (area.top() + b * rows)));
+    if (band.height() <= 0) return;
+    QImage img(whole.Bits, whole.Size.width(), whole.Size.height(), whole.BytesPerLine, whole.Format);
+    QPainter g(&img);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setClipRect(band);
+    TSmoothPen smoother;
+    for (int32_t id : drawn) {
+      const TDrawObj& o = *model.Obj(id);
+      const QRect reach = ObjectReach(model, o, target.size());
+      if (reach.isEmpty() || reach.intersects(band)) DrawObject(g, model, o, target.size(), ctx.WorkFolder, smoother);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int b = 1; b < bands; ++b) workers.emplace_back(drawBand, b);
+  drawBand(0);
+  for (auto& w : workers) w.join();
+  if (!underLogo.isEmpty()) CompositeNoteArea(target, model, note, ctx, underLogo);
+  return area;
+}
+
 QRect FitNoteBackground(QSize picture, float zoom, QSize target) {
   const int iw = RoundEven(picture.width() * double(zoom));
   const int ih = RoundEven(picture.height() * double(zoom));

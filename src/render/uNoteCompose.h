@@ -10,6 +10,9 @@
 #include <QPoint>
 #include <QString>
 
+#include <cstdint>
+#include <span>
+
 namespace inkora {
 
 struct TComposeContext {
@@ -32,6 +35,12 @@ QRect ObjectReach(const TDocument& model, const TDrawObj& obj, QSize target);
 // and those of other notes are skipped. target is not cleared: the
 // background covers it.
 void CompositeNote(QImage& target, const TDocument& model, int note, const TComposeContext& ctx);
+// Draws the objects ids (the last of the note's list, topmost) over a
+// target that shows the note composited as it was before they came, and
+// the logo again where they meet it: the result is exactly a composite of
+// the whole note. Returns the area they changed.
+QRect CompositeObjectsOnTop(QImage& target, const TDocument& model, int note, const TComposeContext& ctx,
+                            std::span<const int32_t> ids);
 // Composites only the part area of target, drawing only the objects whose
 // reach meets it; the pixels there come out exactly as CompositeNote gives
 // them. An edit redraws the union of where its objects were and are.

@@ -59,7 +59,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 332u);
+  EXPECT_EQ(LangEntries().size(), 333u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {
@@ -145,7 +145,7 @@ TEST(LangStrings, MissingFileGivesTheEnglishDefaults) {
       {"Messages", 113, ""},
       {"Menu", 103, ""},
       {"Inkora", 24, "Deselect"},
-      {"Inkora", 33, ""},
+      {"Inkora", 34, ""},
       {"NoSuchSection", 1, ""},
   };
   for (const auto& [section, key, text] : texts) EXPECT_EQ(lang.Text(section, key), text) << key;

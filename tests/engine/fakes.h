@@ -65,6 +65,14 @@ struct TRecordingHost final : IBoardView, IUserPrompts {
     OpenDialogs.push_back(request);
     return NextChoice();
   }
+  std::deque<QStringList> FilesChoices;  // several files at once; none cancels
+  QStringList OpenFilesDialog(const TFileDialogRequest& request) override {
+    OpenDialogs.push_back(request);
+    if (FilesChoices.empty()) return {};
+    const QStringList c = FilesChoices.front();
+    FilesChoices.pop_front();
+    return c;
+  }
   QString SaveFileDialog(const TFileDialogRequest& request) override {
     SaveDialogs.push_back(request);
     return NextChoice();

@@ -205,7 +205,7 @@ TEST_F(CommandTest, EveryCommandIsNamedOnceAndHasItsTextInTheLanguageTable) {
       EXPECT_FALSE(Str(c.Section, c.HintKey).isEmpty()) << c.Name;
     }
     // A command is reached by its keys or by its popup item.
-    EXPECT_TRUE(c.InPopup || !CommandKeys(c).isEmpty()) << c.Name;
+    EXPECT_TRUE(c.Popup != TPopupPlace::None || !CommandKeys(c).isEmpty()) << c.Name;
   }
   EXPECT_EQ(FindCommand("mnuNothing"), nullptr);
 }

@@ -38,6 +38,11 @@ TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheFileItems) 
       {TCommandId::PrevNote, "btnPrev", QKeySequence(Qt::Key_PageUp)},
       {TCommandId::NextNote, "btnNext", QKeySequence(Qt::Key_PageDown)},
       {TCommandId::SelectAll, "mnuSelectAll", QKeySequence(Qt::CTRL | Qt::Key_A)},
+      {TCommandId::Cut, "mnuCut", QKeySequence(Qt::CTRL | Qt::Key_X)},
+      {TCommandId::Copy, "mnuCopy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+      {TCommandId::Paste, "mnuPaste", QKeySequence(Qt::CTRL | Qt::Key_V)},
+      {TCommandId::Delete, "mnuDelete", QKeySequence(Qt::Key_Delete)},
+      {TCommandId::LoadImages, "btnLoadImage", QKeySequence(Qt::CTRL | Qt::Key_I)},
       {TCommandId::Deselect, "keyDeselect", QKeySequence(Qt::Key_Escape)},
       {TCommandId::MoveLeft, "keyMoveLeft", QKeySequence(Qt::Key_Left)},
       {TCommandId::MoveUpFar, "keyMoveUpFar", QKeySequence(Qt::SHIFT | Qt::Key_Up)},
@@ -58,9 +63,16 @@ TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheFileItems) 
 
   const QMenu* popup = form.findChild<QMenu*>("mnuPopup");
   ASSERT_NE(popup, nullptr);
+  // The editing items in their order (separators as "|", hidden entries in
+  // brackets), then the file items until the board menu holds them.
   QStringList items;
-  for (QAction* a : popup->actions()) items << a->objectName();
-  EXPECT_EQ(items, (QStringList{"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas", "mnuSelectAll", "mnuReset"}));
+  for (QAction* a : popup->actions()) {
+    const QString name = a->isSeparator() ? "|" : a->objectName();
+    items << (a->isVisible() ? name : "[" + name + "]");
+  }
+  EXPECT_EQ(items, (QStringList{"mnuCut", "mnuCopy", "mnuPaste", "|", "mnuDelete", "|", "mnuSelectAll", "[|]",
+                                "[mnuBtF]", "[mnuStB]", "[mnuBF]", "[mnuSB]", "|", "mnuReset", "|", "mnuNew",
+                                "mnuOpen", "mnuSave", "mnuSaveas"}));
 
   // The Save item follows the document's Save item of the menu in use.
   TDocument& doc = form.Board().Doc();

@@ -165,7 +165,9 @@ TEST(Document, TransformsSeveralObjectsInOneChange) {
   EXPECT_EQ(xsOf(d, 2), std::vector<int>{121});
   EXPECT_EQ(xsOf(d, 1), std::vector<int>{11});
   for (const TPoints& p : d.PtList()) {
-    if (p.ObjId == 0) EXPECT_EQ(p.SparePt, p.Pt);
+    if (p.ObjId == 0) {
+      EXPECT_EQ(p.SparePt, p.Pt);
+    }
   }
 
   // Nothing that exists: no event at all.

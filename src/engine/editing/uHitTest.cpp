@@ -55,6 +55,10 @@ double rectOutlineDistance(QPointF p, const QRectF& r) {
   return std::min({p.x() - l, rt - p.x(), p.y() - t, b - p.y()});
 }
 
+bool insideRect(QPointF p, const QRectF& r) {
+  return r.left() <= p.x() && p.x() <= r.right() && r.top() <= p.y() && p.y() <= r.bottom();
+}
+
 bool insideEllipse(QPointF p, const QRectF& r) {
   const double rx = r.width() / 2, ry = r.height() / 2;
   if (rx <= 0 || ry <= 0) return false;
@@ -95,13 +99,26 @@ bool segmentMeetsRect(QPointF a, QPointF b, const QRectF& r) {
 
 }  // namespace
 
+bool InsideShape(const TDrawObj& obj, QSize board, QPoint p) {
+  const QRectF r = boardBounds(obj, board);
+  const QPointF q = ObjectTransform(obj, board).inverted().map(QPointF(p));
+  switch (obj.Kind) {
+    case okImage:
+    case okRectangle:
+    case okFilledRectangle: return insideRect(q, r);
+    case okEllipse:
+    case okFilledEllipse: return insideEllipse(q, r);
+    default: return false;
+  }
+}
+
 bool ObjectHit(const TDocument& doc, const TDrawObj& obj, QSize board, QPoint p) {
   const QRectF r = boardBounds(obj, board);
   // Tested in the object's own, unturned frame: the point is turned back.
   const QPointF q = ObjectTransform(obj, board).inverted().map(QPointF(p));
   switch (obj.Kind) {
     case okImage:
-    case okFilledRectangle: return r.left() <= q.x() && q.x() <= r.right() && r.top() <= q.y() && q.y() <= r.bottom();
+    case okFilledRectangle: return insideRect(q, r);
     case okFilledEllipse: return insideEllipse(q, r);
     case okRectangle: return rectOutlineDistance(q, r) <= kOutlineHitReach;
     case okEllipse: {

@@ -23,6 +23,11 @@ inline constexpr double kOutlineHitReach = 5;
 // Whether obj, drawn on a board of size board, is under p.
 bool ObjectHit(const TDocument& doc, const TDrawObj& obj, QSize board, QPoint p);
 
+// Whether p lies in the region obj fills or would fill: the turned
+// rectangle of an image or (filled) rectangle, the turned ellipse of an
+// (filled) ellipse. False for other kinds.
+bool InsideShape(const TDrawObj& obj, QSize board, QPoint p);
+
 // The topmost live object of note under p (the last in ObjList); -1 for none.
 // Note backgrounds and events are never hit.
 int32_t HitTest(const TDocument& doc, int32_t note, QSize board, QPoint p);

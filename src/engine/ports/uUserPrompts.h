@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -38,6 +39,8 @@ class IUserPrompts {
   }
   // The chosen file's full path, or empty when the dialog was cancelled.
   virtual QString OpenFileDialog(const TFileDialogRequest& /*request*/) { return {}; }
+  // Several files chosen at once, in the dialog's order; none when cancelled.
+  virtual QStringList OpenFilesDialog(const TFileDialogRequest& /*request*/) { return {}; }
   virtual QString SaveFileDialog(const TFileDialogRequest& /*request*/) { return {}; }
   // Floating tool windows go behind a dialog and come back after it.
   virtual void LowerToolWindows() {}

@@ -2,7 +2,6 @@
 // from where the objects were at the press.
 #pragma once
 
-#include "engine/editing/uEditContext.h"
 #include "engine/tools/uTool.h"
 
 namespace inkora {
@@ -18,7 +17,6 @@ class TMoveAllTool final : public ITool {
   TBoardCursor Cursor() const override { return TBoardCursor::Move; }
 
  private:
-  TEditContext Edit() const { return {C.Doc, C.Selection, C.Canvas, C.View, C.Tools}; }
 
   TToolContext& C;
   bool FMoving = false;

@@ -36,7 +36,7 @@ void TSelectTool::ShowFeedback(const QRect& before) {
 }
 
 void TSelectTool::StartFrameDrag(uint8_t mode) {
-  TEditContext e = Edit();
+  TEditContext e = C.Edit();
   C.Selection.SelMode = mode;
   C.Selection.DragAnchor = FDown;
   BeginFrameDrag(e);
@@ -48,7 +48,7 @@ void TSelectTool::StartFrameDrag(uint8_t mode) {
 void TSelectTool::Press(const TPointerEvent& e) {
   FPressEnded = false;
   FDown = FCur = e.Pos;
-  TEditContext edit = Edit();
+  TEditContext edit = C.Edit();
   TSelection& sel = C.Selection;
   // The handle under the press itself, wherever the last hover was.
   HoverTest(edit, e.Pos);
@@ -84,7 +84,7 @@ void TSelectTool::Press(const TPointerEvent& e) {
 void TSelectTool::Move(const TPointerEvent& e) {
   const QRect before = FeedbackArea();
   FCur = e.Pos;
-  TEditContext edit = Edit();
+  TEditContext edit = C.Edit();
   switch (C.Selection.SelMode) {
     case smMove:
       if (FFrameShown) DragMove(edit, e.Pos);
@@ -106,7 +106,7 @@ void TSelectTool::Move(const TPointerEvent& e) {
 }
 
 void TSelectTool::Release(const TPointerEvent& e) {
-  TEditContext edit = Edit();
+  TEditContext edit = C.Edit();
   TSelection& sel = C.Selection;
   const QRect feedback = FeedbackArea();
   const QRect frameBefore = SelectionFrameArea(edit);
@@ -142,7 +142,7 @@ void TSelectTool::EndDrag() {
 }
 
 void TSelectTool::Hover(const TPointerEvent& e) {
-  TEditContext edit = Edit();
+  TEditContext edit = C.Edit();
   HoverTest(edit, e.Pos);
 }
 

@@ -5,7 +5,6 @@
 // go; the release applies the move, resize or turn through the document.
 #pragma once
 
-#include "engine/editing/uEditContext.h"
 #include "engine/tools/uTool.h"
 #include "render/uFigureBand.h"
 
@@ -32,7 +31,6 @@ class TSelectTool final : public ITool {
   const TFigureBand& Band() const { return FBand; }
 
  private:
-  TEditContext Edit() const { return {C.Doc, C.Selection, C.Canvas, C.View, C.Tools}; }
   // Shows what the feedback covered and covers now.
   void ShowFeedback(const QRect& before);
   QRect FeedbackArea() const;

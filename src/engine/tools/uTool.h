@@ -4,6 +4,7 @@
 // the selection and the view), never the board.
 #pragma once
 
+#include "engine/editing/uEditContext.h"
 #include "engine/ports/uBoardView.h"
 #include "engine/ports/uScreenPixels.h"
 #include "engine/ports/uTabletPackets.h"
@@ -31,12 +32,15 @@ struct TToolContext {
   TNoteCanvas& Canvas;
   TSelection& Selection;
   IBoardView& View;
+  IUserPrompts& Prompts;
   IScreenPixels* Screen = nullptr;    // for the automatic colour; none in tests and on the command line
   ITabletPackets* Tablet = nullptr;   // stylus pressure; none without a tablet
 
   // The colour a new object gets; with the automatic colour chosen the
   // screen is sampled first.
   TColor TakeColor();
+  // What the editing operations of a tool work on.
+  TEditContext Edit() { return {Doc, Selection, Canvas, View, Tools, Clock, Settings, Prompts}; }
 };
 
 class ITool {

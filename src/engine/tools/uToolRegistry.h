@@ -1,6 +1,6 @@
-// The tools by tool code. Codes without a tool of their own yet (the
-// erasers and the zoom tool) answer with their cursor and do nothing else;
-// unknown codes with the arrow.
+// The tools by tool code. Codes without a tool of their own yet (the zoom
+// tool) answer with their cursor and do nothing else; unknown codes with the
+// arrow.
 #pragma once
 
 #include "engine/tools/uTool.h"

@@ -256,7 +256,20 @@ void TfrmCanvas::CreateCommandActions() {
     const TCommandId id = command.Id;
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(FBoard, id); });
     addAction(action);
-    if (command.InPopup) mnuPopup->addAction(action);
+    switch (command.Popup) {
+      case TPopupPlace::None: break;
+      case TPopupPlace::AfterSeparator:
+      case TPopupPlace::HiddenAfterSeparator: {
+        QAction* separator = mnuPopup->addSeparator();
+        separator->setVisible(command.Popup == TPopupPlace::AfterSeparator);
+        [[fallthrough]];
+      }
+      case TPopupPlace::Item:
+      case TPopupPlace::Hidden:
+        action->setVisible(command.Popup == TPopupPlace::Item || command.Popup == TPopupPlace::AfterSeparator);
+        mnuPopup->addAction(action);
+        break;
+    }
     FActions.emplace_back(&command, action);
   }
   connect(&FBoard, &TBoard::SaveItemsChanged, this, &TfrmCanvas::UpdateCommandStates);
@@ -365,6 +378,15 @@ QString TfrmCanvas::OpenFileDialog(const TFileDialogRequest& request) {
   const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   TakeFocusBack();
   return chosen ? dialog.selectedFiles().first() : QString();
+}
+
+QStringList TfrmCanvas::OpenFilesDialog(const TFileDialogRequest& request) {
+  QFileDialog dialog(this, request.Title, request.Folder, QtFileFilter(request.Filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  TakeFocusBack();
+  return chosen ? dialog.selectedFiles() : QStringList();
 }
 
 QString TfrmCanvas::SaveFileDialog(const TFileDialogRequest& request) {

@@ -69,6 +69,7 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   void ShowError(const QString& message) override;
   TModalResult BoardMessageDlg(const QString& text, TMsgDlgType type, uint32_t buttons) override;
   QString OpenFileDialog(const TFileDialogRequest& request) override;
+  QStringList OpenFilesDialog(const TFileDialogRequest& request) override;
   QString SaveFileDialog(const TFileDialogRequest& request) override;
   void BeginWait() override;
   void EndWait() override;

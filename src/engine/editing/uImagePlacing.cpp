@@ -1,0 +1,159 @@
+#include "engine/editing/uImagePlacing.h"
+
+#include "base/uLang.h"
+#include "engine/editing/uSelecting.h"
+#include "engine/notes/uNoteCollection.h"
+#include "formats/uProject.h"
+#include "render/uNoteCompose.h"
+#include "render/uPictureCache.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <optional>
+
+namespace inkora {
+
+namespace {
+
+// The formats the picture loader reads, as the open dialog offers them.
+QString pictureFilter() {
+  return Str("Inkora", 33) +
+         "|*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.emf;*.wmf;*.tif;*.tiff"
+         "|GIF|*.gif|PNG|*.png|JPEG|*.jpg;*.jpeg|BMP|*.bmp|EMF|*.emf|WMF|*.wmf|TIFF|*.tif;*.tiff";
+}
+
+std::optional<QByteArray> digestOf(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!hash.addData(&f)) return std::nullopt;
+  return hash.result();
+}
+
+bool sameFile(const QString& a, const QString& b) {
+  const QFileInfo fa(a), fb(b);
+  if (fa.canonicalFilePath() == fb.canonicalFilePath()) return true;
+  if (fa.size() != fb.size()) return false;
+  const auto da = digestOf(a), db = digestOf(b);
+  return da && db && *da == *db;
+}
+
+}  // namespace
+
+QSize FitImage(QSize picture, QSize form) {
+  const int w0 = picture.width(), h0 = picture.height(), W = form.width(), H = form.height();
+  if (w0 <= W && h0 <= H) return picture;
+  if (w0 <= W) return {RoundEven(double(w0) * H / h0), H};
+  if (h0 <= H) return {W, RoundEven(double(h0) * W / w0)};
+  int w = W, h = RoundEven(double(h0) * W / w0);
+  if (h > H) {
+    h = H;
+    w = RoundEven(double(w0) * H / h0);
+  }
+  return {w, h};
+}
+
+QString CopyIntoWorkFolder(const QString& workFolder, const QString& path) {
+  const QFileInfo source(path);
+  const QString name = FittingFileName(source.fileName());
+  const QDir folder(workFolder);
+  // The same picture placed again shares its copy; another picture of the
+  // same name must not replace the copy earlier objects show.
+  const QFileInfo suffix(name);
+  const QString stem = suffix.completeBaseName(), ext = suffix.suffix().isEmpty() ? QString() : "." + suffix.suffix();
+  for (int n = 1; n < 10000; ++n) {
+    const QString candidate = n == 1 ? name : FittingFileName(QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext));
+    const QString target = folder.filePath(candidate);
+    if (QFileInfo::exists(target)) {
+      if (sameFile(path, target)) return candidate;
+      continue;
+    }
+    return QFile::copy(path, target) ? candidate : QString();
+  }
+  return {};
+}
+
+int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path) {
+  QString why;
+  const QImage picture = CachedPicture(path, &why);
+  if (picture.isNull()) {
+    e.Prompts.ShowError(Str("Inkora", 7).arg(path) + (why.isEmpty() ? QString() : "\n" + why));
+    return -1;
+  }
+  const QSize form = e.Canvas.FormSize().isValid() ? e.Canvas.FormSize() : e.Board();
+  QSize size = FitImage(picture.size(), form);
+  // On a zoomed note the picture keeps its size on the screen.
+  if (e.Canvas.ZoomFactor() != 1.0f && form.width() > 0 && form.height() > 0)
+    size = {RoundEven(double(size.width()) * e.Board().width() / form.width()),
+            RoundEven(double(size.height()) * e.Board().height() / form.height())};
+  // Centred on the screen the board covers (the whole desktop with dual display).
+  if (at == kCentred) at = {(form.width() - size.width()) / 2, (form.height() - size.height()) / 2};
+
+  const QString name = CopyIntoWorkFolder(e.Doc.WorkFolder(), path);
+  if (name.isEmpty()) {
+    e.Prompts.ShowError(Str("Inkora", 8).arg(path));
+    return -1;
+  }
+  TDrawObj obj;
+  InitDrawObj(obj);
+  obj.Kind = okImage;
+  obj.DrawClass = dcImageOrEvent;
+  obj.NoteNo = e.Doc.CurNote();
+  obj.BoardWidth = e.Board().width();
+  obj.BoardHeight = e.Board().height();
+  obj.Time = e.Clock.RecClock();
+  obj.Bounds = obj.OrgBounds = {float(at.x()), float(at.y()), float(size.width()), float(size.height())};
+  obj.Corners = obj.OrgCorners = RectCorners(obj.Bounds);
+  obj.Angle = 0;
+  obj.HScroll = e.Canvas.HScroll();
+  obj.VScroll = e.Canvas.VScroll();
+  obj.FileName = name;
+  obj.NoteKey = e.Doc.CurNoteKey();
+  const int32_t id = e.Doc.AppendObject(obj);
+  if (!e.Clock.RecordingTimeline()) e.Doc.Touch();
+
+  e.Canvas.EndPainting();
+  const int32_t ids[] = {id};
+  const QRect drawn = CompositeObjectsOnTop(e.Canvas.BackBuffer(), e.Doc, e.Doc.CurNote(),
+                                            {e.Settings, e.Doc.WorkFolder(), e.Canvas.ZoomFactor()}, ids);
+  ShowAreaNow(e, drawn);
+  return id;
+}
+
+void LoadImages(TEditContext& e, TNoteCollection& notes) {
+  TFileDialogRequest request;
+  request.Title = Str("Hint", 957);
+  request.Folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  if (request.Folder.isEmpty() || !QFileInfo(request.Folder).isDir()) request.Folder = QDir::homePath();
+  request.Filter = pictureFilter();
+  const QStringList files = e.Prompts.OpenFilesDialog(request);
+  if (files.isEmpty()) return;
+  switch (e.Prompts.BoardMessageDlg(Str("Messages", 152), TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel)) {
+    case TModalResult::Yes:
+      // One new note after the current one per picture, the picture its background.
+      for (const QString& file : files) {
+        if (!notes.NewNote(pkPlainNote)) return;
+        notes.SetNoteBackground(file);
+      }
+      return;
+    case TModalResult::No: {
+      int32_t first = -1;
+      for (const QString& file : files) {
+        e.Tools.SetTool(tcPlaceImage);
+        e.Tools.SetPendingImage(file);
+        const int32_t id = PlaceImage(e, kCentred, file);
+        if (first < 0) first = id;
+      }
+      e.Tools.SetTool(tcSelect);
+      if (first >= 0 && AddToSelection(e, first)) ShowAreaNow(e, SelectionFrameArea(e));
+      return;
+    }
+    default: return;
+  }
+}
+
+}  // namespace inkora
