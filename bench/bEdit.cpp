@@ -7,7 +7,11 @@
 //    screen shows it: the apply, the document's change, the recomposite of
 //    where the stroke was and is, and the copy of that area to a screen
 //    image, as the board window's paint does;
+//  - an area erase whose band touches about 50 strokes, and a paste of 100
+//    strokes, each until the screen shows it;
 //  - a full recomposite of the note, for comparison.
+#include "engine/editing/uClipboard.h"
+#include "engine/editing/uErasing.h"
 #include "engine/editing/uHitTest.h"
 #include "engine/editing/uSelecting.h"
 #include "engine/editing/uTransforms.h"
@@ -137,6 +141,53 @@ BENCHMARK(BM_ApplyToScreen)
     ->Arg(kRotate)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_AreaEraseToScreen(benchmark::State& state) {
+  TBoard& board = benchBoard().Board();
+  TEditContext e = board.EditContext();
+  ClearSelection(e);
+  // A band dragged out from the middle of the note, grown until it touches
+  // about 50 strokes.
+  QPoint from(960, 540), to(960, 540);
+  while (ObjectsInBand(board.Doc(), board.Doc().CurNote(), board.Canvas().Size(), from, to).size() < 50 &&
+         to.x() < 1900)
+    to += QPoint(3, 2);
+  int erased = 0;
+  for (auto _ : state) {
+    erased = EraseInBand(e, from, to);
+    state.PauseTiming();
+    // The erased strokes come back for the next round.
+    std::vector<TObjectEdit> back;
+    for (const TDrawObj& o : board.Doc().ObjList())
+      if (o.Deleted && o.Kind == okFreePen) {
+        back.push_back({o.ObjId, o, {}});
+        back.back().Changed.Deleted = 0;
+      }
+    board.Doc().TransformObjects(back, TTransformKind::None, {});
+    state.ResumeTiming();
+  }
+  state.counters["erased"] = erased;
+  state.counters["band_width"] = to.x() - from.x();
+  state.counters["band_height"] = to.y() - from.y();
+}
+BENCHMARK(BM_AreaEraseToScreen)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PasteToScreen(benchmark::State& state) {
+  TBoard& board = benchBoard().Board();
+  TEditContext e = board.EditContext();
+  ClearSelection(e);
+  const std::vector<int32_t> ids = strokeIds(board.Doc());
+  for (size_t i = 0; i < 100; ++i) AddToSelection(e, ids[i * ids.size() / 100]);
+  CopySelection(e, board.Clipboard(), false);
+  for (auto _ : state) {
+    PasteClipboard(e, board.Clipboard());
+    state.PauseTiming();
+    DeleteSelection(e);
+    state.ResumeTiming();
+  }
+  state.counters["pasted"] = double(board.Clipboard().Clipboard.size());
+}
+BENCHMARK(BM_PasteToScreen)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FullRecompositeToScreen(benchmark::State& state) {
   TBoard& board = benchBoard().Board();
