@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/menuItems.h"
+
 namespace inkora {
 namespace {
 
@@ -197,14 +199,8 @@ TEST(CanvasForm, BoardFillsTheScreenAndDrawsWhatThePointerDrags) {
   send(pb, QEvent::MouseButtonPress, {50, 50}, Qt::RightButton, Qt::RightButton);
   QWidget* popup = QApplication::activePopupWidget();
   ASSERT_NE(popup, nullptr);
-  // The editing items in their order (separators as "|", hidden entries in
-  // brackets), then the file items until the board menu holds them.
-  QStringList items;
-  for (QAction* a : popup->actions()) {
-    const QString name = a->isSeparator() ? "|" : a->objectName();
-    items << (a->isVisible() ? name : "[" + name + "]");
-  }
-  EXPECT_EQ(items, (QStringList{"mnuCut", "mnuCopy", "mnuPaste", "|", "mnuDelete", "|", "mnuSelectAll", "[|]",
+  // The editing items in their order, then the file items until the board menu holds them.
+  EXPECT_EQ(test::MenuItems(popup), (QStringList{"mnuCut", "mnuCopy", "mnuPaste", "|", "mnuDelete", "|", "mnuSelectAll", "[|]",
                                 "[mnuBtF]", "[mnuStB]", "[mnuBF]", "[mnuSB]", "|", "mnuReset", "|", "mnuNew",
                                 "mnuOpen", "mnuSave", "mnuSaveas"}));
   popup->close();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/uBoard.h"
+#include "render/uNoteCompose.h"
 #include "fakes.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,14 @@ class SelectRig : public ::testing::Test {
     return ids;
   }
   TDocument& doc() { return board.Doc(); }
+  // The current note composited whole from the document, as the board
+  // would show it after a full redraw.
+  QImage FullComposite() {
+    QImage whole(board.BackBuffer().size(), QImage::Format_ARGB32_Premultiplied);
+    CompositeNote(whole, board.Doc(), board.Doc().CurNote(),
+                  {board.Settings(), board.Doc().WorkFolder(), board.Canvas().ZoomFactor()});
+    return whole;
+  }
   const TDrawObj& obj(int id) { return *board.Doc().Obj(id); }
 
   TBoardRig rig;

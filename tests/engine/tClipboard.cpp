@@ -157,10 +157,7 @@ TEST_F(ClipboardTest, APasteLooksAsAFullCompositeOfTheNote) {
   RunCommand(board, TCommandId::SelectAll);
   RunCommand(board, TCommandId::Copy);
   RunCommand(board, TCommandId::Paste);
-  QImage whole(kBoard, QImage::Format_ARGB32_Premultiplied);
-  TSettings settings;
-  CompositeNote(whole, doc(), 1, {settings, doc().WorkFolder(), 1.0f});
-  EXPECT_EQ(board.BackBuffer(), whole);
+  EXPECT_EQ(board.BackBuffer(), FullComposite());
 }
 
 }  // namespace

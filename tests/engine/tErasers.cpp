@@ -97,10 +97,7 @@ TEST_F(EraserTest, AnErasedAreaLooksAsAFullCompositeOfWhatIsLeft) {
   rig.host.Shown.clear();
   Drag({100, 190}, {190, 210});  // round the middle samples of three strokes
   EXPECT_EQ(EraseTargets().size(), 3u);
-  QImage whole(kBoard, QImage::Format_ARGB32_Premultiplied);
-  TSettings settings;
-  CompositeNote(whole, doc(), 1, {settings, doc().WorkFolder(), 1.0f});
-  EXPECT_EQ(board.BackBuffer(), whole);
+  EXPECT_EQ(board.BackBuffer(), FullComposite());
 }
 
 TEST_F(EraserTest, EraseAllLeavesImagesAndAddsOneEvent) {

@@ -340,10 +340,7 @@ TEST_F(TransformTest, AnApplyRedrawsOnlyWhereTheObjectWasAndIs) {
   EXPECT_TRUE(doc().ProjectState().Modified);
   EXPECT_EQ(obj(id).Bounds.X, 130);
 
-  QImage whole(kBoard, QImage::Format_ARGB32_Premultiplied);
-  TSettings settings;
-  CompositeNote(whole, doc(), 1, {settings, doc().WorkFolder(), 1.0f});
-  EXPECT_EQ(board.BackBuffer(), whole);
+  EXPECT_EQ(board.BackBuffer(), FullComposite());
 }
 
 }  // namespace
