@@ -71,6 +71,24 @@ inline uint32_t blendPremultiplied(uint32_t dst, uint32_t src, uint32_t cov) {
   return ch(24) | ch(16) | ch(8) | ch(0);
 }
 
+// How far, in pixels, a point may lie off the straight line through its
+// neighbours and still be merged into it.
+constexpr double kMergeTolerance = 0.02;
+// At most this many points are merged into one segment.
+constexpr size_t kMaxMerged = 32;
+
+// Whether b lies on the segment a-c within kMergeTolerance, between its ends.
+bool inLine(QPointF a, QPointF b, QPointF c) {
+  const double dx = c.x() - a.x(), dy = c.y() - a.y();
+  const double len2 = dx * dx + dy * dy;
+  if (len2 == 0) return false;
+  const double bx = b.x() - a.x(), by = b.y() - a.y();
+  const double cross = dx * by - dy * bx;
+  if (cross * cross > kMergeTolerance * kMergeTolerance * len2) return false;
+  const double along = dx * bx + dy * by;
+  return along >= 0 && along <= len2;
+}
+
 }  // namespace
 
 bool CanRasterStrokes(const QImage& target) {
@@ -85,17 +103,38 @@ void FillPolyline(QImage& target, const QRect& clip, const QPainterPath& path,
   const double r = width / 2;
   const double reach = r + 1;
 
-  // Mapped points and their box.
+  // Mapped points and their box. A smoothed stroke arrives as many short
+  // segments, most of them in line with the one before: a point that lies
+  // within kMergeTolerance of the line from the last point kept to the next
+  // one is left out, so each pixel is visited by far fewer segments.
   thread_local std::vector<QPointF> pts;
+  thread_local std::vector<bool> lineTo;
+  thread_local std::vector<QPointF> merged;  // points left out since the last segment's start
   pts.clear();
+  lineTo.clear();
+  merged.clear();
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (int i = 0; i < n; ++i) {
-    const QPointF p = transform.map(QPointF(path.elementAt(i)));
-    pts.push_back(p);
+    const QPainterPath::Element e = path.elementAt(i);
+    const QPointF p = transform.map(QPointF(e));
     x0 = std::min(x0, p.x());
     y0 = std::min(y0, p.y());
     x1 = std::max(x1, p.x());
     y1 = std::max(y1, p.y());
+    const size_t k = pts.size();
+    if (e.isLineTo() && k >= 2 && lineTo[k - 1] && merged.size() < kMaxMerged) {
+      // The last point and every one already left out must stay on the longer line.
+      merged.push_back(pts[k - 1]);
+      const bool straight =
+          std::all_of(merged.begin(), merged.end(), [&](QPointF m) { return inLine(pts[k - 2], m, p); });
+      if (straight) {
+        pts[k - 1] = p;
+        continue;
+      }
+    }
+    merged.clear();
+    pts.push_back(p);
+    lineTo.push_back(e.isLineTo());
   }
   const QRect area = QRect(QPoint(int(std::floor(x0 - reach)), int(std::floor(y0 - reach))),
                            QPoint(int(std::ceil(x1 + reach)), int(std::ceil(y1 + reach))))
@@ -115,8 +154,8 @@ void FillPolyline(QImage& target, const QRect& clip, const QPainterPath& path,
 
   // Coverage of each pixel: the largest over all segments, so joins and
   // self-crossings are not blended twice.
-  for (int i = 1; i < n; ++i) {
-    if (!path.elementAt(i).isLineTo()) continue;
+  for (size_t i = 1; i < pts.size(); ++i) {
+    if (!lineTo[i]) continue;
     const QPointF a = pts[i - 1], b = pts[i];
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     const double len2 = dx * dx + dy * dy;

@@ -56,6 +56,45 @@ TEST(StrokeRaster, CoversWhatThePaintersStrokerCovers) {
   EXPECT_LT(disagree, inked / 20);
 }
 
+// A smoothed stroke comes as many short segments; those in line are drawn
+// as one, and a curve keeps its shape.
+TEST(StrokeRaster, ManyShortSegmentsDrawAsTheLineOrCurveTheyFollow) {
+  auto worst = [](const QImage& a, const QImage& b) {
+    int d = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) d = std::max(d, std::abs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y))));
+    return d;
+  };
+  QPainterPath one, many;
+  one.moveTo(20.25, 30.5);
+  one.lineTo(180.25, 90.5);
+  many.moveTo(20.25, 30.5);
+  for (int i = 1; i <= 160; ++i) many.lineTo(20.25 + i, 30.5 + i * 60.0 / 160);
+  QImage a = white(), b = white();
+  FillPolyline(a, a.rect(), one, {}, 7, Qt::black);
+  FillPolyline(b, b.rect(), many, {}, 7, Qt::black);
+  EXPECT_LE(worst(a, b), 2);
+
+  // A circle of 400 steps against the same circle of 4,000: the merging
+  // may not cut its corners.
+  QPainterPath coarse, fine;
+  for (int i = 0; i <= 4000; ++i) {
+    const double t = i * 2 * 3.14159265358979 / 4000;
+    const QPointF p(100 + 45 * std::cos(t), 60 + 45 * std::sin(t));
+    if (i == 0) {
+      coarse.moveTo(p);
+      fine.moveTo(p);
+    } else {
+      fine.lineTo(p);
+      if (i % 10 == 0) coarse.lineTo(p);
+    }
+  }
+  QImage c = white(), f = white();
+  FillPolyline(c, c.rect(), coarse, {}, 3, Qt::black);
+  FillPolyline(f, f.rect(), fine, {}, 3, Qt::black);
+  EXPECT_LE(worst(c, f), 8);
+}
+
 TEST(StrokeRaster, TranslucentStrokesTintCrossingsOnce) {
   QImage img = white();
   QPainterPath p;
