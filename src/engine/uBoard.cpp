@@ -3,6 +3,7 @@
 #include "engine/editing/uSelecting.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
+#include "engine/tools/uToolChoice.h"
 #include "engine/tools/uAutoColor.h"
 #include "engine/tools/uToolRegistry.h"
 #include "render/uNoteCompose.h"
@@ -22,6 +23,7 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
   const TBoardParts parts{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts};
   FNotes = std::make_unique<TNoteCollection>(parts);
   FProject = std::make_unique<TProjectCommands>(parts, *FNotes);
+  FChoice = std::make_unique<TToolChoice>(parts, *FNotes);
   FTools.SetColorIndex(FSettings.ColorIndex);
 
   // A stroke in progress ends before its bitmap is replaced or the
@@ -58,6 +60,7 @@ TBoard::~TBoard() {
   FCanvas.SetReplaced({});
   CancelTools(false);
   // The tools hold the context; they go first.
+  FChoice.reset();
   FProject.reset();
   FNotes.reset();
   FRegistry.reset();

@@ -32,6 +32,7 @@ namespace inkora {
 class ITool;
 class TNoteCollection;
 class TProjectCommands;
+class TToolChoice;
 class TToolRegistry;
 struct TToolContext;
 
@@ -70,6 +71,8 @@ class TBoard final : public QObject {
   TNoteCollection& Notes() { return *FNotes; }
   const TNoteCollection& Notes() const { return *FNotes; }
   TProjectCommands& Project() { return *FProject; }
+  // Choosing tools, colours, widths and the highlighter.
+  TToolChoice& Choice() { return *FChoice; }
   IBoardView& View() { return FView; }
   // What the editing operations (select all, reset, the keys) work on.
   TEditContext EditContext();
@@ -148,6 +151,7 @@ class TBoard final : public QObject {
   std::unique_ptr<TToolRegistry> FRegistry;
   std::unique_ptr<TNoteCollection> FNotes;
   std::unique_ptr<TProjectCommands> FProject;
+  std::unique_ptr<TToolChoice> FChoice;
 
   bool FDrawing = false;
   QPoint FCurPt;

@@ -2,6 +2,7 @@
 // on, handed to them instead of the board itself.
 #pragma once
 
+#include "engine/editing/uEditContext.h"
 #include "engine/ports/uBoardView.h"
 #include "engine/ports/uUserPrompts.h"
 #include "engine/uNoteCanvas.h"
@@ -26,6 +27,8 @@ struct TBoardParts {
   // Composites the current note into BackBuffer when recomposite is set, then
   // shows the whole of it; updateNow paints at once.
   void Redraw(bool recomposite, bool updateNow) const;
+  // What the editing operations work on.
+  TEditContext Edit() const { return {Doc, Selection, Canvas, View, Tools, Clock, Settings, Prompts}; }
 };
 
 }  // namespace inkora

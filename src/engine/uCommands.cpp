@@ -3,6 +3,7 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/editing/uClipboard.h"
+#include "engine/tools/uToolChoice.h"
 #include "engine/editing/uImagePlacing.h"
 #include "engine/editing/uSelecting.h"
 #include "engine/editing/uTransforms.h"
@@ -116,6 +117,21 @@ const TCommand kCommands[] = {
        LoadImages(e, b.Notes());
      },
      nullptr, nullptr},
+    // Single keys choose the tools a teacher reaches for most. They belong
+    // to the board window, so they never take letters from other windows.
+    {TCommandId::ChoosePen, "keyPen", "Hint", 0, 923, "", K::UnknownKey, "P", 0, 0, P::None, true,
+     [](TBoard& b) { b.Choice().ChooseFigure(tcFreePen - 1); }, nullptr, nullptr},
+    {TCommandId::ChooseBrush, "keyBrush", "Hint", 0, 959, "", K::UnknownKey, "B", 0, 0, P::None, true,
+     [](TBoard& b) { b.Choice().ChooseFigure(tcBrushPen - 1); }, nullptr, nullptr},
+    {TCommandId::ToggleHighlighter, "keyHighlighter", "Hint", 0, 922, "", K::UnknownKey, "H", 0, 0, P::None, true,
+     [](TBoard& b) { b.Choice().ToggleTransMode(); }, [](const TBoard& b) { return b.Tools().TransEnabled(); },
+     [](const TBoard& b) { return b.Tools().TransMode() == 1; }},
+    {TCommandId::ChooseObjectEraser, "keyEraser", "Hint", 0, 932, "", K::UnknownKey, "E", 0, 0, P::None, true,
+     [](TBoard& b) { b.Choice().ChooseEraser(2); }, nullptr, nullptr},
+    {TCommandId::ChooseSelect, "keySelect", "Hint", 0, 936, "", K::UnknownKey, "S", 0, 0, P::None, true,
+     [](TBoard& b) { b.Choice().ChooseSelectMode(1); }, nullptr, nullptr},
+    {TCommandId::NewPlainNote, "keyNewNote", "Hint", 0, 901, "", K::UnknownKey, "N", 0, 0, P::None, true,
+     [](TBoard& b) { b.Notes().NewNote(pkPlainNote); }, nullptr, nullptr},
     // Escape lets go of the selection.
     {TCommandId::Deselect, "keyDeselect", "Inkora", 24, 0, "", K::Cancel, "Escape", 0, 0, P::None, true,
      onEdit<ClearSelection>, selectionToMove, nullptr},

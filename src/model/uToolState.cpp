@@ -25,6 +25,19 @@ void TToolState::SetPenWidth(int32_t width) {
   Q_EMIT PenWidthChanged(width);
 }
 
+void TToolState::SetGroupTag(TToolGroup group, int32_t item) {
+  if (group < tgNotes || group > tgWindow) return;
+  if (FTags[0][group] == item && FTags[1][group] == item) return;
+  FTags[0][group] = FTags[1][group] = item;
+  Q_EMIT GroupTagChanged(group);
+}
+
+void TToolState::SetTransEnabled(bool enabled) {
+  if (FTransEnabled == enabled) return;
+  FTransEnabled = enabled;
+  Q_EMIT TransEnabledChanged(enabled);
+}
+
 void TToolState::SetTransMode(uint8_t mode) {
   if (FTransMode == mode) return;
   FTransMode = mode;

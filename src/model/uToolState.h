@@ -11,6 +11,10 @@
 
 namespace inkora {
 
+// The tool bar's groups. A group button's Tag is the group's current item.
+enum TToolGroup : uint8_t { tgNotes = 1, tgColors, tgFigures, tgErasers, tgZoom, tgSelect, tgWindow };
+inline constexpr int kToolGroupCount = 7;
+
 class TToolState final : public QObject {
   Q_OBJECT
  public:
@@ -25,6 +29,17 @@ class TToolState final : public QObject {
   TColor LastAutoColor() const { return FLastAutoColor; }
   int32_t PenWidth() const { return FPenWidth; }
   uint8_t TransMode() const { return FTransMode; }
+  // The Tag of a group's button on the horizontal (bottom, top) or the
+  // vertical (left, right) bar. The two start differently: the horizontal
+  // buttons with their group's number (so its eraser and zoom buttons name
+  // no item until one is chosen), the vertical ones with 1; the figure
+  // buttons of both start with the pen.
+  int32_t GroupTag(TToolGroup group, bool vertical) const { return FTags[vertical ? 1 : 0][group]; }
+  // Choosing an item of a group sets the Tag of both twins.
+  void SetGroupTag(TToolGroup group, int32_t item);
+  // The transparent-pen button is offered (not with the brush pen).
+  bool TransEnabled() const { return FTransEnabled; }
+  void SetTransEnabled(bool enabled);
   // The picture the image tool places at its next press (full path).
   const QString& PendingImage() const { return FPendingImage; }
   void SetPendingImage(const QString& path) { FPendingImage = path; }
@@ -42,6 +57,8 @@ class TToolState final : public QObject {
   void ColorChanged(int colorIndex);
   void PenWidthChanged(int width);
   void TransModeChanged(int mode);
+  void GroupTagChanged(int group);
+  void TransEnabledChanged(bool enabled);
 
  private:
   uint8_t FCurTool = tcFreePen;
@@ -51,6 +68,8 @@ class TToolState final : public QObject {
   int32_t FPenWidth = 1;
   uint8_t FTransMode = 0;
   QString FPendingImage;
+  bool FTransEnabled = true;
+  int32_t FTags[2][kToolGroupCount + 1] = {{0, 1, 2, 1, 4, 5, 6, 7}, {0, 1, 1, 1, 1, 1, 1, 1}};
 };
 
 }  // namespace inkora

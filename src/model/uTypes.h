@@ -68,6 +68,7 @@ enum TToolCode : uint8_t {
   tcDoubleArrow = 9,
   tcSingleArrow = 10,
   tcSelect = 11,
+  tcEraseAll = 12,  // only while the erase-all event is made
   tcObjectEraser = 13,
   tcAreaEraser = 14,
   tcZoomRect = 16,

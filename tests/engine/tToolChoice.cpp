@@ -1,0 +1,168 @@
+// Choosing tools, colours, widths and the highlighter as the tool bars and
+// keys do: the rules of the brush pen, the return to the pen or figure, erase
+// all with and without its question, move all only on an extended note.
+#include "engine/notes/uNoteCollection.h"
+#include "engine/tools/uToolChoice.h"
+#include "engine/uCommands.h"
+#include "../support/boardFixtures.h"
+#include "selectRig.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace inkora {
+namespace {
+
+using test::AddFigure;
+using test::AddStroke;
+
+class ToolChoiceTest : public test::SelectRig {
+ protected:
+  TToolChoice& choice() { return board.Choice(); }
+  uint8_t tool() { return board.Tools().CurTool(); }
+};
+
+TEST_F(ToolChoiceTest, TheBrushPenTurnsTheHighlighterOffAndTakesItsButtonAway) {
+  choice().ChooseFigure(tcFreePen - 1);
+  choice().ToggleTransMode();
+  ASSERT_EQ(board.Tools().TransMode(), 1);
+  choice().ChooseFigure(tcBrushPen - 1);
+  EXPECT_EQ(tool(), tcBrushPen);
+  EXPECT_EQ(board.Tools().TransMode(), 0);
+  EXPECT_FALSE(board.Tools().TransEnabled());
+  EXPECT_FALSE(CommandEnabled(board, CommandOf(TCommandId::ToggleHighlighter)));
+  choice().ToggleTransMode();  // the greyed button does nothing
+  EXPECT_EQ(board.Tools().TransMode(), 0);
+  // Another pen offers it again without switching it back on.
+  choice().ChooseFigure(tcLine - 1);
+  EXPECT_TRUE(board.Tools().TransEnabled());
+  EXPECT_EQ(board.Tools().TransMode(), 0);
+}
+
+TEST_F(ToolChoiceTest, AColourOrWidthChosenWhileSelectingReturnsToTheFigureOfTheFigureButton) {
+  struct Case {
+    const char* Name;
+    std::function<void(TToolChoice&)> Choose;
+  };
+  const std::vector<Case> cases = {
+      {"lime", [](TToolChoice& c) { c.SetPenColor(PaletteColors[10]); }},
+      {"width 7", [](TToolChoice& c) { c.SetPenWidth(7); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    choice().ChooseFigure(tcRectangle - 1);  // the figure button names the rectangle
+    for (uint8_t current : {uint8_t(tcSelect), uint8_t(tcObjectEraser), uint8_t(tcAreaEraser)}) {
+      choice().SelectTool(current);
+      c.Choose(choice());
+      EXPECT_EQ(tool(), tcRectangle) << int(current);
+    }
+  }
+  EXPECT_EQ(board.Tools().ColorIndex(), 10);
+  EXPECT_EQ(board.Tools().ResolveColor(), 0x00FF01);
+  EXPECT_EQ(board.Tools().GroupTag(tgColors, false), 11);
+  EXPECT_EQ(board.Tools().PenWidth(), 7);
+  // A colour outside the palette is the automatic entry; widths stay within 1..10.
+  choice().SetPenColor(0x123456);
+  EXPECT_EQ(board.Tools().ColorIndex(), kAutoColorIndex);
+  choice().SetPenWidth(40);
+  EXPECT_EQ(board.Tools().PenWidth(), 10);
+}
+
+TEST_F(ToolChoiceTest, EraseAllAsksWhenTheSettingsSayAndReturnsToAPen) {
+  struct Case {
+    const char* Name;
+    bool Confirm;
+    std::optional<TModalResult> Answer;
+    uint8_t From;
+    bool Erased;
+    uint8_t After;
+  };
+  const std::vector<Case> cases = {
+      {"no question", false, std::nullopt, tcLine, true, tcLine},
+      {"asked, yes", true, TModalResult::Yes, tcEllipse, true, tcEllipse},
+      {"asked, no", true, TModalResult::No, tcEllipse, false, tcEllipse},
+      {"from the select tool", false, std::nullopt, tcSelect, true, tcFreePen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    doc().Clear();
+    doc().SetCurrentNote(1);
+    const int stroke = AddStroke(doc(), {{10, 10}, {50, 50}}, test::kSelectBoard);
+    const int image = AddFigure(doc(), okImage, {100, 100, 50, 50}, test::kSelectBoard);
+    rig.settings.ConfirmEraser = c.Confirm;
+    rig.host.Questions.clear();
+    if (c.Answer) rig.host.Answers.push_back(*c.Answer);
+    choice().SelectTool(c.From);
+    const int before = doc().ObjCount();
+    choice().ChooseEraser(1);
+    EXPECT_EQ(rig.host.Questions.size(), c.Confirm ? 1u : 0u);
+    if (c.Confirm) {
+      EXPECT_EQ(rig.host.Questions[0], "Do you want to delete all?");
+    }
+    EXPECT_EQ(obj(stroke).Deleted != 0, c.Erased);
+    EXPECT_FALSE(obj(image).Deleted);
+    EXPECT_EQ(doc().ObjCount(), before + (c.Erased ? 1 : 0));
+    EXPECT_EQ(tool(), c.After);
+  }
+}
+
+TEST_F(ToolChoiceTest, MoveAllOnlyOnANoteThatCanBeExtended) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath("work") && QDir(dir.path()).mkpath("cache"));
+  board.Doc().SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
+  board.Notes().StartEmptyPresentation();  // a plain note: its key begins with "d"
+  choice().ChooseSelectMode(2);
+  EXPECT_EQ(tool(), tcMoveAll);
+  EXPECT_EQ(board.Tools().GroupTag(tgSelect, true), 2);
+  // A note whose background came from a picture cannot be extended.
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  ASSERT_TRUE(picture.save(dir.filePath("bg.png")));
+  board.Notes().SetNoteBackground(dir.filePath("bg.png"));
+  ASSERT_FALSE(board.Notes().CanMoveAll());
+  choice().ChooseSelectMode(2);
+  EXPECT_EQ(tool(), tcSelect);
+  EXPECT_EQ(board.Tools().GroupTag(tgSelect, false), 1);
+}
+
+TEST_F(ToolChoiceTest, GroupButtonsRunTheirTagAndTheHorizontalEraserStartsWithNone) {
+  rig.settings.ToolbarPos = 1;
+  choice().SelectTool(tcLine);
+  choice().EraserButtonClick();  // Tag 4 names no eraser
+  EXPECT_EQ(tool(), tcLine);
+  rig.settings.ToolbarPos = 3;  // the vertical bar's eraser starts as erase all
+  rig.settings.ConfirmEraser = false;
+  AddStroke(doc(), {{10, 10}, {50, 50}}, test::kSelectBoard);
+  choice().EraserButtonClick();
+  EXPECT_TRUE(doc().Obj(0)->Deleted);
+  choice().ChooseEraser(3);
+  EXPECT_EQ(board.Tools().GroupTag(tgErasers, false), 3);
+  choice().SelectTool(tcFreePen);
+  choice().EraserButtonClick();
+  EXPECT_EQ(tool(), tcAreaEraser);
+}
+
+TEST_F(ToolChoiceTest, SingleKeysChooseTheToolsATeacherReachesForMost) {
+  struct Case {
+    TCommandId Key;
+    uint8_t Tool;
+  };
+  for (const Case& c : std::vector<Case>{{TCommandId::ChooseBrush, tcBrushPen},
+                                         {TCommandId::ChooseObjectEraser, tcObjectEraser},
+                                         {TCommandId::ChooseSelect, tcSelect},
+                                         {TCommandId::ChoosePen, tcFreePen}}) {
+    EXPECT_TRUE(RunCommand(board, c.Key)) << CommandOf(c.Key).Name;
+    EXPECT_EQ(tool(), c.Tool) << CommandOf(c.Key).Name;
+  }
+  EXPECT_TRUE(RunCommand(board, TCommandId::ToggleHighlighter));
+  EXPECT_EQ(board.Tools().TransMode(), 1);
+  EXPECT_TRUE(CommandOf(TCommandId::ToggleHighlighter).Checked(board));
+  EXPECT_EQ(CommandKeys(CommandOf(TCommandId::NewPlainNote)).front(), QKeySequence(Qt::Key_N));
+}
+
+}  // namespace
+}  // namespace inkora
