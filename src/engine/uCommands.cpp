@@ -67,6 +67,35 @@ void selectAll(TEditContext& e) { SelectAll(e); }
 void nothing(TBoard&) {}
 bool hasClipboard(const TBoard& b) { return !b.Clipboard().Empty(); }
 
+template <int Paper>
+void newNote(TBoard& b) {
+  b.Notes().NewNote(Paper);
+}
+template <int Item>
+void chooseColor(TBoard& b) {
+  b.Choice().SetPenColor(PaletteColors[Item - 1]);
+}
+template <int Item>
+bool colorChecked(const TBoard& b) {
+  return b.Tools().ColorIndex() == Item - 1;
+}
+template <int Item>
+void chooseFigure(TBoard& b) {
+  b.Choice().ChooseFigure(Item);
+}
+template <int Item>
+void chooseEraser(TBoard& b) {
+  b.Choice().ChooseEraser(Item);
+}
+template <int Item>
+void chooseSelectMode(TBoard& b) {
+  b.Choice().ChooseSelectMode(Item);
+}
+template <int Code>
+bool toolChecked(const TBoard& b) {
+  return b.Tools().CurTool() == Code;
+}
+
 using P = TPopupPlace;
 
 // The popup menu lists its items in this order: the editing items, then
@@ -117,21 +146,95 @@ const TCommand kCommands[] = {
        LoadImages(e, b.Notes());
      },
      nullptr, nullptr},
-    // Single keys choose the tools a teacher reaches for most. They belong
-    // to the board window, so they never take letters from other windows.
-    {TCommandId::ChoosePen, "keyPen", "Hint", 0, 923, "", K::UnknownKey, "P", 0, 0, P::None, true,
-     [](TBoard& b) { b.Choice().ChooseFigure(tcFreePen - 1); }, nullptr, nullptr},
-    {TCommandId::ChooseBrush, "keyBrush", "Hint", 0, 959, "", K::UnknownKey, "B", 0, 0, P::None, true,
-     [](TBoard& b) { b.Choice().ChooseFigure(tcBrushPen - 1); }, nullptr, nullptr},
-    {TCommandId::ToggleHighlighter, "keyHighlighter", "Hint", 0, 922, "", K::UnknownKey, "H", 0, 0, P::None, true,
+    // The tool bar's buttons. A group button's click runs the group's current
+    // item (its Tag); the items are listed by group, and single keys reach the
+    // tools a teacher uses most (the board window's alone, so they never take
+    // letters from other windows).
+    {TCommandId::PaperClick, "btnPaper", "Hint", 0, 901, "AddNote", K::UnknownKey, "", tgNotes, 0, P::None, true,
+     [](TBoard& b) { b.Notes().NewNote(pkPlainNote); }, nullptr, nullptr},
+    {TCommandId::FigureClick, "btnFigure", "Hint", 0, 923, "FreePen", K::UnknownKey, "", tgFigures, 0, P::None, true,
+     [](TBoard& b) { b.Choice().FigureButtonClick(); }, nullptr, nullptr},
+    {TCommandId::EraserClick, "btnEraser", "Hint", 0, 931, "EraserAll", K::UnknownKey, "", tgErasers, 0, P::None, true,
+     [](TBoard& b) { b.Choice().EraserButtonClick(); }, nullptr, nullptr},
+    {TCommandId::SelectClick, "btnSelect", "Hint", 0, 936, "Select", K::UnknownKey, "", tgSelect, 0, P::None, true,
+     [](TBoard& b) { b.Choice().SelectButtonClick(); }, nullptr, nullptr},
+    {TCommandId::ToggleHighlighter, "btnPenTrans", "Hint", 0, 922, "Trans", K::UnknownKey, "H", 0, 0, P::None, true,
      [](TBoard& b) { b.Choice().ToggleTransMode(); }, [](const TBoard& b) { return b.Tools().TransEnabled(); },
      [](const TBoard& b) { return b.Tools().TransMode() == 1; }},
-    {TCommandId::ChooseObjectEraser, "keyEraser", "Hint", 0, 932, "", K::UnknownKey, "E", 0, 0, P::None, true,
-     [](TBoard& b) { b.Choice().ChooseEraser(2); }, nullptr, nullptr},
-    {TCommandId::ChooseSelect, "keySelect", "Hint", 0, 936, "", K::UnknownKey, "S", 0, 0, P::None, true,
-     [](TBoard& b) { b.Choice().ChooseSelectMode(1); }, nullptr, nullptr},
-    {TCommandId::NewPlainNote, "keyNewNote", "Hint", 0, 901, "", K::UnknownKey, "N", 0, 0, P::None, true,
-     [](TBoard& b) { b.Notes().NewNote(pkPlainNote); }, nullptr, nullptr},
+    {TCommandId::Note1, "itmAddNote", "Hint", 0, 901, "AddNote", K::UnknownKey, "N", tgNotes, 1, P::None, true,
+     newNote<1>, nullptr, nullptr},
+    {TCommandId::Note2, "itmBlackBoard", "Hint", 0, 946, "BlackBoard", K::UnknownKey, "", tgNotes, 2, P::None, true,
+     newNote<2>, nullptr, nullptr},
+    {TCommandId::Note3, "itmMusicNote", "Hint", 0, 947, "MusicNote", K::UnknownKey, "", tgNotes, 3, P::None, true,
+     newNote<3>, nullptr, nullptr},
+    {TCommandId::Note4, "itmEnglishNote", "Hint", 0, 948, "EnglishNote", K::UnknownKey, "", tgNotes, 4, P::None, true,
+     newNote<4>, nullptr, nullptr},
+    {TCommandId::Note5, "itmManuScript", "Hint", 0, 949, "ManuScript", K::UnknownKey, "", tgNotes, 5, P::None, true,
+     newNote<5>, nullptr, nullptr},
+    {TCommandId::Note6, "itmGraphNote", "Hint", 0, 950, "GraphNote", K::UnknownKey, "", tgNotes, 6, P::None, true,
+     newNote<6>, nullptr, nullptr},
+    {TCommandId::Color1, "itmBlack", "Hint", 0, 905, "Black", K::UnknownKey, "", tgColors, 1, P::None, true,
+     chooseColor<1>, nullptr, colorChecked<1>},
+    {TCommandId::Color2, "itmMaroon", "Hint", 0, 906, "Maroon", K::UnknownKey, "", tgColors, 2, P::None, true,
+     chooseColor<2>, nullptr, colorChecked<2>},
+    {TCommandId::Color3, "itmGreen", "Hint", 0, 907, "Green", K::UnknownKey, "", tgColors, 3, P::None, true,
+     chooseColor<3>, nullptr, colorChecked<3>},
+    {TCommandId::Color4, "itmOlive", "Hint", 0, 908, "Olive", K::UnknownKey, "", tgColors, 4, P::None, true,
+     chooseColor<4>, nullptr, colorChecked<4>},
+    {TCommandId::Color5, "itmNavy", "Hint", 0, 909, "Navy", K::UnknownKey, "", tgColors, 5, P::None, true,
+     chooseColor<5>, nullptr, colorChecked<5>},
+    {TCommandId::Color6, "itmPurple", "Hint", 0, 910, "Purple", K::UnknownKey, "", tgColors, 6, P::None, true,
+     chooseColor<6>, nullptr, colorChecked<6>},
+    {TCommandId::Color7, "itmTeal", "Hint", 0, 911, "Teal", K::UnknownKey, "", tgColors, 7, P::None, true,
+     chooseColor<7>, nullptr, colorChecked<7>},
+    {TCommandId::Color8, "itmGray", "Hint", 0, 912, "Gray", K::UnknownKey, "", tgColors, 8, P::None, true,
+     chooseColor<8>, nullptr, colorChecked<8>},
+    {TCommandId::Color9, "itmSilver", "Hint", 0, 913, "Silver", K::UnknownKey, "", tgColors, 9, P::None, true,
+     chooseColor<9>, nullptr, colorChecked<9>},
+    {TCommandId::Color10, "itmRed", "Hint", 0, 914, "Red", K::UnknownKey, "", tgColors, 10, P::None, true,
+     chooseColor<10>, nullptr, colorChecked<10>},
+    {TCommandId::Color11, "itmLime", "Hint", 0, 915, "Lime", K::UnknownKey, "", tgColors, 11, P::None, true,
+     chooseColor<11>, nullptr, colorChecked<11>},
+    {TCommandId::Color12, "itmYellow", "Hint", 0, 916, "Yellow", K::UnknownKey, "", tgColors, 12, P::None, true,
+     chooseColor<12>, nullptr, colorChecked<12>},
+    {TCommandId::Color13, "itmBlue", "Hint", 0, 917, "Blue", K::UnknownKey, "", tgColors, 13, P::None, true,
+     chooseColor<13>, nullptr, colorChecked<13>},
+    {TCommandId::Color14, "itmFuchsia", "Hint", 0, 918, "Fuchsia", K::UnknownKey, "", tgColors, 14, P::None, true,
+     chooseColor<14>, nullptr, colorChecked<14>},
+    {TCommandId::Color15, "itmAqua", "Hint", 0, 919, "Aqua", K::UnknownKey, "", tgColors, 15, P::None, true,
+     chooseColor<15>, nullptr, colorChecked<15>},
+    {TCommandId::Color16, "itmWhite", "Hint", 0, 920, "White", K::UnknownKey, "", tgColors, 16, P::None, true,
+     chooseColor<16>, nullptr, colorChecked<16>},
+    {TCommandId::Color17, "itmAutoColor", "Hint", 0, 953, "AutoColor", K::UnknownKey, "", tgColors, 17, P::None, true,
+     chooseColor<17>, nullptr, colorChecked<17>},
+    {TCommandId::Figure1, "itmFreePen", "Hint", 0, 923, "FreePen", K::UnknownKey, "P", tgFigures, 1, P::None, true,
+     chooseFigure<1>, nullptr, toolChecked<2>},
+    {TCommandId::Figure2, "itmBrushPen", "Hint", 0, 959, "BrushPen", K::UnknownKey, "B", tgFigures, 2, P::None, true,
+     chooseFigure<2>, nullptr, toolChecked<3>},
+    {TCommandId::Figure3, "itmLine", "Hint", 0, 924, "Line", K::UnknownKey, "", tgFigures, 3, P::None, true,
+     chooseFigure<3>, nullptr, toolChecked<4>},
+    {TCommandId::Figure4, "itmRectangle", "Hint", 0, 925, "Rectangle", K::UnknownKey, "", tgFigures, 4, P::None, true,
+     chooseFigure<4>, nullptr, toolChecked<5>},
+    {TCommandId::Figure5, "itmFillRectangle", "Hint", 0, 926, "FillRectangle", K::UnknownKey, "", tgFigures, 5, P::None, true,
+     chooseFigure<5>, nullptr, toolChecked<6>},
+    {TCommandId::Figure6, "itmEllipse", "Hint", 0, 927, "Ellipse", K::UnknownKey, "", tgFigures, 6, P::None, true,
+     chooseFigure<6>, nullptr, toolChecked<7>},
+    {TCommandId::Figure7, "itmFillEllipse", "Hint", 0, 928, "FillEllipse", K::UnknownKey, "", tgFigures, 7, P::None, true,
+     chooseFigure<7>, nullptr, toolChecked<8>},
+    {TCommandId::Figure8, "itmBArrow", "Hint", 0, 929, "BArrow", K::UnknownKey, "", tgFigures, 8, P::None, true,
+     chooseFigure<8>, nullptr, toolChecked<9>},
+    {TCommandId::Figure9, "itmEArrow", "Hint", 0, 930, "EArrow", K::UnknownKey, "", tgFigures, 9, P::None, true,
+     chooseFigure<9>, nullptr, toolChecked<10>},
+    {TCommandId::Eraser1, "itmEraserAll", "Hint", 0, 931, "EraserAll", K::UnknownKey, "", tgErasers, 1, P::None, true,
+     chooseEraser<1>, nullptr, nullptr},
+    {TCommandId::Eraser2, "itmEraserFreeSel", "Hint", 0, 932, "EraserFreeSel", K::UnknownKey, "E", tgErasers, 2, P::None, true,
+     chooseEraser<2>, nullptr, toolChecked<14>},
+    {TCommandId::Eraser3, "itmEraserSel", "Hint", 0, 933, "EraserSel", K::UnknownKey, "", tgErasers, 3, P::None, true,
+     chooseEraser<3>, nullptr, toolChecked<15>},
+    {TCommandId::SelectMode1, "itmSelect", "Hint", 0, 936, "Select", K::UnknownKey, "S", tgSelect, 1, P::None, true,
+     chooseSelectMode<1>, nullptr, toolChecked<11>},
+    {TCommandId::SelectMode2, "itmMoveAll", "Hint", 0, 960, "MoveAll", K::UnknownKey, "", tgSelect, 2, P::None, true,
+     chooseSelectMode<2>, nullptr, toolChecked<27>},
     // Escape lets go of the selection.
     {TCommandId::Deselect, "keyDeselect", "Inkora", 24, 0, "", K::Cancel, "Escape", 0, 0, P::None, true,
      onEdit<ClearSelection>, selectionToMove, nullptr},

@@ -204,8 +204,8 @@ TEST_F(CommandTest, EveryCommandIsNamedOnceAndHasItsTextInTheLanguageTable) {
     if (c.HintKey) {
       EXPECT_FALSE(Str(c.Section, c.HintKey).isEmpty()) << c.Name;
     }
-    // A command is reached by its keys or by its popup item.
-    EXPECT_TRUE(c.Popup != TPopupPlace::None || !CommandKeys(c).isEmpty()) << c.Name;
+    // A command is reached by its keys, its popup item or its tool-bar button.
+    EXPECT_TRUE(c.Popup != TPopupPlace::None || !CommandKeys(c).isEmpty() || c.Group != 0) << c.Name;
   }
   EXPECT_EQ(FindCommand("mnuNothing"), nullptr);
 }

@@ -151,17 +151,23 @@ TEST_F(ToolChoiceTest, SingleKeysChooseTheToolsATeacherReachesForMost) {
     TCommandId Key;
     uint8_t Tool;
   };
-  for (const Case& c : std::vector<Case>{{TCommandId::ChooseBrush, tcBrushPen},
-                                         {TCommandId::ChooseObjectEraser, tcObjectEraser},
-                                         {TCommandId::ChooseSelect, tcSelect},
-                                         {TCommandId::ChoosePen, tcFreePen}}) {
+  for (const Case& c : std::vector<Case>{{TCommandId::Figure2, tcBrushPen},
+                                         {TCommandId::Eraser2, tcObjectEraser},
+                                         {TCommandId::SelectMode1, tcSelect},
+                                         {TCommandId::Figure1, tcFreePen}}) {
     EXPECT_TRUE(RunCommand(board, c.Key)) << CommandOf(c.Key).Name;
     EXPECT_EQ(tool(), c.Tool) << CommandOf(c.Key).Name;
   }
   EXPECT_TRUE(RunCommand(board, TCommandId::ToggleHighlighter));
   EXPECT_EQ(board.Tools().TransMode(), 1);
   EXPECT_TRUE(CommandOf(TCommandId::ToggleHighlighter).Checked(board));
-  EXPECT_EQ(CommandKeys(CommandOf(TCommandId::NewPlainNote)).front(), QKeySequence(Qt::Key_N));
+  for (const auto& [id, key] : std::vector<std::pair<TCommandId, int>>{{TCommandId::Figure1, Qt::Key_P},
+                                                                       {TCommandId::Figure2, Qt::Key_B},
+                                                                       {TCommandId::ToggleHighlighter, Qt::Key_H},
+                                                                       {TCommandId::Eraser2, Qt::Key_E},
+                                                                       {TCommandId::SelectMode1, Qt::Key_S},
+                                                                       {TCommandId::Note1, Qt::Key_N}})
+    EXPECT_EQ(CommandKeys(CommandOf(id)).value(0), QKeySequence(key)) << CommandOf(id).Name;
 }
 
 }  // namespace
