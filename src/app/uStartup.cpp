@@ -54,6 +54,11 @@ void TStartup::FormShow() {
     Board.Canvas().SetPlainNoteColor(
         PaletteColors[size_t(std::clamp(Settings.NoteColor, 0, int(PaletteColors.size()) - 1))]);
     Form.PlaceBoard();
+    // The configured position of the tool bar (placed at once, even when it
+    // is the one the form started with).
+    const int toolbarPos = Settings.ToolbarPos >= 1 && Settings.ToolbarPos <= 5 ? Settings.ToolbarPos : 5;
+    Settings.ToolbarPos = 0;
+    Form.SetToolbarPos(toolbarPos);
     // Without its work area the board still works for drawing; saving needs it.
     Board.Project().ResetProject();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -139,8 +139,9 @@ const TCommand kCommands[] = {
      [](TBoard& b) { b.Notes().PrevNote(); }, hasPrevNote, nullptr},
     {TCommandId::NextNote, "btnNext", "Hint", 0, 935, "btnNext", K::UnknownKey, "PgDown", 0, 0, P::None, false,
      [](TBoard& b) { b.Notes().NextNote(); }, hasNextNote, nullptr},
-    // Ctrl+I imports pictures until the note tool bar offers its button.
-    {TCommandId::LoadImages, "btnLoadImage", "Hint", 0, 957, "", K::UnknownKey, "Ctrl+I", 0, 0, P::None, true,
+    // The notes group's last item; Ctrl+I as well.
+    {TCommandId::LoadImages, "btnLoadImage", "Hint", 0, 957, "LoadImage", K::UnknownKey, "Ctrl+I", tgNotes, 9, P::None,
+     true,
      [](TBoard& b) {
        TEditContext e = b.EditContext();
        LoadImages(e, b.Notes());

@@ -1,5 +1,10 @@
 #include "forms/board/uCanvas.h"
 
+#include "engine/tools/uToolChoice.h"
+#include "forms/toolbars/uDockedBar.h"
+#include "forms/toolbars/uPenWidth.h"
+#include "forms/toolbars/uSubToolbar.h"
+
 #include "base/uLang.h"
 #include "base/uSysHelpers.h"
 #include "engine/notes/uNoteCollection.h"
@@ -9,6 +14,7 @@
 #include "render/uNoteCompose.h"
 
 #include <QAction>
+#include <QResizeEvent>
 #include <QApplication>
 #include <QProxyStyle>
 #include <QCloseEvent>
@@ -171,6 +177,7 @@ TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, QWidget* pare
   mnuPopup = new QMenu(this);
   mnuPopup->setObjectName("mnuPopup");
   CreateCommandActions();
+  CreateToolBars();
 
   FPenCursor = makePenCursor();
   FRotateCursor = makeRotateCursor();
@@ -194,6 +201,75 @@ qreal TfrmCanvas::Ratio() const { return pb ? pb->devicePixelRatioF() : 1.0; }
 QPoint TfrmCanvas::BoardPos(const QPointF& logical) const {
   const qreal r = Ratio();
   return QPoint(int(std::floor(logical.x() * r)), int(std::floor(logical.y() * r)));
+}
+
+void TfrmCanvas::CreateToolBars() {
+  frmMenu = new TfrmMenu(FBoard, this);
+  frmMenu->hide();
+  frmPenWidth = new TfrmPenWidth(FBoard, this);
+  frmPenWidth->hide();
+  pnlTopBottom = new TDockedBar(FBoard, false, *frmMenu, *frmPenWidth, this);
+  pnlLeftRight = new TDockedBar(FBoard, true, *frmMenu, *frmPenWidth, this);
+  pnlTopBottom->hide();
+  pnlLeftRight->hide();
+
+  // The board menu: the file items, the bar's position, closing.
+  pm1 = new QMenu(this);
+  pm1->setObjectName("pm1");
+  for (TCommandId id : {TCommandId::New, TCommandId::Open, TCommandId::Save, TCommandId::SaveAs})
+    pm1->addAction(CommandAction(id));
+  pm1->addSeparator();
+  mnuPosition = pm1->addMenu(Str("Menu", 807));
+  mnuPosition->setObjectName("mnuPosition");
+  const std::tuple<const char*, int, int> positions[] = {
+      {"mnuBottom", 8074, 1}, {"mnuTop", 8073, 2}, {"mnuLeft", 8071, 3}, {"mnuRight", 8072, 4}};
+  for (const auto& [name, key, pos] : positions) {
+    QAction* item = mnuPosition->addAction(Str("Menu", key));
+    item->setObjectName(name);
+    const int p = pos;
+    connect(item, &QAction::triggered, this, [this, p] { SetToolbarPos(p); });
+  }
+  pm1->addSeparator();
+  pm1->addAction(CommandAction(TCommandId::Close));
+  for (TDockedBar* bar : {pnlTopBottom, pnlLeftRight})
+    connect(bar, &TDockedBar::LogoClicked, this, [this](QPoint at) { pm1->popup(at); });
+}
+
+// The panel along its edge, over the board; floating docks at the bottom
+// until the round bar exists.
+void TfrmCanvas::PlaceToolBar() {
+  if (!pnlTopBottom) return;
+  const int pos = Settings.ToolbarPos >= 1 && Settings.ToolbarPos <= 4 ? Settings.ToolbarPos : 1;
+  const bool vertical = pos == 3 || pos == 4;
+  TDockedBar* shown = vertical ? pnlLeftRight : pnlTopBottom;
+  (vertical ? pnlTopBottom : pnlLeftRight)->hide();
+  switch (pos) {
+    case 2: shown->setGeometry(0, 0, width(), kBarHeight); break;
+    case 3: shown->setGeometry(0, 0, kBarWidth, height()); break;
+    case 4: shown->setGeometry(width() - kBarWidth, 0, kBarWidth, height()); break;
+    default: shown->setGeometry(0, height() - kBarHeight, width(), kBarHeight); break;
+  }
+  shown->Refresh();
+  shown->show();
+  shown->raise();
+  for (QAction* item : mnuPosition->actions())
+    item->setEnabled(item->objectName() !=
+                     QString::fromLatin1(pos == 1 ? "mnuBottom" : pos == 2 ? "mnuTop" : pos == 3 ? "mnuLeft" : "mnuRight"));
+}
+
+bool TfrmCanvas::SetToolbarPos(int pos) {
+  if (pos < 1 || pos > 5 || pos == Settings.ToolbarPos) return false;
+  Settings.ToolbarPos = pos;
+  PlaceToolBar();
+  // Back to the pen or figure with every picture shown afresh.
+  FBoard.Choice().FigureButtonClick();
+  FBoard.Redraw(false, false);
+  return true;
+}
+
+void TfrmCanvas::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceToolBar();
 }
 
 void TfrmCanvas::showEvent(QShowEvent* event) {

@@ -27,7 +27,10 @@ class QTabletEvent;
 
 namespace inkora {
 
+class TDockedBar;
 class TPaintBox;
+class TfrmMenu;
+class TfrmPenWidth;
 class TfrmProgress;
 
 class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts {
@@ -48,6 +51,17 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   void PlaceBoard();
   // Where PlaceBoard put the board: its place when it comes back on screen.
   QPoint HomePos() const { return FHome; }
+
+  // Docks the tool bar at the bottom (1), top (2), left (3) or right (4);
+  // until the round floating bar exists, floating (5) docks it at the
+  // bottom. False when pos is the position already in use: nothing changes.
+  bool SetToolbarPos(int pos);
+  // The bottom/top panel (vertical false) or the left/right one.
+  TDockedBar* Bar(bool vertical) const { return vertical ? pnlLeftRight : pnlTopBottom; }
+  TfrmMenu* SubToolbar() const { return frmMenu; }
+  TfrmPenWidth* PenWidthForm() const { return frmPenWidth; }
+  // The board menu the bar's logo opens.
+  QMenu* BoardMenu() const { return pm1; }
 
   // Asked before a close by the window manager; false keeps the board open.
   std::function<bool()> CloseQuery;
@@ -90,11 +104,15 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   void FitPaintBox(QSize bitmap);
+  void CreateToolBars();
+  // Places the panel of the position in use along its edge.
+  void PlaceToolBar();
   void CreateCommandActions();
   void UpdateCommandStates();
   void TakeFocusBack();
@@ -108,6 +126,12 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   QScrollArea* ScrollBox1 = nullptr;
   TPaintBox* pb = nullptr;
   QMenu* mnuPopup = nullptr;
+  QMenu* pm1 = nullptr;
+  QMenu* mnuPosition = nullptr;
+  TDockedBar* pnlTopBottom = nullptr;
+  TDockedBar* pnlLeftRight = nullptr;
+  TfrmMenu* frmMenu = nullptr;
+  TfrmPenWidth* frmPenWidth = nullptr;
   std::vector<std::pair<const TCommand*, QAction*>> FActions;
   TfrmProgress* frmProgress = nullptr;
   QCursor FPenCursor;
