@@ -2,6 +2,7 @@
 // keys do: the rules of the brush pen, the return to the pen or figure, erase
 // all with and without its question, move all only on an extended note.
 #include "engine/notes/uNoteCollection.h"
+#include "engine/notes/uProjectCommands.h"
 #include "engine/tools/uToolChoice.h"
 #include "engine/uCommands.h"
 #include "../support/boardFixtures.h"
@@ -41,6 +42,13 @@ TEST_F(ToolChoiceTest, TheBrushPenTurnsTheHighlighterOffAndTakesItsButtonAway) {
   choice().ChooseFigure(tcLine - 1);
   EXPECT_TRUE(board.Tools().TransEnabled());
   EXPECT_EQ(board.Tools().TransMode(), 0);
+  // A new presentation starts with the pen and the highlighter button offered.
+  choice().ChooseFigure(tcBrushPen - 1);
+  QTemporaryDir dir;
+  board.Project().Folders = TWorkFolders(dir.path() + "/");
+  ASSERT_TRUE(board.Project().ResetProject());
+  EXPECT_EQ(tool(), tcFreePen);
+  EXPECT_TRUE(board.Tools().TransEnabled());
 }
 
 TEST_F(ToolChoiceTest, AColourOrWidthChosenWhileSelectingReturnsToTheFigureOfTheFigureButton) {
@@ -124,6 +132,8 @@ TEST_F(ToolChoiceTest, MoveAllOnlyOnANoteThatCanBeExtended) {
   ASSERT_TRUE(picture.save(dir.filePath("bg.png")));
   board.Notes().SetNoteBackground(dir.filePath("bg.png"));
   ASSERT_FALSE(board.Notes().CanMoveAll());
+  // Showing it switched the select buttons back to plain selection.
+  EXPECT_EQ(board.Tools().GroupTag(tgSelect, false), 1);
   choice().ChooseSelectMode(2);
   EXPECT_EQ(tool(), tcSelect);
   EXPECT_EQ(board.Tools().GroupTag(tgSelect, false), 1);

@@ -175,6 +175,8 @@ void TNoteCollection::SetCurrentNote(int n) {
   P.Selection.ClearSelection();
   P.Canvas.SetScroll(P.Canvas.HScroll(), 0);
   if (n > 0 && n <= Count()) CurrentKeyAllowsMoveAll = P.Doc.NoteIndex()[n - 1].startsWith('d');
+  // A note that cannot be extended switches the select buttons back to plain selection.
+  if (!CurrentKeyAllowsMoveAll) P.Tools.SetGroupTag(tgSelect, 1);
   P.Doc.SetCurrentNote(n);
 }
 
@@ -232,6 +234,7 @@ void TNoteCollection::SetNoteBackground(const QString& path) {
     changed.NoteKey = key;
     P.Doc.ReplaceObject(changed.ObjId, changed);
     CurrentKeyAllowsMoveAll = false;
+    P.Tools.SetGroupTag(tgSelect, 1);
     P.Canvas.EndPainting();
     QPainter g(&buffer);
     g.fillRect(buffer.rect(), Qt::white);

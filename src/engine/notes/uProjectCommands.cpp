@@ -39,6 +39,7 @@ bool TProjectCommands::ResetProject(const QString& path) {
   P.Tools.SetTool(tcFreePen);
   P.Tools.SetPenWidth(1);
   P.Tools.SetTransMode(0);
+  P.Tools.SetTransEnabled(true);
   P.Tools.SetColorIndex(P.Tools.ColorIndex());
 
   if (!path.isEmpty()) {

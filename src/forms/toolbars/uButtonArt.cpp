@@ -208,8 +208,17 @@ QPixmap render(const TName& n, qreal dpr) {
 
 }  // namespace
 
-QPixmap ButtonPicture(const QString& name, qreal dpr) {
+namespace {
+QHash<QString, QPixmap>& pictureCache() {
   static QHash<QString, QPixmap> cache;
+  return cache;
+}
+}  // namespace
+
+void ClearButtonPictures() { pictureCache().clear(); }
+
+QPixmap ButtonPicture(const QString& name, qreal dpr) {
+  QHash<QString, QPixmap>& cache = pictureCache();
   const TName n = parseName(name);
   if (!knownBase(n.Base)) return {};
   const QString key = name.toLower() + QLatin1Char('@') + QString::number(dpr);

@@ -24,6 +24,8 @@ inline constexpr QSize kArrowSizeV(40, 11);
 QPixmap ButtonPicture(const QString& name, qreal devicePixelRatio = 1.0);
 // Its size in device-independent pixels; invalid for an unknown name.
 QSize ButtonPictureSize(const QString& name);
+// Forgets every picture rendered so far (they are made again when asked).
+void ClearButtonPictures();
 // Every base name it draws (states are made by adding a suffix).
 QStringList ButtonPictureBases();
 
