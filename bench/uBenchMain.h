@@ -6,9 +6,11 @@
 
 #include <QGuiApplication>
 
-inline int RunBenchmarks(int argc, char** argv) {
+// App is QApplication for benchmarks that build widgets.
+template <class App = QGuiApplication>
+int RunBenchmarks(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  App app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
