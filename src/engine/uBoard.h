@@ -109,6 +109,8 @@ class TBoard final : public QObject {
   // new one shows.
   void ShowSelectionChanged();
 
+  // The automatic colour is offered where the screen's pixels can be read.
+  bool AutoColorOffered() const { return FScreen != nullptr; }
   // Samples the screen for the automatic colour and returns it.
   TColor AutoPenColor();
 

@@ -207,7 +207,7 @@ const TCommand kCommands[] = {
     {TCommandId::Color16, "itmWhite", "Hint", 0, 920, "White", K::UnknownKey, "", tgColors, 16, P::None, true,
      chooseColor<16>, nullptr, colorChecked<16>},
     {TCommandId::Color17, "itmAutoColor", "Hint", 0, 953, "AutoColor", K::UnknownKey, "", tgColors, 17, P::None, true,
-     chooseColor<17>, nullptr, colorChecked<17>},
+     chooseColor<17>, [](const TBoard& b) { return b.AutoColorOffered(); }, colorChecked<17>},
     {TCommandId::Figure1, "itmFreePen", "Hint", 0, 923, "FreePen", K::UnknownKey, "P", tgFigures, 1, P::None, true,
      chooseFigure<1>, nullptr, toolChecked<2>},
     {TCommandId::Figure2, "itmBrushPen", "Hint", 0, 959, "BrushPen", K::UnknownKey, "B", tgFigures, 2, P::None, true,

@@ -71,6 +71,10 @@ TEST_F(ToolChoiceTest, AColourOrWidthChosenWhileSelectingReturnsToTheFigureOfThe
   }
   EXPECT_EQ(board.Tools().ColorIndex(), 10);
   EXPECT_EQ(board.Tools().ResolveColor(), 0x00FF01);
+  // Lime draws $00FF01, one step from the overlay's see-through pure lime.
+  choice().ChooseFigure(tcFilledRectangle - 1);
+  Drag({50, 50}, {150, 120});
+  EXPECT_EQ(board.BackBuffer().pixel(100, 85), qRgb(1, 255, 0));
   EXPECT_EQ(board.Tools().GroupTag(tgColors, false), 11);
   EXPECT_EQ(board.Tools().PenWidth(), 7);
   // A colour outside the palette is the automatic entry; widths stay within 1..10.

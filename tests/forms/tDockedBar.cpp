@@ -14,6 +14,16 @@
 namespace inkora {
 namespace {
 
+// A screen whose pixels can be read: the automatic colour is offered.
+struct TWhiteScreen final : IScreenPixels {
+  QRect DisplayRect() const override { return {0, 0, 64, 64}; }
+  QImage Grab(const QRect& r) override {
+    QImage img(r.size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+  }
+};
+
 class DockedBarTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -27,7 +37,8 @@ class DockedBarTest : public ::testing::Test {
   void Press(TImageButton* b) { QTest::mousePress(b, Qt::LeftButton, {}, b->rect().center()); }
   void Release(TImageButton* b) { QTest::mouseRelease(b, Qt::LeftButton, {}, b->rect().center()); }
   TSettings settings;
-  TfrmCanvas form{settings};
+  TWhiteScreen screen;
+  TfrmCanvas form{settings, &screen};
 };
 
 TEST_F(DockedBarTest, AShortClickRunsTheGroupAndHoldingItOpensItsSubToolbarOnly) {
@@ -83,6 +94,15 @@ TEST_F(DockedBarTest, ItemsRunFromTheBarsEdgeOutwards) {
     EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(button("btnColor")->Pictures().Normal, "RED");
   }
+}
+
+TEST(DockedBar, WithoutReadableScreenPixelsThePaletteHasSixteenColours) {
+  TSettings settings;
+  TfrmCanvas form(settings);
+  form.Bar(false)->OpenSubToolbar(tgColors, form.Bar(false)->Button("btnColorUp"));
+  EXPECT_EQ(form.SubToolbar()->ItemCount, 16);
+  EXPECT_EQ(form.SubToolbar()->height(), 16 * 36 + 8);
+  form.SubToolbar()->close();
 }
 
 TEST_F(DockedBarTest, TheSliderSetsTheWidthWithTheThickestPenAtItsTop) {

@@ -542,6 +542,9 @@ void TfrmCanvas::DrawNoteCounter(QPainter& painter) {
   TCounterLayout layout;
   layout.FormSize = size();
   layout.ToolbarPos = Settings.ToolbarPos;
+  // The counter stays clear of a bar docked at the top or the right.
+  layout.TopPanelHeight = kBarHeight;
+  layout.RightPanelWidth = kBarWidth;
   layout.ZoomFactor = FBoard.Canvas().ZoomFactor();
   layout.BufferHeight = int(FBoard.BackBuffer().height() / Ratio());
   const QPoint anchor = NoteCounterAnchor(layout);

@@ -29,7 +29,9 @@ void TfrmMenu::Build(int kind, int toolbarPos) {
   SubToolbarKind = kind;
   std::vector<const TCommand*> items;
   for (const TCommand& c : Commands())
-    if (c.Group == kind && c.Tag > 0) items.push_back(&c);
+    // Items that cannot run here are not offered (the automatic colour
+    // without a readable screen).
+    if (c.Group == kind && c.Tag > 0 && (!c.Enabled || c.Enabled(FBoard))) items.push_back(&c);
   std::sort(items.begin(), items.end(), [](const TCommand* a, const TCommand* b) { return a->Tag < b->Tag; });
   ItemCount = int(items.size());
   resize(kButtonSize.width(), ItemCount * kRow + 2 * kMargin);
