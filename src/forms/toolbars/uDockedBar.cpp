@@ -281,11 +281,14 @@ void TDockedBar::paintEvent(QPaintEvent*) {
   fill.setColorAt(0, QColor(0xEE, 0xF1, 0xF4));
   fill.setColorAt(1, QColor(0xC3, 0xCB, 0xD4));
   g.fillRect(rect(), fill);
+  // The edge facing the board.
   g.setPen(QColor(0x8C, 0x98, 0xA6));
-  if (FVertical)
-    g.drawLine(width() - 1, 0, width() - 1, height());
-  else
-    g.drawLine(0, 0, width(), 0);
+  switch (FBoard.Settings().ToolbarPos) {
+    case 2: g.drawLine(0, height() - 1, width(), height() - 1); break;
+    case 3: g.drawLine(width() - 1, 0, width() - 1, height()); break;
+    case 4: g.drawLine(0, 0, 0, height()); break;
+    default: g.drawLine(0, 0, width(), 0); break;
+  }
   // The logo: the program's icon, and on the wide bar its name.
   QSvgRenderer logo(QStringLiteral(":/artwork/logo.svg"));
   const int side = FVertical ? 44 : 34;
