@@ -18,10 +18,15 @@ namespace {
 
 // The Save item of the menu in use is disabled after the presentation was
 // opened or saved, and enabled again by any change or a new presentation.
+bool notRecording(const TBoard& b);
+
 bool saveEnabled(const TBoard& b) {
   const TProjectState& ps = b.Doc().ProjectState();
-  return BoardMenuInUse(b.Settings().ToolbarPos) ? ps.BoardMenuSave : ps.FloatMenuSave;
+  return notRecording(b) && (BoardMenuInUse(b.Settings().ToolbarPos) ? ps.BoardMenuSave : ps.FloatMenuSave);
 }
+
+// While a recording with timeline runs, the presentation is not replaced or saved.
+bool notRecording(const TBoard& b) { return b.Clock().RecState() != rsRecording; }
 
 bool hasNextNote(const TBoard& b) { return b.Doc().CurNote() < b.Doc().NoteCount(); }
 bool hasPrevNote(const TBoard& b) { return b.Doc().CurNote() > 1; }
@@ -123,14 +128,14 @@ const TCommand kCommands[] = {
     {TCommandId::ResetShape, "mnuReset", "Popup", 1309, 0, "", K::UnknownKey, "", 0, 0, P::AfterSeparator, true,
      onEdit<ResetShape>, hasSelection, nullptr},
     {TCommandId::New, "mnuNew", "Menu", 800, 0, "", K::New, "", 0, 0, P::AfterSeparator, false,
-     [](TBoard& b) { b.Project().New(); }, nullptr, nullptr},
+     [](TBoard& b) { b.Project().New(); }, notRecording, nullptr},
     {TCommandId::Open, "mnuOpen", "Menu", 801, 0, "", K::Open, "", 0, 0, P::Item, false,
-     [](TBoard& b) { b.Project().Open(); }, nullptr, nullptr},
+     [](TBoard& b) { b.Project().Open(); }, notRecording, nullptr},
     {TCommandId::Save, "mnuSave", "Menu", 802, 0, "", K::Save, "", 0, 0, P::Item, false,
      [](TBoard& b) { b.Project().Save(); }, saveEnabled, nullptr},
     // Some desktops give Save as no key; Ctrl+Shift+S is what users expect.
     {TCommandId::SaveAs, "mnuSaveas", "Menu", 803, 0, "", K::SaveAs, "Ctrl+Shift+S", 0, 0, P::Item, false,
-     [](TBoard& b) { b.Project().SaveAs(); }, nullptr, nullptr},
+     [](TBoard& b) { b.Project().SaveAs(); }, notRecording, nullptr},
     // Ctrl+Q closes the board, as every desktop program does.
     {TCommandId::Close, "mnuClose", "Menu", 811, 0, "", K::Quit, "Ctrl+Q", 0, 0, P::None, false,
      [](TBoard& b) { b.RequestClose(); }, nullptr, nullptr},

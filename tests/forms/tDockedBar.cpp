@@ -7,6 +7,7 @@
 #include "forms/toolbars/uPenWidth.h"
 #include "forms/toolbars/uSubToolbar.h"
 
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,6 +156,26 @@ TEST_F(DockedBarTest, ButtonsShowTheToolStateAndTheirKeys) {
   EXPECT_EQ(button("btnFigure")->Pictures().Normal, "BRUSHPEN");
   EXPECT_TRUE(button("btnPenTrans")->isEnabled());
   EXPECT_TRUE(button("btnFigure")->toolTip().contains("(B)"));
+}
+
+}  // namespace
+}  // namespace inkora
+
+namespace inkora {
+namespace {
+
+TEST(DockedBar, ARecordingWithTimelineHoldsTheFileItemsAndThePosition) {
+  TSettings settings;
+  TfrmCanvas form(settings);
+  QMenu* position = form.BoardMenu()->findChild<QMenu*>("mnuPosition");
+  ASSERT_NE(position, nullptr);
+  form.Board().Clock().SetRecState(rsRecording);
+  EXPECT_FALSE(position->isEnabled());
+  for (TCommandId id : {TCommandId::New, TCommandId::Open, TCommandId::Save, TCommandId::SaveAs})
+    EXPECT_FALSE(form.CommandAction(id)->isEnabled()) << CommandOf(id).Name;
+  form.Board().Clock().SetRecState(rsStopped);
+  EXPECT_TRUE(position->isEnabled());
+  EXPECT_TRUE(form.CommandAction(TCommandId::Open)->isEnabled());
 }
 
 }  // namespace

@@ -233,6 +233,12 @@ void TfrmCanvas::CreateToolBars() {
   pm1->addAction(CommandAction(TCommandId::Close));
   for (TDockedBar* bar : {pnlTopBottom, pnlLeftRight})
     connect(bar, &TDockedBar::LogoClicked, this, [this](QPoint at) { pm1->popup(at); });
+  // While a recording with timeline runs the file items and the position
+  // wait (the file items follow their commands' rules).
+  connect(&FBoard, &TBoard::RecStateChanged, this, [this](int state) {
+    mnuPosition->setEnabled(state != rsRecording);
+    UpdateCommandStates();
+  });
 }
 
 // The panel along its edge, over the board; floating docks at the bottom
