@@ -117,6 +117,14 @@ void DrawFigureBand(QPainter& g, const TFigureBand& band) {
   drawDotted(g, [&] { drawBandShape(g, band); });
 }
 
+void DrawFigureBand(QPainter& g, const TFigureBand& band, const QRect& clip) {
+  if (band.Kind == TBandKind::None) return;
+  g.save();
+  g.setClipRect(clip, Qt::IntersectClip);
+  DrawFigureBand(g, band);
+  g.restore();
+}
+
 void DrawBandPolygon(QPainter& g, const QPolygon& polygon) {
   if (polygon.isEmpty()) return;
   drawDotted(g, [&] { g.drawPolygon(polygon); });

@@ -36,6 +36,8 @@ QRect BandArea(const TFigureBand& band);
 // shows on a note of any colour. Coordinates are BackBuffer pixels; the
 // painter's transform maps them to its device.
 void DrawFigureBand(QPainter& g, const TFigureBand& band);
+// The same within clip only (a tool's overlay painted for one area).
+void DrawFigureBand(QPainter& g, const TFigureBand& band, const QRect& clip);
 
 // A frame being dragged (moved, resized or turned), drawn the same way, and
 // the area it covers.

@@ -33,12 +33,6 @@ void TAreaEraserTool::Release(const TPointerEvent&) {
 
 void TAreaEraserTool::Cancel() { ShowBand({}); }
 
-void TAreaEraserTool::PaintOverlay(QPainter& g, const QRect& area) const {
-  if (FBand.Kind == TBandKind::None) return;
-  g.save();
-  g.setClipRect(area, Qt::IntersectClip);
-  DrawFigureBand(g, FBand);
-  g.restore();
-}
+void TAreaEraserTool::PaintOverlay(QPainter& g, const QRect& area) const { DrawFigureBand(g, FBand, area); }
 
 }  // namespace inkora

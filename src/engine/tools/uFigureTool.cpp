@@ -51,13 +51,7 @@ void TFigureTool::Release(const TPointerEvent& e) {
 
 void TFigureTool::Cancel() { HideBand(); }
 
-void TFigureTool::PaintOverlay(QPainter& g, const QRect& area) const {
-  if (FBand.Kind == TBandKind::None) return;
-  g.save();
-  g.setClipRect(area, Qt::IntersectClip);
-  DrawFigureBand(g, FBand);
-  g.restore();
-}
+void TFigureTool::PaintOverlay(QPainter& g, const QRect& area) const { DrawFigureBand(g, FBand, area); }
 
 void TFigureTool::CreateFigure(const QRect& bandShown) {
   const uint8_t kind = FCode;
