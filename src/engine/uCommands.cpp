@@ -103,8 +103,7 @@ bool toolChecked(const TBoard& b) {
 
 using P = TPopupPlace;
 
-// The popup menu lists its items in this order: the editing items, then
-// (until the board menu holds them) the file items.
+// The popup menu lists its items in this order; the file items are the board menu's.
 const TCommand kCommands[] = {
     {TCommandId::Cut, "mnuCut", "Popup", 1300, 0, "", K::Cut, "Ctrl+X", 0, 0, P::Item, true, onClipboard<cut>,
      hasSelection, nullptr},
@@ -127,14 +126,14 @@ const TCommand kCommands[] = {
      hasSelection, nullptr},
     {TCommandId::ResetShape, "mnuReset", "Popup", 1309, 0, "", K::UnknownKey, "", 0, 0, P::AfterSeparator, true,
      onEdit<ResetShape>, hasSelection, nullptr},
-    {TCommandId::New, "mnuNew", "Menu", 800, 0, "", K::New, "", 0, 0, P::AfterSeparator, false,
+    {TCommandId::New, "mnuNew", "Menu", 800, 0, "", K::New, "", 0, 0, P::None, false,
      [](TBoard& b) { b.Project().New(); }, notRecording, nullptr},
-    {TCommandId::Open, "mnuOpen", "Menu", 801, 0, "", K::Open, "", 0, 0, P::Item, false,
+    {TCommandId::Open, "mnuOpen", "Menu", 801, 0, "", K::Open, "", 0, 0, P::None, false,
      [](TBoard& b) { b.Project().Open(); }, notRecording, nullptr},
-    {TCommandId::Save, "mnuSave", "Menu", 802, 0, "", K::Save, "", 0, 0, P::Item, false,
+    {TCommandId::Save, "mnuSave", "Menu", 802, 0, "", K::Save, "", 0, 0, P::None, false,
      [](TBoard& b) { b.Project().Save(); }, saveEnabled, nullptr},
     // Some desktops give Save as no key; Ctrl+Shift+S is what users expect.
-    {TCommandId::SaveAs, "mnuSaveas", "Menu", 803, 0, "", K::SaveAs, "Ctrl+Shift+S", 0, 0, P::Item, false,
+    {TCommandId::SaveAs, "mnuSaveas", "Menu", 803, 0, "", K::SaveAs, "Ctrl+Shift+S", 0, 0, P::None, false,
      [](TBoard& b) { b.Project().SaveAs(); }, notRecording, nullptr},
     // Ctrl+Q closes the board, as every desktop program does.
     {TCommandId::Close, "mnuClose", "Menu", 811, 0, "", K::Quit, "Ctrl+Q", 0, 0, P::None, false,

@@ -199,10 +199,9 @@ TEST(CanvasForm, BoardFillsTheScreenAndDrawsWhatThePointerDrags) {
   send(pb, QEvent::MouseButtonPress, {50, 50}, Qt::RightButton, Qt::RightButton);
   QWidget* popup = QApplication::activePopupWidget();
   ASSERT_NE(popup, nullptr);
-  // The editing items in their order, then the file items until the board menu holds them.
+  // The editing items in their order; the file items are the board menu's.
   EXPECT_EQ(test::MenuItems(popup), (QStringList{"mnuCut", "mnuCopy", "mnuPaste", "|", "mnuDelete", "|", "mnuSelectAll", "[|]",
-                                "[mnuBtF]", "[mnuStB]", "[mnuBF]", "[mnuSB]", "|", "mnuReset", "|", "mnuNew",
-                                "mnuOpen", "mnuSave", "mnuSaveas"}));
+                                "[mnuBtF]", "[mnuStB]", "[mnuBF]", "[mnuSB]", "|", "mnuReset"}));
   popup->close();
   EXPECT_EQ(form.Board().Doc().ObjCount(), 3);
   form.close();

@@ -24,7 +24,7 @@ using test::AddRect;
 
 TRectS Area(int x, int y) { return {float(x - 5), float(y - 5), 10, 10}; }
 
-TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheFileItems) {
+TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheEditingItems) {
   TSettings settings;
   TfrmCanvas form(settings);
   const struct {
@@ -65,10 +65,9 @@ TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheFileItems) 
 
   const QMenu* popup = form.findChild<QMenu*>("mnuPopup");
   ASSERT_NE(popup, nullptr);
-  // The editing items in their order, then the file items until the board menu holds them.
+  // The editing items in their order; the file items are the board menu's.
   EXPECT_EQ(test::MenuItems(popup), (QStringList{"mnuCut", "mnuCopy", "mnuPaste", "|", "mnuDelete", "|", "mnuSelectAll", "[|]",
-                                "[mnuBtF]", "[mnuStB]", "[mnuBF]", "[mnuSB]", "|", "mnuReset", "|", "mnuNew",
-                                "mnuOpen", "mnuSave", "mnuSaveas"}));
+                                "[mnuBtF]", "[mnuStB]", "[mnuBF]", "[mnuSB]", "|", "mnuReset"}));
 
   // The Save item follows the document's Save item of the menu in use.
   TDocument& doc = form.Board().Doc();
