@@ -11,6 +11,16 @@ constexpr size_t kInitialPoints = 1 << 16;
 constexpr size_t kInitialObjects = 1 << 10;
 }  // namespace
 
+TDrawObj NoteEvent(const TDocument& doc, uint8_t kind, double time) {
+  TDrawObj obj;
+  InitDrawObj(obj);
+  obj.Kind = kind;
+  obj.NoteNo = doc.CurNote();
+  obj.Time = time;
+  obj.NoteKey = doc.CurNoteKey();
+  return obj;
+}
+
 QRect ObjectBoundsRect(const TDrawObj& obj) {
   const TRectS& b = obj.Bounds;
   return QRectF(b.X, b.Y, b.Width, b.Height).toAlignedRect().adjusted(-obj.Width, -obj.Width, obj.Width + 1,

@@ -201,6 +201,10 @@ class TDocument final : public QObject {
   QString FCacheFolder;
 };
 
+// An event object of this kind on the document's current note at time:
+// the defaults, with its note number and note key.
+TDrawObj NoteEvent(const TDocument& doc, uint8_t kind, double time);
+
 // The area an object covers on its own board, from its bounds; used when a
 // change names no rectangle of its own.
 QRect ObjectBoundsRect(const TDrawObj& obj);

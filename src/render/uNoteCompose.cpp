@@ -191,14 +191,15 @@ void CompositeNoteArea(QImage& target, const TDocument& model, int note, const T
 
 QRect CompositeObjectsOnTop(QImage& target, const TDocument& model, int note, const TComposeContext& ctx,
                             std::span<const int32_t> ids) {
+  // The objects to draw with where each reaches, worked out once for all bands.
   QRect area;
-  std::vector<int32_t> drawn;
+  std::vector<std::pair<const TDrawObj*, QRect>> drawn;
   for (int32_t id : ids) {
     const TDrawObj* o = model.Obj(id);
     if (!o || o->NoteNo != note || o->Deleted || o->Kind == okNoteBackground) continue;
     const QRect reach = ObjectReach(model, *o, target.size());
     area |= reach.isEmpty() ? target.rect() : reach;
-    drawn.push_back(id);
+    drawn.emplace_back(o, reach);
   }
   area &= target.rect();
   if (drawn.empty() || area.isEmpty()) return {};
@@ -219,11 +220,8 @@ QRect CompositeObjectsOnTop(QImage& target, const TDocument& model, int note, co
     g.setRenderHint(QPainter::Antialiasing);
     g.setClipRect(band);
     TSmoothPen smoother;
-    for (int32_t id : drawn) {
-      const TDrawObj& o = *model.Obj(id);
-      const QRect reach = ObjectReach(model, o, target.size());
-      if (reach.isEmpty() || reach.intersects(band)) DrawObject(g, model, o, target.size(), ctx.WorkFolder, smoother);
-    }
+    for (const auto& [o, reach] : drawn)
+      if (reach.isEmpty() || reach.intersects(band)) DrawObject(g, model, *o, target.size(), ctx.WorkFolder, smoother);
   };
   std::vector<std::thread> workers;
   for (int b = 1; b < bands; ++b) workers.emplace_back(drawBand, b);

@@ -16,14 +16,9 @@ void eraseWithEvents(TEditContext& e, const std::vector<int32_t>& ids) {
   if (ids.empty()) return;
   e.Doc.MarkDeleted(ids);
   for (int32_t id : ids) {
-    TDrawObj event;
-    InitDrawObj(event);
-    event.Kind = okErase;
+    TDrawObj event = NoteEvent(e.Doc, okErase, e.Clock.RecClock());
     event.EventCode = okErase;
-    event.Time = e.Clock.RecClock();
     event.TargetId = id;
-    event.NoteNo = e.Doc.CurNote();
-    event.NoteKey = e.Doc.CurNoteKey();
     e.Doc.AppendObject(event);
   }
 }
@@ -69,14 +64,9 @@ int EraseAllOnNote(TEditContext& e) {
 
 void EraseAll(TEditContext& e) {
   EraseAllOnNote(e);
-  TDrawObj event;
-  InitDrawObj(event);
-  event.Kind = okEraseAll;
-  event.NoteNo = e.Doc.CurNote();
-  event.Time = e.Clock.RecClock();
+  TDrawObj event = NoteEvent(e.Doc, okEraseAll, e.Clock.RecClock());
   event.HScroll = e.Canvas.HScroll();
   event.VScroll = e.Canvas.VScroll();
-  event.NoteKey = e.Doc.CurNoteKey();
   e.Doc.AppendObject(event);
 }
 

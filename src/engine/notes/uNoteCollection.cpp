@@ -126,14 +126,9 @@ bool TNoteCollection::NewNote(int paperKind) {
 }
 
 void TNoteCollection::AppendNoteEvent(uint8_t kind, bool plainNote) {
-  TDrawObj obj;
-  InitDrawObj(obj);
-  obj.Kind = kind;
-  obj.NoteNo = P.Doc.CurNote();
+  TDrawObj obj = NoteEvent(P.Doc, kind, P.Clock.RecClock());
   obj.BoardWidth = P.Canvas.Width();
   obj.BoardHeight = P.Canvas.Height();
-  obj.Time = P.Clock.RecClock();
-  obj.NoteKey = P.Doc.CurNoteKey();
   obj.PlainNote = plainNote ? 1 : 0;
   P.Doc.AppendObject(obj);
 }
