@@ -45,7 +45,6 @@ void TStartup::FormShow() {
   try {
     FPrinter.SwitchToVirtualPrinter();
     LoadConfig(Settings);
-    Board.Canvas().SetZoomFactor(1.0f);
     ApplyFont(&Form);
     splash->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -6,6 +6,7 @@
 #include "engine/tools/uToolChoice.h"
 #include "engine/tools/uAutoColor.h"
 #include "engine/tools/uToolRegistry.h"
+#include "engine/zoom/uZoom.h"
 #include "render/uNoteCompose.h"
 #include "render/uSelectionOverlay.h"
 
@@ -18,10 +19,12 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
       FPrompts(ports.Prompts),
       FScreen(ports.Screen),
       FTablet(ports.Tablet) {
-  FToolContext.reset(new TToolContext{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts, FScreen, FTablet});
-  FRegistry = std::make_unique<TToolRegistry>(*FToolContext);
   const TBoardParts parts{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts};
-  FNotes = std::make_unique<TNoteCollection>(parts);
+  FZoom = std::make_unique<TZoom>(parts);
+  FToolContext.reset(new TToolContext{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts, FScreen,
+                                      FTablet, FZoom.get()});
+  FRegistry = std::make_unique<TToolRegistry>(*FToolContext);
+  FNotes = std::make_unique<TNoteCollection>(parts, *FZoom);
   FProject = std::make_unique<TProjectCommands>(parts, *FNotes);
   FChoice = std::make_unique<TToolChoice>(parts, *FNotes);
   FTools.SetColorIndex(FSettings.ColorIndex);
@@ -64,6 +67,7 @@ TBoard::~TBoard() {
   FProject.reset();
   FNotes.reset();
   FRegistry.reset();
+  FZoom.reset();
 }
 
 ITool& TBoard::Tool(uint8_t code) const { return FRegistry->Tool(code); }
@@ -90,7 +94,7 @@ void TBoard::ObjectsDeleted(const TDocChange& change) {
     if (!o || o->NoteNo != FDoc.CurNote()) continue;
     here = true;
     const QRect reach = ObjectReach(FDoc, *o, FCanvas.Size());
-    area |= reach.isEmpty() ? FCanvas.BackBuffer().rect() : reach;
+    area |= reach.isEmpty() ? FCanvas.Window() : reach;
   }
   if (here) RecompositeNow(area);
 }
@@ -101,8 +105,7 @@ void TBoard::RecompositeNow(const QRect& area) {
     return;
   }
   FCanvas.EndPainting();
-  CompositeNoteArea(FCanvas.BackBuffer(), FDoc, FDoc.CurNote(), {FSettings, FDoc.WorkFolder(), FCanvas.ZoomFactor()},
-                    area);
+  CompositeNoteArea(FCanvas.BackBuffer(), FDoc, FDoc.CurNote(), FCanvas.Context(FSettings, FDoc.WorkFolder()), area);
   FView.ShowRect(area);
   FView.UpdateNow();
 }
@@ -135,7 +138,7 @@ void TBoard::Redraw(bool recomposite, bool updateNow) {
   TBoardParts{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts}.Redraw(recomposite, updateNow);
 }
 
-void TBoard::ShowSelectionChanged() { FView.ShowRect(FCanvas.BackBuffer().rect()); }
+void TBoard::ShowSelectionChanged() { FView.ShowRect(FCanvas.Window()); }
 
 void TBoard::PaintOverlays(QPainter& g, const QRect& area) {
   CurrentTool().PaintOverlay(g, area);

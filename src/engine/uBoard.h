@@ -34,6 +34,7 @@ class TNoteCollection;
 class TProjectCommands;
 class TToolChoice;
 class TToolRegistry;
+class TZoom;
 struct TToolContext;
 
 // The outside world as the board reaches it.
@@ -71,6 +72,9 @@ class TBoard final : public QObject {
   TNoteCollection& Notes() { return *FNotes; }
   const TNoteCollection& Notes() const { return *FNotes; }
   TProjectCommands& Project() { return *FProject; }
+  // Zoom and scrolling of the note.
+  TZoom& Zoom() { return *FZoom; }
+  const TZoom& Zoom() const { return *FZoom; }
   // Choosing tools, colours, widths and the highlighter.
   TToolChoice& Choice() { return *FChoice; }
   IBoardView& View() { return FView; }
@@ -151,6 +155,7 @@ class TBoard final : public QObject {
   TNoteCanvas FCanvas;
   std::unique_ptr<TToolContext> FToolContext;
   std::unique_ptr<TToolRegistry> FRegistry;
+  std::unique_ptr<TZoom> FZoom;
   std::unique_ptr<TNoteCollection> FNotes;
   std::unique_ptr<TProjectCommands> FProject;
   std::unique_ptr<TToolChoice> FChoice;

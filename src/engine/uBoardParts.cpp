@@ -7,9 +7,9 @@ namespace inkora {
 void TBoardParts::Redraw(bool recomposite, bool updateNow) const {
   if (recomposite) {
     Canvas.EndPainting();
-    CompositeNote(Canvas.BackBuffer(), Doc, Doc.CurNote(), {Settings, Doc.WorkFolder(), Canvas.ZoomFactor()});
+    CompositeNote(Canvas.BackBuffer(), Doc, Doc.CurNote(), Canvas.Context(Settings, Doc.WorkFolder()));
   }
-  View.ShowRect(Canvas.BackBuffer().rect());
+  View.ShowRect(Canvas.Window());
   if (updateNow) View.UpdateNow();
 }
 

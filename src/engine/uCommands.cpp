@@ -8,6 +8,7 @@
 #include "engine/editing/uSelecting.h"
 #include "engine/editing/uTransforms.h"
 #include "engine/uBoard.h"
+#include "engine/zoom/uZoom.h"
 
 #include <algorithm>
 #include <iterator>
@@ -96,6 +97,17 @@ template <int Item>
 void chooseSelectMode(TBoard& b) {
   b.Choice().ChooseSelectMode(Item);
 }
+template <int K>
+void zoom(TBoard& b) {
+  b.Zoom().ZoomCommand(K);
+}
+// The zoom button's click runs the zoom item its Tag names: in, out or the
+// rectangle; any other Tag does nothing.
+void zoomClick(TBoard& b) {
+  const int tag = b.Tools().GroupTag(tgZoom, b.Choice().VerticalBar());
+  if (tag >= zsIn && tag <= zsRect) b.Zoom().ZoomCommand(tag);
+}
+
 template <int Code>
 bool toolChecked(const TBoard& b) {
   return b.Tools().CurTool() == Code;
@@ -233,13 +245,31 @@ const TCommand kCommands[] = {
     {TCommandId::Eraser1, "itmEraserAll", "Hint", 0, 931, "EraserAll", K::UnknownKey, "", tgErasers, 1, P::None, true,
      chooseEraser<1>, nullptr, nullptr},
     {TCommandId::Eraser2, "itmEraserFreeSel", "Hint", 0, 932, "EraserFreeSel", K::UnknownKey, "E", tgErasers, 2, P::None, true,
-     chooseEraser<2>, nullptr, toolChecked<14>},
+     chooseEraser<2>, nullptr, toolChecked<tcObjectEraser>},
     {TCommandId::Eraser3, "itmEraserSel", "Hint", 0, 933, "EraserSel", K::UnknownKey, "", tgErasers, 3, P::None, true,
-     chooseEraser<3>, nullptr, toolChecked<15>},
+     chooseEraser<3>, nullptr, toolChecked<tcAreaEraser>},
     {TCommandId::SelectMode1, "itmSelect", "Hint", 0, 936, "Select", K::UnknownKey, "S", tgSelect, 1, P::None, true,
      chooseSelectMode<1>, nullptr, toolChecked<11>},
     {TCommandId::SelectMode2, "itmMoveAll", "Hint", 0, 960, "MoveAll", K::UnknownKey, "", tgSelect, 2, P::None, true,
      chooseSelectMode<2>, nullptr, toolChecked<27>},
+    // Zoom: the button runs its Tag's item; the desktop's zoom keys reach
+    // the steps and Ctrl+0 the actual size (Ctrl + wheel runs the steps at the pointer).
+    {TCommandId::ZoomClick, "btnZoom", "Hint", 0, 941, "ZoomIn", K::UnknownKey, "", tgZoom, 0, P::None, true,
+     zoomClick, nullptr, nullptr},
+    {TCommandId::Zoom1, "itmZoomIn", "Hint", 0, 955, "ZoomIn", K::ZoomIn, "Ctrl++", tgZoom, 1, P::None, true, zoom<1>,
+     nullptr, nullptr},
+    {TCommandId::Zoom2, "itmZoomOut", "Hint", 0, 956, "ZoomOut", K::ZoomOut, "Ctrl+-", tgZoom, 2, P::None, true,
+     zoom<2>, nullptr, nullptr},
+    {TCommandId::Zoom3, "itmZoomRect", "Hint", 0, 952, "ZoomRect", K::UnknownKey, "", tgZoom, 3, P::None, true,
+     zoom<3>, nullptr, toolChecked<tcZoomRect>},
+    {TCommandId::Zoom4, "itmZoom100", "Hint", 0, 942, "Zoom100", K::UnknownKey, "Ctrl+0", tgZoom, 4, P::None, true,
+     zoom<4>, nullptr, nullptr},
+    {TCommandId::Zoom5, "itmZoom200", "Hint", 0, 943, "Zoom200", K::UnknownKey, "", tgZoom, 5, P::None, true,
+     zoom<5>, nullptr, nullptr},
+    {TCommandId::Zoom6, "itmZoom300", "Hint", 0, 944, "Zoom300", K::UnknownKey, "", tgZoom, 6, P::None, true,
+     zoom<6>, nullptr, nullptr},
+    {TCommandId::Zoom7, "itmZoom400", "Hint", 0, 945, "Zoom400", K::UnknownKey, "", tgZoom, 7, P::None, true,
+     zoom<7>, nullptr, nullptr},
     // Escape lets go of the selection.
     {TCommandId::Deselect, "keyDeselect", "Inkora", 24, 0, "", K::Cancel, "Escape", 0, 0, P::None, true,
      onEdit<ClearSelection>, selectionToMove, nullptr},

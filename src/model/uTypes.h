@@ -71,7 +71,10 @@ enum TToolCode : uint8_t {
   tcEraseAll = 12,  // only while the erase-all event is made
   tcObjectEraser = 13,
   tcAreaEraser = 14,
+  tcZoomStep = 15,  // only while a fixed zoom step (100 % .. 400 %) runs
   tcZoomRect = 16,
+  tcZoomIn = 17,   // only while a zoom-in step runs
+  tcZoomOut = 18,  // only while a zoom-out step runs
   tcMoveAll = 27,
 };
 

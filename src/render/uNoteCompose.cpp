@@ -69,8 +69,22 @@ struct TBandTarget {
   uchar* Bits;
   qsizetype BytesPerLine;
   QImage::Format Format;
-  QSize Size;
+  QSize Size;      // of the bits
+  QSize NoteSize;  // of the whole note they show part of
+  QPoint Origin;   // where in the note they start
 };
+
+// The whole note's size and the window the target shows of it, in note pixels.
+QSize noteSizeOf(const QImage& target, const TComposeContext& ctx) {
+  return ctx.NoteSize.isEmpty() ? target.size() : ctx.NoteSize;
+}
+QRect windowOf(const QImage& target, const TComposeContext& ctx) {
+  return QRect(ctx.NoteSize.isEmpty() ? QPoint() : ctx.Origin, target.size());
+}
+TBandTarget bandTarget(QImage& target, const TComposeContext& ctx) {
+  return {target.bits(), target.bytesPerLine(), target.format(), target.size(), noteSizeOf(target, ctx),
+          windowOf(target, ctx).topLeft()};
+}
 
 // The pictures every band draws, read once per composite.
 struct TNotePictures {
@@ -103,10 +117,12 @@ void drawLogo(QPainter& g, QSize target, const QImage& logo, const TSettings& se
 // object's ObjectReach; an empty one is drawn wherever the area is.
 void compositeArea(const TBandTarget& target, const QRect& area, const TDocument& model, int note,
                    const TComposeContext& ctx, const std::vector<QRect>& reach, const TNotePictures& pictures) {
-  const QSize size = target.Size;
-  QImage whole(target.Bits, size.width(), size.height(), target.BytesPerLine, target.Format);
+  const QSize size = target.NoteSize;
+  QImage whole(target.Bits, target.Size.width(), target.Size.height(), target.BytesPerLine, target.Format);
   QPainter g(&whole);
   g.setRenderHint(QPainter::Antialiasing);
+  // Note pixels onto the window the bits hold.
+  if (!target.Origin.isNull()) g.translate(-target.Origin);
   g.setClipRect(area);
   const auto& objs = model.ObjList();
   drawBackground(g, size, pictures.Background, ctx.ZoomFactor);
@@ -141,7 +157,7 @@ int bandCount(const TComposeContext& ctx, int rows) {
 // own threads. reach may be empty when there is one band: it then draws everything.
 void compositeBands(QImage& target, const QRect& area, int bands, const TDocument& model, int note,
                     const TComposeContext& ctx, const std::vector<QRect>& reach, const TNotePictures& pictures) {
-  const TBandTarget whole{target.bits(), target.bytesPerLine(), target.format(), target.size()};
+  const TBandTarget whole = bandTarget(target, ctx);
   const int rows = (area.height() + bands - 1) / bands;
   auto bandRect = [&](int b) {
     const int top = area.top() + b * rows;
@@ -160,10 +176,13 @@ void compositeNote(QImage& target, const TDocument& model, int note, const TComp
   if (target.isNull()) return;
   const TNotePictures pictures{background, loadLogo(ctx.Settings)};
   const int bands = bandCount(ctx, target.height());
-  // Worked out once for all bands; a single band draws everything anyway.
+  const QRect window = windowOf(target, ctx);
+  // Worked out once for all bands; a single band of the whole note draws
+  // everything anyway.
+  const bool cull = bands > 1 || window.size() != noteSizeOf(target, ctx);
   const std::vector<QRect> reach =
-      bands > 1 ? noteReach(model, note, target.size()) : std::vector<QRect>(model.ObjList().size());
-  compositeBands(target, target.rect(), bands, model, note, ctx, reach, pictures);
+      cull ? noteReach(model, note, noteSizeOf(target, ctx)) : std::vector<QRect>(model.ObjList().size());
+  compositeBands(target, window, bands, model, note, ctx, reach, pictures);
 }
 
 // The note's background picture: its own key in the note index. Page
@@ -182,35 +201,37 @@ void CompositeNote(QImage& target, const TDocument& model, int note, const TComp
 
 void CompositeNoteArea(QImage& target, const TDocument& model, int note, const TComposeContext& ctx,
                        const QRect& area) {
-  const QRect clipped = area.intersected(target.rect());
+  const QRect clipped = area.intersected(windowOf(target, ctx));
   if (clipped.isEmpty()) return;
   const TNotePictures pictures{noteBackground(model, note, ctx.WorkFolder), loadLogo(ctx.Settings)};
   compositeBands(target, clipped, bandCount(ctx, clipped.height()), model, note, ctx,
-                 noteReach(model, note, target.size()), pictures);
+                 noteReach(model, note, noteSizeOf(target, ctx)), pictures);
 }
 
 QRect CompositeObjectsOnTop(QImage& target, const TDocument& model, int note, const TComposeContext& ctx,
                             std::span<const int32_t> ids) {
   // The objects to draw with where each reaches, worked out once for all bands.
+  const QSize noteSize = noteSizeOf(target, ctx);
+  const QRect window = windowOf(target, ctx);
   QRect area;
   std::vector<std::pair<const TDrawObj*, QRect>> drawn;
   for (int32_t id : ids) {
     const TDrawObj* o = model.Obj(id);
     if (!o || o->NoteNo != note || o->Deleted || o->Kind == okNoteBackground) continue;
-    const QRect reach = ObjectReach(model, *o, target.size());
-    area |= reach.isEmpty() ? target.rect() : reach;
+    const QRect reach = ObjectReach(model, *o, noteSize);
+    area |= reach.isEmpty() ? window : reach;
     drawn.emplace_back(o, reach);
   }
-  area &= target.rect();
+  area &= window;
   if (drawn.empty() || area.isEmpty()) return {};
   const QImage logo = loadLogo(ctx.Settings);
   const QRect logoArea =
-      logo.isNull() ? QRect() : QRect(LogoPosition(ctx.Settings.LogoPos, logo.size(), target.size()), logo.size());
+      logo.isNull() ? QRect() : QRect(LogoPosition(ctx.Settings.LogoPos, logo.size(), noteSize), logo.size());
   // Where the logo lies under them it is composited afresh with them;
   // elsewhere they are drawn over what the target shows, in bands.
   const QRect underLogo = logoArea & area;
   const int bands = bandCount(ctx, area.height());
-  const TBandTarget whole{target.bits(), target.bytesPerLine(), target.format(), target.size()};
+  const TBandTarget whole = bandTarget(target, ctx);
   const int rows = (area.height() + bands - 1) / bands;
   auto drawBand = [&](int b) {
     const QRect band(area.left(), area.top() + b * rows, area.width(), std::min(rows, area.bottom() + 1 - (area.top() + b * rows)));
@@ -218,10 +239,11 @@ QRect CompositeObjectsOnTop(QImage& target, const TDocument& model, int note, co
     QImage img(whole.Bits, whole.Size.width(), whole.Size.height(), whole.BytesPerLine, whole.Format);
     QPainter g(&img);
     g.setRenderHint(QPainter::Antialiasing);
+    if (!whole.Origin.isNull()) g.translate(-whole.Origin);
     g.setClipRect(band);
     TSmoothPen smoother;
     for (const auto& [o, reach] : drawn)
-      if (reach.isEmpty() || reach.intersects(band)) DrawObject(g, model, *o, target.size(), ctx.WorkFolder, smoother);
+      if (reach.isEmpty() || reach.intersects(band)) DrawObject(g, model, *o, noteSize, ctx.WorkFolder, smoother);
   };
   std::vector<std::thread> workers;
   for (int b = 1; b < bands; ++b) workers.emplace_back(drawBand, b);

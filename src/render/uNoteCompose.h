@@ -22,6 +22,11 @@ struct TComposeContext {
   // Horizontal bands composited side by side on their own threads; 0 picks
   // one per core (at most four), 1 composites on the calling thread.
   int Bands = 0;
+  // The target holds the part of a note NoteSize big whose top-left is
+  // Origin (the visible window of a zoomed note); areas are in the note's
+  // pixels. An empty NoteSize: the target is the whole note.
+  QSize NoteSize;
+  QPoint Origin;
 };
 
 // The area an object can touch in a target of this size: its scaled, rotated

@@ -1,5 +1,6 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/uBoard.h"
+#include "engine/zoom/uZoom.h"
 #include "fakes.h"
 #include "../support/testFiles.h"
 
@@ -162,8 +163,8 @@ TEST_F(NotesTest, TurningShowsEachNoteAsItWasLeftAndStopsAtTheEnds) {
 
 TEST_F(NotesTest, LeavingAZoomedNoteStoresItAtActualSize) {
   ASSERT_TRUE(notes.NewNote(pkPlainNote));
-  board.Canvas().SetZoomFactor(2.0f);
-  board.SetBoardSize({800, 600});
+  board.Zoom().ZoomCommand(zs200);
+  ASSERT_EQ(board.Canvas().Size(), QSize(800, 600));
   notes.PrevNote();
   EXPECT_EQ(board.Canvas().ZoomFactor(), 1.0f);
   const QImage stored(doc.CacheFolder() + doc.CacheIndex()[1]);

@@ -155,7 +155,7 @@ void PasteClipboard(TEditContext& e, TClipboard& clip) {
   // The pasted objects are the topmost: drawn over the note as it is.
   e.Canvas.EndPainting();
   const QRect drawn = CompositeObjectsOnTop(e.Canvas.BackBuffer(), e.Doc, e.Doc.CurNote(),
-                                            {e.Settings, e.Doc.WorkFolder(), e.Canvas.ZoomFactor()}, ids);
+                                            e.Canvas.Context(e.Settings, e.Doc.WorkFolder()), ids);
   ShowAreaNow(e, drawn | SelectionFrameArea(e));
 }
 

@@ -119,7 +119,7 @@ int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path) {
   e.Canvas.EndPainting();
   const int32_t ids[] = {id};
   const QRect drawn = CompositeObjectsOnTop(e.Canvas.BackBuffer(), e.Doc, e.Doc.CurNote(),
-                                            {e.Settings, e.Doc.WorkFolder(), e.Canvas.ZoomFactor()}, ids);
+                                            e.Canvas.Context(e.Settings, e.Doc.WorkFolder()), ids);
   ShowAreaNow(e, drawn);
   return id;
 }

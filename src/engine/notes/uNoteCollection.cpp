@@ -55,12 +55,7 @@ bool TNoteCollection::SaveBackground(const QImage& image, const QString& path) c
   return false;
 }
 
-void TNoteCollection::BackToActualSize() {
-  if (P.Canvas.ZoomFactor() == 1.0f) return;
-  P.Canvas.SetZoomFactor(1.0f);
-  P.Canvas.Reset(P.Canvas.FormSize());
-  P.Redraw(true, false);
-}
+void TNoteCollection::BackToActualSize() { Zoom.ZoomTo100(); }
 
 void TNoteCollection::StartEmptyPresentation() {
   P.Doc.Clear();

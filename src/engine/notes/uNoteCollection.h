@@ -6,6 +6,7 @@
 
 #include "base/uLang.h"
 #include "engine/uBoardParts.h"
+#include "engine/zoom/uZoom.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -35,7 +36,7 @@ QString PaperFileName(int paperKind, TLangId langId);
 
 class TNoteCollection {
  public:
-  explicit TNoteCollection(const TBoardParts& parts) : P(parts) {}
+  TNoteCollection(const TBoardParts& parts, TZoom& zoom) : P(parts), Zoom(zoom) {}
 
   QString PaperFolder;  // the six paper pictures
   TLangId LangId = 1033;
@@ -69,15 +70,17 @@ class TNoteCollection {
 
   // Move-all is offered on notes whose key begins with "d".
   bool CanMoveAll() const { return CurrentKeyAllowsMoveAll; }
+  // A zoomed note goes back to 100 % (before it is stored or left).
+  void BackToActualSize();
 
  private:
   QString NewStampName(const QString& prefix) const;
   void AppendNoteEvent(uint8_t kind, bool plainNote);
-  void BackToActualSize();
   bool SavePicture(const QImage& image, const QString& path) const;
   bool SaveBackground(const QImage& image, const QString& path) const;
 
   TBoardParts P;
+  TZoom& Zoom;
   mutable QSet<int> FReported;  // notes whose unreadable background was reported
   bool CurrentKeyAllowsMoveAll = true;
 };

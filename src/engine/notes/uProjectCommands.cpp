@@ -20,6 +20,8 @@ bool hasSuffix(const QString& path, const char* suffix) {
 }  // namespace
 
 bool TProjectCommands::ResetProject(const QString& path) {
+  // The presentation that goes is left at 100 %.
+  Notes.BackToActualSize();
   P.Selection.ClearSelection();
   P.Doc.Clear();
 

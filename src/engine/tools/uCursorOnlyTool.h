@@ -1,5 +1,5 @@
-// A tool code whose tool is not built yet: the pointer shows the tool's
-// cursor and presses do nothing.
+// A tool code with no tool of its own (codes current only while a command
+// runs, unknown codes): the pointer shows a cursor and presses do nothing.
 #pragma once
 
 #include "engine/tools/uTool.h"

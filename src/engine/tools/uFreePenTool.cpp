@@ -70,12 +70,15 @@ void TFreePenTool::TransparentBegin(QPoint p) {
   FTransparentStroke = true;
   BeginStroke(p, 0, false);
   const TColor color = C.TakeColor();
-  if (FLiveLayer.size() != C.Canvas.Size()) {
-    FLiveLayer = QImage(C.Canvas.Size(), QImage::Format_ARGB32_Premultiplied);
+  // The layer covers what BackBuffer holds (a zoomed note's window), in note pixels.
+  if (FLiveLayer.size() != C.Canvas.BackBuffer().size()) {
+    FLiveLayer = QImage(C.Canvas.BackBuffer().size(), QImage::Format_ARGB32_Premultiplied);
     FLiveLayer.fill(Qt::transparent);
   }
+  FLiveOrigin = C.Canvas.Origin();
   FLivePainter.begin(&FLiveLayer);
   FLivePainter.setRenderHint(QPainter::Antialiasing);
+  FLivePainter.translate(-FLiveOrigin);
   // Opaque in the layer; the layer is shown at alpha 127, so crossings of the
   // stroke with itself keep one even tint, as the finished stroke has.
   FLivePen = QPen(ToQColor(color), C.Tools.PenWidth() + kTransparentExtraWidth, Qt::SolidLine, Qt::FlatCap,
@@ -117,7 +120,7 @@ void TFreePenTool::TransparentEnd(QPoint p) {
   {
     QPainter clear(&FLiveLayer);
     clear.setCompositionMode(QPainter::CompositionMode_Clear);
-    clear.fillRect(FLiveTouched, Qt::transparent);
+    clear.fillRect(FLiveTouched.translated(-FLiveOrigin), Qt::transparent);
   }
   FLiveActive = false;
   if (const TDrawObj* done = C.Doc.Obj(stroke))
@@ -131,7 +134,7 @@ void TFreePenTool::PaintOverlay(QPainter& g, const QRect& area) const {
   if (!FLiveActive) return;
   g.save();
   g.setOpacity(kTransparentAlpha / 255.0);
-  g.drawImage(area, FLiveLayer, area);
+  g.drawImage(area, FLiveLayer, area.translated(-FLiveOrigin));
   g.restore();
 }
 

@@ -36,6 +36,7 @@ class TFreePenTool final : public TStrokeTool {
   bool FTransparentStroke = false;
 
   QImage FLiveLayer;
+  QPoint FLiveOrigin;  // where the layer lies in the note
   QPainter FLivePainter;
   QPen FLivePen;
   bool FLiveActive = false;

@@ -24,6 +24,8 @@
 
 namespace inkora {
 
+class TZoom;
+
 struct TToolContext {
   TDocument& Doc;
   TToolState& Tools;
@@ -35,6 +37,7 @@ struct TToolContext {
   IUserPrompts& Prompts;
   IScreenPixels* Screen = nullptr;    // for the automatic colour; none in tests and on the command line
   ITabletPackets* Tablet = nullptr;   // stylus pressure; none without a tablet
+  TZoom* Zoom = nullptr;              // the zoom-rectangle tool's zoom; none in tests of other tools
 
   // The colour a new object gets; with the automatic colour chosen the
   // screen is sampled first.

@@ -8,6 +8,7 @@
 #include "engine/tools/uMoveAllTool.h"
 #include "engine/tools/uPlaceImageTool.h"
 #include "engine/tools/uSelectTool.h"
+#include "engine/tools/uZoomRectTool.h"
 
 namespace inkora {
 
@@ -21,7 +22,7 @@ TToolRegistry::TToolRegistry(TToolContext& ctx) {
   FByCode[tcSelect] = Add(std::make_unique<TSelectTool>(ctx));
   FByCode[tcObjectEraser] = Add(std::make_unique<TObjectEraserTool>(ctx));
   FByCode[tcAreaEraser] = Add(std::make_unique<TAreaEraserTool>(ctx));
-  FByCode[tcZoomRect] = Add(std::make_unique<TCursorOnlyTool>(TBoardCursor::Cross));
+  FByCode[tcZoomRect] = Add(std::make_unique<TZoomRectTool>(ctx));
   FByCode[tcMoveAll] = Add(std::make_unique<TMoveAllTool>(ctx));
 }
 

@@ -1,6 +1,5 @@
-// The tools by tool code. Codes without a tool of their own yet (the zoom
-// tool) answer with their cursor and do nothing else; unknown codes with the
-// arrow.
+// The tools by tool code. Codes that are current only while a command runs
+// (the zoom steps) and unknown codes answer with the arrow and do nothing.
 #pragma once
 
 #include "engine/tools/uTool.h"

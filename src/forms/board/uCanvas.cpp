@@ -9,6 +9,8 @@
 #include "base/uSysHelpers.h"
 #include "engine/notes/uNoteCollection.h"
 #include "forms/board/uPaintBox.h"
+#include "forms/overlay/uNavigator.h"
+#include "engine/zoom/uZoom.h"
 #include "forms/shell/uLangForms.h"
 #include "forms/shell/uProgress.h"
 #include "render/uNoteCompose.h"
@@ -32,6 +34,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTabletEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -166,11 +169,27 @@ TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, QWidget* pare
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(ScrollBox1);
 
+  // The scroll bars move the view over the note; the engine keeps the
+  // positions (device pixels) and renders what comes into view. A scroll by
+  // the user (bar or wheel) is logged while a recording runs.
   TNoteCanvas& canvas = FBoard.Canvas();
-  connect(ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-          [this, &canvas](int v) { canvas.SetScroll(int(std::lround(v * Ratio())), canvas.VScroll()); });
-  connect(ScrollBox1->verticalScrollBar(), &QScrollBar::valueChanged, this,
-          [this, &canvas](int v) { canvas.SetScroll(canvas.HScroll(), int(std::lround(v * Ratio()))); });
+  TZoom& zoom = FBoard.Zoom();
+  QScrollBar* hbar = ScrollBox1->horizontalScrollBar();
+  QScrollBar* vbar = ScrollBox1->verticalScrollBar();
+  connect(hbar, &QScrollBar::valueChanged, this,
+          [this, &canvas, &zoom](int v) { zoom.SetScroll(int(std::lround(v * Ratio())), canvas.VScroll()); });
+  connect(vbar, &QScrollBar::valueChanged, this,
+          [this, &canvas, &zoom](int v) { zoom.SetScroll(canvas.HScroll(), int(std::lround(v * Ratio()))); });
+  connect(hbar, &QScrollBar::actionTriggered, this, [this, hbar, &canvas, &zoom](int) {
+    zoom.ScrollMessage(int(std::lround(hbar->sliderPosition() * Ratio())), canvas.VScroll());
+  });
+  connect(vbar, &QScrollBar::actionTriggered, this, [this, vbar, &canvas, &zoom](int) {
+    zoom.ScrollMessage(canvas.HScroll(), int(std::lround(vbar->sliderPosition() * Ratio())));
+  });
+  connect(&zoom, &TZoom::ScrollChanged, this, &TfrmCanvas::FollowScroll);
+  connect(&zoom, &TZoom::NavigatorWanted, this, &TfrmCanvas::PlaceNavigator);
+  connect(&zoom, &TZoom::NavigatorClosed, this, &TfrmCanvas::CloseNavigator);
+  ScrollBox1->viewport()->installEventFilter(this);
 
   connect(&FBoard, &TBoard::BackBufferReplaced, this, &TfrmCanvas::FitPaintBox);
 
@@ -303,12 +322,66 @@ void TfrmCanvas::PlaceBoard() {
 // The paint box takes the note bitmap's size, so a note made on a larger
 // screen scrolls and a smaller one shows nothing of the note before. The
 // vertical bar shows whenever the note's height is not the board's.
+//
+// Zoomed, the paint box takes the size the whole zoomed note would have
+// (only its visible part is ever painted) and both bars show.
 void TfrmCanvas::FitPaintBox(QSize bitmap) {
   const qreal r = Ratio();
-  pb->setFixedSize(QSize(int(std::lround(bitmap.width() / r)), int(std::lround(bitmap.height() / r))));
+  const bool zoomed = FBoard.Zoom().Zoomed();
   const bool otherHeight = bitmap.height() != FBoard.Canvas().FormSize().height();
-  ScrollBox1->setVerticalScrollBarPolicy(otherHeight ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  ScrollBox1->setHorizontalScrollBarPolicy(zoomed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+  ScrollBox1->setVerticalScrollBarPolicy(zoomed || otherHeight ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  pb->setFixedSize(QSize(int(std::lround(bitmap.width() / r)), int(std::lround(bitmap.height() / r))));
+  // A note shown afresh at 100 % (another note, a project) has no navigator.
+  if (!zoomed) CloseNavigator();
   pb->update();
+}
+
+void TfrmCanvas::FollowScroll(int h, int v) {
+  const qreal r = Ratio();
+  ScrollBox1->horizontalScrollBar()->setValue(int(std::lround(h / r)));
+  ScrollBox1->verticalScrollBar()->setValue(int(std::lround(v / r)));
+  // The note counter stays at the top right of what is visible.
+  const QRect counter = NoteCounterBox();
+  if (counter != FCounterBox) {
+    pb->update(FCounterBox);
+    pb->update(counter);
+  }
+}
+
+void TfrmCanvas::PlaceNavigator() {
+  if (!frmNavi) frmNavi = new TfrmNavi(FBoard, this);
+  frmNavi->SetView();
+  const int W = width(), H = height(), nw = TfrmNavi::kWidth, nh = TfrmNavi::kHeight;
+  QPoint at;
+  switch (Settings.ToolbarPos) {
+    case 1: at = {W - nw - 18, H - nh - kBarHeight}; break;
+    case 4: at = {W - nw - kBarWidth - 18, H - nh - 18}; break;
+    default: at = {W - nw - 18, H - nh - 18}; break;
+  }
+  frmNavi->move(mapToGlobal(at));
+  frmNavi->show();
+  frmNavi->raise();
+  frmNavi->StartTimer();
+}
+
+void TfrmCanvas::CloseNavigator() {
+  delete frmNavi;
+  frmNavi = nullptr;
+}
+
+void TfrmCanvas::RaiseToolWindows() {
+  if (frmNavi && FBoard.Zoom().Zoomed()) frmNavi->raise();
+}
+
+bool TfrmCanvas::eventFilter(QObject* watched, QEvent* event) {
+  // The part of the note the board shows through: the scroll positions reach the far edges with it.
+  if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize) {
+    const QSize logical = ScrollBox1->viewport()->size();
+    FBoard.Zoom().SetViewportSize(QSize(int(std::lround(logical.width() * Ratio())),
+                                        int(std::lround(logical.height() * Ratio()))));
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TfrmCanvas::CloseAnswered() {
@@ -530,9 +603,13 @@ void TfrmCanvas::SetPaintCursor(TBoardCursor cursor) {
 
 void TfrmCanvas::pbPaint(QPainter& painter, const QRect& logicalRect) {
   const qreal r = Ratio();
+  // Note pixels; BackBuffer holds the window of them the engine rendered.
   const QRectF source(logicalRect.x() * r, logicalRect.y() * r, logicalRect.width() * r,
                       logicalRect.height() * r);
-  painter.drawImage(QRectF(logicalRect), FBoard.BackBuffer(), source);
+  const QRect window = FBoard.Canvas().Window();
+  if (!window.contains(source.toAlignedRect()))
+    painter.fillRect(logicalRect, ToQColor(FBoard.Canvas().PlainNoteColor()));
+  painter.drawImage(QRectF(logicalRect), FBoard.BackBuffer(), source.translated(-window.topLeft()));
   // The tool's and the selection's overlays, in BackBuffer pixels.
   painter.save();
   painter.setClipRect(logicalRect, Qt::IntersectClip);
@@ -543,26 +620,35 @@ void TfrmCanvas::pbPaint(QPainter& painter, const QRect& logicalRect) {
   FPending -= logicalRect;
 }
 
-// "current/count" at the top right of the paint box, clear of the tool bars.
-void TfrmCanvas::DrawNoteCounter(QPainter& painter) {
+QRect TfrmCanvas::NoteCounterBox() const {
   TCounterLayout layout;
   layout.FormSize = size();
   layout.ToolbarPos = Settings.ToolbarPos;
-  // The counter stays clear of a bar docked at the top or the right.
   layout.TopPanelHeight = kBarHeight;
   layout.RightPanelWidth = kBarWidth;
   layout.ZoomFactor = FBoard.Canvas().ZoomFactor();
-  layout.BufferHeight = int(FBoard.BackBuffer().height() / Ratio());
-  const QPoint anchor = NoteCounterAnchor(layout);
+  layout.BufferHeight = int(FBoard.Canvas().Height() / Ratio());
+  const QPoint scrolled(ScrollBox1->horizontalScrollBar()->value(), ScrollBox1->verticalScrollBar()->value());
+  const QPoint anchor = NoteCounterAnchor(layout) + scrolled;
+  QFont font("Tahoma");
+  font.setPixelSize(28);
+  font.setBold(true);
+  // The counter stays clear of a bar docked at the top or the right.
+  return QRect(anchor.x() - 400, anchor.y(), 400, QFontMetrics(font).height());
+}
+
+// "current/count" at the top right of the visible part of the paint box,
+// clear of the tool bars.
+void TfrmCanvas::DrawNoteCounter(QPainter& painter) {
+  FCounterBox = NoteCounterBox();
   QFont font("Tahoma");
   font.setPixelSize(28);
   font.setBold(true);
   painter.save();
   painter.setFont(font);
   painter.setPen(Qt::black);
-  const QString text = NoteCounterText(FBoard.Doc().CurNote(), FBoard.Doc().NoteCount());
-  const QRect box(anchor.x() - 400, anchor.y(), 400, QFontMetrics(font).height());
-  painter.drawText(box, Qt::AlignRight | Qt::AlignTop, text);
+  painter.drawText(FCounterBox, Qt::AlignRight | Qt::AlignTop,
+                   NoteCounterText(FBoard.Doc().CurNote(), FBoard.Doc().NoteCount()));
   painter.restore();
 }
 
@@ -585,6 +671,32 @@ void TfrmCanvas::pbMouseUp(QMouseEvent* event) {
   const QPoint p = BoardPos(event->position());
   FBoard.pbMouseUp(buttonOf(event->button()), shiftOf(event->buttons(), event->modifiers()),
                    p.x(), p.y());
+  // The navigator shows what was just drawn.
+  if (frmNavi) {
+    frmNavi->SetView();
+    frmNavi->RefreshView();
+  }
+}
+
+void TfrmCanvas::pbWheel(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    // The scroll box scrolls a zoomed or extended note.
+    event->ignore();
+    return;
+  }
+  event->accept();
+  // One zoom step per notch; a touchpad's small turns add up.
+  FWheelSteps += event->angleDelta().y();
+  while (std::abs(FWheelSteps) >= 120) {
+    const bool in = FWheelSteps > 0;
+    FWheelSteps += in ? -120 : 120;
+    FBoard.Zoom().SetAnchor(BoardPos(event->position()));
+    if (!RunCommand(FBoard, in ? TCommandId::Zoom1 : TCommandId::Zoom2)) {
+      FBoard.Zoom().ClearAnchor();
+      FWheelSteps = 0;
+      break;
+    }
+  }
 }
 
 void TfrmCanvas::pbTablet(QTabletEvent* event) {

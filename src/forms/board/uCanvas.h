@@ -24,10 +24,12 @@
 class QAction;
 class QMouseEvent;
 class QTabletEvent;
+class QWheelEvent;
 
 namespace inkora {
 
 class TDockedBar;
+class TfrmNavi;
 class TPaintBox;
 class TfrmMenu;
 class TfrmPenWidth;
@@ -62,6 +64,9 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   TfrmPenWidth* PenWidthForm() const { return frmPenWidth; }
   // The board menu the bar's logo opens.
   QMenu* BoardMenu() const { return pm1; }
+  // The navigator while the note is zoomed; null at 100 %.
+  TfrmNavi* Navigator() const { return frmNavi; }
+  QScrollArea* ScrollBox() const { return ScrollBox1; }
 
   // Asked before a close by the window manager; false keeps the board open.
   std::function<bool()> CloseQuery;
@@ -90,6 +95,7 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   void ShowProgress(const QString& status) override;
   void SetProgress(int position, int maximum) override;
   void CloseProgress() override;
+  void RaiseToolWindows() override;
 
   // Paint-box events, in paint-box coordinates.
   void pbPaint(QPainter& painter, const QRect& logicalRect);
@@ -97,6 +103,8 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   void pbMouseMove(QMouseEvent* event);
   void pbMouseUp(QMouseEvent* event);
   void pbTablet(QTabletEvent* event);
+  // Ctrl + wheel zooms at the pointer; the wheel alone scrolls.
+  void pbWheel(QWheelEvent* event);
 
  Q_SIGNALS:
   // The board was shown for the first time: the start-up runs now.
@@ -107,9 +115,18 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FitPaintBox(QSize bitmap);
+  // Creates the navigator when needed, gives it the whole note and places
+  // it in the board's corner beside the tool bar.
+  void PlaceNavigator();
+  void CloseNavigator();
+  // The scroll bars show the engine's scroll positions (device pixels).
+  void FollowScroll(int h, int v);
+  // Where the note counter is drawn on the paint box: the top right of the visible part.
+  QRect NoteCounterBox() const;
   void CreateToolBars();
   // Places the panel of the position in use along its edge.
   void PlaceToolBar();
@@ -132,6 +149,9 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   TDockedBar* pnlLeftRight = nullptr;
   TfrmMenu* frmMenu = nullptr;
   TfrmPenWidth* frmPenWidth = nullptr;
+  TfrmNavi* frmNavi = nullptr;
+  QRect FCounterBox;  // where the note counter was last drawn, paint-box pixels
+  int FWheelSteps = 0;  // wheel turn not yet used for a zoom step, in eighths of a degree
   std::vector<std::pair<const TCommand*, QAction*>> FActions;
   TfrmProgress* frmProgress = nullptr;
   QCursor FPenCursor;

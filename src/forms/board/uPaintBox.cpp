@@ -22,5 +22,6 @@ void TPaintBox::mousePressEvent(QMouseEvent* event) { Form.pbMouseDown(event); }
 void TPaintBox::mouseMoveEvent(QMouseEvent* event) { Form.pbMouseMove(event); }
 void TPaintBox::mouseReleaseEvent(QMouseEvent* event) { Form.pbMouseUp(event); }
 void TPaintBox::tabletEvent(QTabletEvent* event) { Form.pbTablet(event); }
+void TPaintBox::wheelEvent(QWheelEvent* event) { Form.pbWheel(event); }
 
 }  // namespace inkora

@@ -19,6 +19,7 @@ class TPaintBox final : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void tabletEvent(QTabletEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   TfrmCanvas& Form;

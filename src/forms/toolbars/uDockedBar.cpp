@@ -56,7 +56,7 @@ TDockedBar::TDockedBar(TBoard& board, bool vertical, TfrmMenu& subToolbar, TfrmP
   setObjectName(vertical ? "pnlLeftRight" : "pnlTopBottom");
   const QString lr = vertical ? "LR" : "";
   // The buttons in bar order. Buttons of features still to come (window
-  // mode, note list, zoom, recording) are left out rather than shown dead.
+  // mode, note list, recording) are left out rather than shown dead.
   AddButton("btnPaper" + lr, tgNotes);
   AddButton("btnNoteUp" + lr, -tgNotes);
   AddButton("btnColor" + lr, tgColors);
@@ -72,6 +72,8 @@ TDockedBar::TDockedBar(TBoard& board, bool vertical, TfrmMenu& subToolbar, TfrmP
   AddButton("btnNext" + lr, 0);
   AddButton("btnSelect" + lr, tgSelect);
   AddButton("btnSelUp" + lr, -tgSelect);
+  AddButton("btnZoom" + lr, tgZoom);
+  AddButton("btnZoomUp" + lr, -tgZoom);
 
   connect(Button("btnWidth" + lr), &QAbstractButton::clicked, this, [this, lr] { OpenPenWidth(Button("btnWidth" + lr)); });
   connect(Button("btnPenWidthUp" + lr), &QAbstractButton::clicked, this,
@@ -123,7 +125,8 @@ void TDockedBar::LayOut() {
   const QString lr = FVertical ? "LR" : "";
   const char* order[] = {"btnPaper",  "btnNoteUp",   "btnColor",  "btnColorUp", "btnWidth",
                          "btnPenWidthUp", "btnPenTrans", "btnFigure", "btnFigureUp", "btnEraser",
-                         "btnEraserUp", "btnPrev",   "btnNext",   "btnSelect",  "btnSelUp"};
+                         "btnEraserUp", "btnPrev",   "btnNext",   "btnSelect",  "btnSelUp",
+                         "btnZoom",     "btnZoomUp"};
   FLogo = FVertical ? QRect(1, 2, kLogoV, kLogoHeightV) : QRect(2, 0, kLogoH, kLogoHeightH);
   int at = FVertical ? 74 : 103;
   for (size_t i = 0; i < std::size(order); ++i) {
@@ -185,6 +188,15 @@ void TDockedBar::Refresh() {
                                                             : TButtonPictures::Of(select == 2 ? "MOVEALL" : "SELECT"));
   Button("btnSelect" + lr)->setToolTip(hintOf(select == 2 ? TCommandId::SelectMode2 : TCommandId::SelectMode1));
 
+  // The zoom button shows its Tag's item (zoom in for any other Tag), selected
+  // while the zoom-rectangle tool is current.
+  const int zoom = t.GroupTag(tgZoom, FVertical);
+  const char* zoomBase = zoom == 2 ? "ZOOMOUT" : zoom == 3 ? "ZOOMRECT" : "ZOOMIN";
+  Button("btnZoom" + lr)->SetPictures(tool == tcZoomRect ? TButtonPictures::Selected("ZOOMRECT")
+                                                         : TButtonPictures::Of(zoomBase));
+  Button("btnZoom" + lr)->setToolTip(zoom >= 1 && zoom <= 3 ? hintOf(TCommandId(int(TCommandId::Zoom1) + zoom - 1))
+                                                            : Str("Hint", 941));
+
   for (const auto& [id, name] : {std::pair{TCommandId::PrevNote, "btnPrev"}, std::pair{TCommandId::NextNote, "btnNext"}}) {
     TImageButton* b = Button(name + lr);
     b->SetPictures(TButtonPictures::Of(name));
@@ -192,7 +204,7 @@ void TDockedBar::Refresh() {
     b->setToolTip(hintOf(id));
   }
   const QString edge = edgeSet(pos);
-  for (const char* arrow : {"btnNoteUp", "btnColorUp", "btnPenWidthUp", "btnFigureUp", "btnEraserUp", "btnSelUp"})
+  for (const char* arrow : {"btnNoteUp", "btnColorUp", "btnPenWidthUp", "btnFigureUp", "btnEraserUp", "btnSelUp", "btnZoomUp"})
     Button(arrow + lr)->SetPictures({edge, edge + "_over", edge + "_up", edge + "_down", {}});
 }
 
@@ -218,6 +230,7 @@ void TDockedBar::RunGroupClick(int group) {
     case tgFigures: RunCommand(FBoard, TCommandId::FigureClick); break;
     case tgErasers: RunCommand(FBoard, TCommandId::EraserClick); break;
     case tgSelect: RunCommand(FBoard, TCommandId::SelectClick); break;
+    case tgZoom: RunCommand(FBoard, TCommandId::ZoomClick); break;
     default: break;  // the colour button's click does nothing: its palette opens by holding it
   }
 }
@@ -250,6 +263,7 @@ void TDockedBar::OpenSubToolbar(int kind, const QWidget* from) {
     case tgFigures: top = 180; break;
     case tgErasers: top = Button("btnEraserUp" + lr)->y() - 40; break;
     case tgSelect: top = Button("btnSelUp" + lr)->y() - 40; break;
+    case tgZoom: top = Button("btnZoomUp" + lr)->y() - 110; break;
     default: top = 0; break;
   }
   FSubToolbar.move(PopupPlace(from, FSubToolbar.size(), top));
