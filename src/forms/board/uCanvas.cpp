@@ -277,6 +277,7 @@ void TfrmCanvas::PlaceToolBar() {
   shown->Refresh();
   shown->show();
   shown->raise();
+  FitScrollBox();
   for (QAction* item : mnuPosition->actions())
     item->setEnabled(item->objectName() !=
                      QString::fromLatin1(pos == 1 ? "mnuBottom" : pos == 2 ? "mnuTop" : pos == 3 ? "mnuLeft" : "mnuRight"));
@@ -329,12 +330,33 @@ void TfrmCanvas::FitPaintBox(QSize bitmap) {
   const qreal r = Ratio();
   const bool zoomed = FBoard.Zoom().Zoomed();
   const bool otherHeight = bitmap.height() != FBoard.Canvas().FormSize().height();
-  ScrollBox1->setHorizontalScrollBarPolicy(zoomed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+  // At 100 % only a note wider than the board (made on a larger screen) scrolls sideways.
+  const bool wider = bitmap.width() > FBoard.Canvas().FormSize().width();
+  ScrollBox1->setHorizontalScrollBarPolicy(zoomed  ? Qt::ScrollBarAlwaysOn
+                                           : wider ? Qt::ScrollBarAsNeeded
+                                                   : Qt::ScrollBarAlwaysOff);
   ScrollBox1->setVerticalScrollBarPolicy(zoomed || otherHeight ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   pb->setFixedSize(QSize(int(std::lround(bitmap.width() / r)), int(std::lround(bitmap.height() / r))));
+  FitScrollBox();
   // A note shown afresh at 100 % (another note, a project) has no navigator.
   if (!zoomed) CloseNavigator();
   pb->update();
+}
+
+// At 100 % the note lies under the tool bar, as the board always shows it.
+// Zoomed, the scrolled view stops at the docked bar, so neither the note
+// nor the scroll bars hide beneath it.
+void TfrmCanvas::FitScrollBox() {
+  QMargins margins;
+  if (FBoard.Zoom().Zoomed()) {
+    switch (Settings.ToolbarPos) {
+      case 2: margins.setTop(kBarHeight); break;
+      case 3: margins.setLeft(kBarWidth); break;
+      case 4: margins.setRight(kBarWidth); break;
+      default: margins.setBottom(kBarHeight); break;
+    }
+  }
+  if (layout() && layout()->contentsMargins() != margins) layout()->setContentsMargins(margins);
 }
 
 void TfrmCanvas::FollowScroll(int h, int v) {
@@ -355,7 +377,9 @@ void TfrmCanvas::PlaceNavigator() {
   const int W = width(), H = height(), nw = TfrmNavi::kWidth, nh = TfrmNavi::kHeight;
   QPoint at;
   switch (Settings.ToolbarPos) {
-    case 1: at = {W - nw - 18, H - nh - kBarHeight}; break;
+    // Floating docks at the bottom until the round bar exists.
+    case 1:
+    case 5: at = {W - nw - 18, H - nh - kBarHeight}; break;
     case 4: at = {W - nw - kBarWidth - 18, H - nh - 18}; break;
     default: at = {W - nw - 18, H - nh - 18}; break;
   }
@@ -471,6 +495,8 @@ void TfrmCanvas::closeEvent(QCloseEvent* event) {
     return;
   }
   FCloseAnswered = false;
+  // The navigator goes with the board (it would keep the program running).
+  CloseNavigator();
   event->accept();
 }
 
@@ -628,8 +654,9 @@ QRect TfrmCanvas::NoteCounterBox() const {
   layout.RightPanelWidth = kBarWidth;
   layout.ZoomFactor = FBoard.Canvas().ZoomFactor();
   layout.BufferHeight = int(FBoard.Canvas().Height() / Ratio());
+  // From the form onto the paint box, wherever the view is scrolled to.
   const QPoint scrolled(ScrollBox1->horizontalScrollBar()->value(), ScrollBox1->verticalScrollBar()->value());
-  const QPoint anchor = NoteCounterAnchor(layout) + scrolled;
+  const QPoint anchor = NoteCounterAnchor(layout) - ScrollBox1->viewport()->mapTo(this, QPoint(0, 0)) + scrolled;
   QFont font("Tahoma");
   font.setPixelSize(28);
   font.setBold(true);
@@ -681,7 +708,7 @@ void TfrmCanvas::pbMouseUp(QMouseEvent* event) {
 void TfrmCanvas::pbWheel(QWheelEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier)) {
     // The scroll box scrolls a zoomed or extended note.
-    event->ignore();
+    QCoreApplication::sendEvent(ScrollBox1->viewport(), event);
     return;
   }
   event->accept();

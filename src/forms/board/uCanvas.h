@@ -119,6 +119,8 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
 
  private:
   void FitPaintBox(QSize bitmap);
+  // Zoomed, the scroll box stops at the docked bar; at 100 % it fills the board.
+  void FitScrollBox();
   // Creates the navigator when needed, gives it the whole note and places
   // it in the board's corner beside the tool bar.
   void PlaceNavigator();

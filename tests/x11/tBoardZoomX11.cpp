@@ -1,0 +1,101 @@
+// Runs the real program on the X display named by $DISPLAY: draws two
+// strokes, zooms to 200 % from the bar's zoom items, checks that the note is
+// shown twice as large with the navigator in the corner above the bar, then
+// drags the navigator's frame to the bottom right and sees the board scroll
+// while the button is still held. Screenshots go to $INKORA_SCREENSHOTS when set.
+#include "x11Board.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace inkora::x11test {
+namespace {
+
+// The bottom bar on a 1920 x 1080 screen: its buttons 36 high, the zoom
+// arrow after the select group; the zoom items rise from the bar.
+constexpr int kBarTop = 1080 - 45, kButtonY = kBarTop + 22;
+constexpr int kZoomArrowX = 610, kItemX = 625;
+constexpr int itemY(int k) { return kBarTop - 4 - (k - 1) * 36 - 18; }
+constexpr int kItem200 = 5;
+// The navigator above the bar at the right, its 160 x 90 thumbnail centred in it.
+constexpr int kNaviLeft = 1920 - 211 - 18, kNaviTop = 1080 - 139 - 45;
+constexpr int kThumbLeft = kNaviLeft + 25, kThumbTop = kNaviTop + 24;
+// The strokes, in note pixels at 100 %.
+constexpr int kA[4] = {300, 300, 700, 500};
+constexpr int kB[4] = {1200, 700, 1600, 900};
+
+void click(Display* d, int x, int y) {
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XSync(d, False);
+}
+
+void saveShot(const TShot& s, const QString& name) {
+  const QString folder = qEnvironmentVariable("INKORA_SCREENSHOTS", QDir::tempPath());
+  QImage img(s.Width, s.Height, QImage::Format_RGB32);
+  for (int y = 0; y < s.Height; ++y)
+    for (int x = 0; x < s.Width; ++x) img.setPixel(x, y, 0xFF000000u | s.At(x, y));
+  img.save(QDir(folder).filePath(name));
+}
+
+bool naviGrey(const TShot& s, int x, int y) { return (s.At(x, y) & 0xFFFFFF) == 0x575757; }
+
+TEST(BoardX11, ZoomsTo200FromTheBarAndTheNavigatorScrollsTheBoard) {
+  TBoardSession s;
+  INKORA_NEED_DISPLAY(s);
+  ASSERT_NO_FATAL_FAILURE(s.Start());
+  Display* d = s.D();
+  TShot& shot = s.Shot;
+
+  s.Drag(kA[0], kA[1], kA[2], kA[3]);
+  s.Drag(kB[0], kB[1], kB[2], kB[3]);
+  ASSERT_TRUE(pollUntil(s.P(), kDrawTimeout, [&] {
+    return grabRoot(d, shot) && lineCoverage(shot, kB[0], kB[1], kB[2], kB[3]).Fraction() >= kMinCoverage;
+  })) << "the strokes were not drawn";
+
+  // The zoom arrow opens the zoom items; 200 % is the fifth.
+  click(d, kZoomArrowX, kButtonY);
+  ASSERT_TRUE(pollUntil(s.P(), kDrawTimeout, [&] { return grabRoot(d, shot) && !shot.White(kItemX, itemY(kItem200)); }))
+      << "the zoom items did not open above the arrow";
+  saveShot(shot, "zoom-items.png");
+  click(d, kItemX, itemY(kItem200));
+
+  // Twice as large from the top left, the navigator in its corner.
+  ASSERT_TRUE(pollUntil(s.P(), kDrawTimeout, [&] {
+    return grabRoot(d, shot) && naviGrey(shot, kNaviLeft + 3, kNaviTop + 3) &&
+           lineCoverage(shot, 2 * kA[0], 2 * kA[1], 2 * kA[2] - 100, 2 * kA[3] - 50).Fraction() >= kMinCoverage;
+  })) << "the note was not shown at 200 % with the navigator";
+  EXPECT_LT(lineCoverage(shot, kA[0], kA[1], kA[0] + 150, kA[1] + 75).Fraction(), 0.5)
+      << "the stroke is still drawn at 100 %";
+  saveShot(shot, "zoom-200.png");
+
+  // The frame sits over the thumbnail's top-left quarter: grab it at its
+  // centre and drag it to the bottom right, holding the button.
+  const int fromX = kThumbLeft + 40, fromY = kThumbTop + 22, toX = kThumbLeft + 120, toY = kThumbTop + 67;
+  XTestFakeMotionEvent(d, -1, fromX, fromY, CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XSync(d, False);
+  for (int i = 1; i <= 20; ++i) {
+    XTestFakeMotionEvent(d, -1, fromX + (toX - fromX) * i / 20, fromY + (toY - fromY) * i / 20, CurrentTime);
+    XSync(d, False);
+  }
+  // The frame's left and top land at 80 and 45 thumbnail pixels: the view
+  // starts at (80 x 3830 / 160, 45 x 2160 / 90) = (1915, 1080) at 200 %.
+  const int ax = 2 * kB[0] - 1915, ay = 2 * kB[1] - 1080, bx = 2 * kB[2] - 1915, by = 2 * kB[3] - 1080;
+  const bool scrolled = pollUntil(s.P(), kDrawTimeout, [&] {
+    return grabRoot(d, shot) && lineCoverage(shot, ax, ay, bx, by).Fraction() >= kMinCoverage;
+  });
+  saveShot(shot, "zoom-navigated.png");
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XSync(d, False);
+  ASSERT_TRUE(scrolled) << "dragging the navigator's frame did not scroll the board";
+  EXPECT_LT(lineCoverage(shot, 2 * kA[0], 2 * kA[1], 2 * kA[2] - 100, 2 * kA[3] - 50).Fraction(), 0.5)
+      << "the top left of the note is still shown";
+
+  ASSERT_EQ(s.P().state(), QProcess::Running) << "the program exited, code " << s.P().exitCode();
+  s.Stop();
+}
+
+}  // namespace
+}  // namespace inkora::x11test
