@@ -61,7 +61,7 @@ class TBenchBoard {
   // copies what was shown since from BackBuffer to it, as the board window's
   // paint does.
   void ShowOnScreen() {
-    FHost.Source = &FBoard.BackBuffer();
+    FHost.Source = &FBoard.Canvas();
     FHost.Screen = QImage(FBoard.BackBuffer().size(), QImage::Format_ARGB32_Premultiplied);
   }
   const QImage& Screen() const { return FHost.Screen; }
@@ -69,18 +69,21 @@ class TBenchBoard {
  private:
   struct TSilentHost final : IBoardView, IUserPrompts {
     QString LastError;
-    const QImage* Source = nullptr;
+    const TNoteCanvas* Source = nullptr;
     QImage Screen;
-    QRect Pending;
+    QRect Pending;  // note pixels
     void ShowRect(const QRect& r) override {
       if (Source) Pending |= r;
     }
+    // The screen shows the canvas's window (all of a note at 100 %).
     void UpdateNow() override {
       if (!Source || Pending.isEmpty()) return;
+      const QRect r = Pending.translated(-Source->Origin()) & Screen.rect() & Source->BackBuffer().rect();
+      Pending = QRect();
+      if (r.isEmpty()) return;
       QPainter g(&Screen);
       g.setCompositionMode(QPainter::CompositionMode_Source);
-      g.drawImage(Pending, *Source, Pending);
-      Pending = QRect();
+      g.drawImage(r, Source->BackBuffer(), r);
     }
     void ShowPopupMenu() override {}
     void SetPaintCursor(TBoardCursor) override {}

@@ -4,11 +4,14 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/uBoard.h"
 #include "engine/uCommands.h"
+#include "engine/tools/uFreePenTool.h"
 #include "engine/zoom/uZoom.h"
 #include "base/uLang.h"
 #include "render/uNoteCompose.h"
 #include "../support/boardFixtures.h"
 #include "fakes.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +207,29 @@ TEST_F(ZoomTest, AStrokeDrawnAt300PercentLandsWhereItWasDrawnAt100) {
   EXPECT_TRUE(test::IsDark(board.BackBuffer().pixel(260, 150)));
   EXPECT_TRUE(test::IsDark(board.BackBuffer().pixel(220, 130)));
   EXPECT_FALSE(test::IsDark(board.BackBuffer().pixel(260, 170)));
+}
+
+TEST_F(ZoomTest, TheHighlightersLiveLayerCoversOnlyTheWindow) {
+  zoom.ZoomCommand(zs400);
+  zoom.SetScroll(800, 600);
+  board.Tools().SetTransMode(1);
+  board.Tools().SetColorIndex(12);  // blue
+  board.pbMouseDown(TMouseButton::Left, ssLeft, 900, 700);
+  board.pbMouseMove(ssLeft, 1000, 760);
+  const auto& pen = dynamic_cast<const TFreePenTool&>(board.Tool(tcFreePen));
+  EXPECT_EQ(pen.LiveLayer().size(), kBoard);
+  // Shown over the window where the pointer is.
+  QImage shown = board.BackBuffer().copy();
+  {
+    QPainter g(&shown);
+    g.translate(-board.Canvas().Origin());
+    board.PaintOverlays(g, board.Canvas().Window());
+  }
+  EXPECT_NE(shown.pixel(950 - 800, 730 - 600), board.BackBuffer().pixel(950 - 800, 730 - 600));
+  board.pbMouseUp(TMouseButton::Left, 0, 1000, 760);
+  // The finished stroke is tinted into the window.
+  const QRgb c = board.BackBuffer().pixel(950 - 800, 730 - 600);
+  EXPECT_GT(qBlue(c), qRed(c) + 40);
 }
 
 TEST_F(ZoomTest, ThePannedWindowEqualsTheWholeZoomedNoteComposited) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QLinearGradient>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
@@ -137,12 +138,16 @@ void drawFace(QPainter& g, const QString& base, QRectF face) {
     return;
   }
   if (const auto z = zoomOf(base)) {
+    const QString text = QStringLiteral("%1%").arg(*z);
     QFont font = g.font();
-    font.setPixelSize(int(face.height() * 0.45));
     font.setBold(true);
+    // As large as fits the face's width.
+    int size = std::max(1, int(face.height() * 0.45));
+    font.setPixelSize(size);
+    while (size > 6 && QFontMetricsF(font).horizontalAdvance(text) > face.width() - 1) font.setPixelSize(--size);
     g.setFont(font);
     g.setPen(QColor(0x18, 0x22, 0x2E));
-    g.drawText(face, Qt::AlignCenter, QStringLiteral("%1%").arg(*z));
+    g.drawText(face, Qt::AlignCenter, text);
   }
 }
 
