@@ -107,8 +107,8 @@ TEST(BoardX11, TheBarChoosesRedAndWidthSevenAndDocksAtEveryEdge) {
   };
   const Dock docks[] = {
       {0, "top", kLogoX, kButtonY, {960, 20}, {960, 1060}},      // from bottom: Top is the first enabled
-      {1, "left", kLogoX, 22, {25, 540}, {1900, 540}},           // from top: Bottom, Left
-      {2, "right", 25, 30, {1895, 540}, {20, 540}},              // from left: Bottom, Top, Right
+      {1, "left", kLogoX, 22, {25, 800}, {1900, 540}},           // from top: Bottom, Left (below the buttons)
+      {2, "right", 25, 30, {1895, 800}, {20, 540}},              // from left: Bottom, Top, Right
       {0, "bottom", 1895, 30, {960, 1060}, {960, 20}},           // from right: Bottom
   };
   for (const Dock& dock : docks) {
