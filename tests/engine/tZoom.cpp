@@ -209,6 +209,17 @@ TEST_F(ZoomTest, AStrokeDrawnAt300PercentLandsWhereItWasDrawnAt100) {
   EXPECT_FALSE(test::IsDark(board.BackBuffer().pixel(260, 170)));
 }
 
+TEST_F(ZoomTest, TheWheelStopsAtTheLimitsQuietly) {
+  EXPECT_EQ(zoom.WheelStep(false), 0);  // at 100 %
+  EXPECT_EQ(zoom.WheelStep(true), zsIn);
+  zoom.ZoomCommand(zsIn);
+  EXPECT_EQ(zoom.WheelStep(false), zs100);  // 0.96 would be below 100 %
+  for (int i = 0; i < 11; ++i) zoom.ZoomCommand(zsIn);
+  EXPECT_EQ(zoom.WheelStep(true), 0);  // 8.9 x 1.2 is beyond 10
+  EXPECT_EQ(zoom.WheelStep(false), zsOut);
+  EXPECT_TRUE(rig.host.Questions.empty());
+}
+
 TEST_F(ZoomTest, TheHighlightersLiveLayerCoversOnlyTheWindow) {
   zoom.ZoomCommand(zs400);
   zoom.SetScroll(800, 600);

@@ -203,6 +203,11 @@ TEST_F(ZoomFormTest, CtrlWheelZoomsAtThePointerAndTheWheelScrolls) {
   EXPECT_GT(vbar()->value(), v);
   EXPECT_EQ(board().Canvas().VScroll(), vbar()->value());
 
+  // Out to 100 % at the pointer: 1.44, 1.152, then 100 % without a message box.
+  for (int i = 0; i < 3; ++i) Wheel(form.PaintBox()->mapFrom(&form, at), -120, Qt::ControlModifier);
+  EXPECT_EQ(zoom().Factor(), 1.0f);
+  RunCommand(board(), TCommandId::Zoom5);
+
   // Ctrl+0 is the 100 % item's key.
   QAction* actual = form.CommandAction(TCommandId::Zoom4);
   ASSERT_NE(actual, nullptr);

@@ -46,6 +46,12 @@ void TZoom::ZoomCommand(int k) {
   FHasAnchor = false;
 }
 
+int TZoom::WheelStep(bool in) const {
+  if (in) return float((long double)Factor() * kZoomInStep) > kMaxZoom ? 0 : zsIn;
+  if (!Zoomed()) return 0;
+  return float((long double)Factor() * kZoomOutStep) < kMinZoom ? zs100 : zsOut;
+}
+
 void TZoom::ZoomTo100() {
   if (Zoomed()) ZoomCommand(zs100);
 }

@@ -58,6 +58,10 @@ class TZoom final : public QObject {
   void ZoomTo100();
   // The zoom-rectangle drag ended: from (x1, y1) to (x2, y2) in note pixels.
   void ZoomRectFinish(QPoint p1, QPoint p2);
+  // The zoom command a notch of the wheel runs (in or out), 0 for none: the
+  // wheel stops at the limits without the buttons' messages, and a step out
+  // that would go below 100 % lands on 100 %.
+  int WheelStep(bool in) const;
   // The next zoom step keeps this note point (note pixels) where it is on
   // the screen; the step clears it.
   void SetAnchor(QPoint notePos) { FAnchor = notePos; FHasAnchor = true; }

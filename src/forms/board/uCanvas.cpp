@@ -712,13 +712,15 @@ void TfrmCanvas::pbWheel(QWheelEvent* event) {
     return;
   }
   event->accept();
-  // One zoom step per notch; a touchpad's small turns add up.
+  // One zoom step per notch; a touchpad's small turns add up. At the
+  // limits the wheel just stops.
   FWheelSteps += event->angleDelta().y();
   while (std::abs(FWheelSteps) >= 120) {
     const bool in = FWheelSteps > 0;
     FWheelSteps += in ? -120 : 120;
+    const int step = FBoard.Zoom().WheelStep(in);
     FBoard.Zoom().SetAnchor(BoardPos(event->position()));
-    if (!RunCommand(FBoard, in ? TCommandId::Zoom1 : TCommandId::Zoom2)) {
+    if (step == 0 || !RunCommand(FBoard, TCommandId(int(TCommandId::Zoom1) + step - 1))) {
       FBoard.Zoom().ClearAnchor();
       FWheelSteps = 0;
       break;

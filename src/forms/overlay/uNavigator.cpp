@@ -66,12 +66,22 @@ void TfrmNavi::SetView() {
   imgNavigator->setPixmap(QPixmap::fromImage(FGrey));
 }
 
+// The screen in device pixels; with dual display on and more than one
+// monitor, the whole desktop's width.
+QSize TfrmNavi::DeskSize() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return FBoard.Zoom().ViewportSize();
+  const qreal dpr = screen->devicePixelRatio();
+  QSize desk = screen->size();
+  if (FBoard.Settings().UseDual && QGuiApplication::screens().size() > 1)
+    desk.setWidth(screen->virtualGeometry().width());
+  return (QSizeF(desk) * dpr).toSize();
+}
+
 QSize TfrmNavi::ViewSize() const {
   const QSize note = FBoard.Canvas().Size();
   const QSize box = FBoard.Zoom().ViewportSize();
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  const qreal dpr = screen ? screen->devicePixelRatio() : 1.0;
-  const QSize desk = screen ? (QSizeF(screen->size()) * dpr).toSize() : box;
+  const QSize desk = DeskSize();
   if (note.isEmpty() || box.isEmpty() || desk.isEmpty()) return FColor.size();
   const double sx = double(box.width()) / desk.width(), sy = double(box.height()) / desk.height();
   return {roundOf(box.width() * double(FColor.width()) / note.width() / sx),
@@ -83,9 +93,7 @@ void TfrmNavi::RefreshView() {
   const QSize note = FBoard.Canvas().Size();
   const QSize view = ViewSize();
   const QSize box = FBoard.Zoom().ViewportSize();
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  const qreal dpr = screen ? screen->devicePixelRatio() : 1.0;
-  const QSize desk = screen ? (QSizeF(screen->size()) * dpr).toSize() : box;
+  const QSize desk = DeskSize();
   const double sx = desk.isEmpty() ? 1 : double(box.width()) / desk.width();
   const double sy = desk.isEmpty() ? 1 : double(box.height()) / desk.height();
   const int left = roundOf(FBoard.Canvas().HScroll() * double(FColor.width()) / note.width() / sx);

@@ -47,6 +47,7 @@ class TfrmNavi final : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QSize DeskSize() const;
   // The view rectangle's size for the board's window, in thumbnail pixels.
   QSize ViewSize() const;
   // The rectangle centred on p, kept within the thumbnail.
