@@ -31,21 +31,14 @@ namespace {
 
 using namespace inkora;
 
-// The board, filled once for every benchmark of this program.
+// The board, filled once for every benchmark of this program, with the select tool.
 TBenchBoard& benchBoard() {
-  static std::unique_ptr<TBenchBoard> board = [] {
-    auto b = std::make_unique<TBenchBoard>();
-    QString error;
-    if (!b->Fill({1, 1000, 100, 12345}, &error)) {
-      std::fprintf(stderr, "cannot fill the benchmark board: %s\n", qPrintable(error));
-      std::exit(1);
-    }
-    b->Board().Tools().SetTool(tcSelect);
-    b->Board().Redraw(true, false);
-    b->ShowOnScreen();
+  static TBenchBoard& board = [] () -> TBenchBoard& {
+    TBenchBoard& b = OneNoteBenchBoard();
+    b.Board().Tools().SetTool(tcSelect);
     return b;
   }();
-  return *board;
+  return board;
 }
 
 // The strokes in list order (note 1 also holds its page and note events).

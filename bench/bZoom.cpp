@@ -23,20 +23,7 @@ namespace {
 
 using namespace inkora;
 
-TBenchBoard& benchBoard() {
-  static std::unique_ptr<TBenchBoard> board = [] {
-    auto b = std::make_unique<TBenchBoard>();
-    QString error;
-    if (!b->Fill({1, 1000, 100, 12345}, &error)) {
-      std::fprintf(stderr, "cannot fill the benchmark board: %s\n", qPrintable(error));
-      std::exit(1);
-    }
-    b->Board().Redraw(true, false);
-    b->ShowOnScreen();
-    return b;
-  }();
-  return *board;
-}
+TBenchBoard& benchBoard() { return OneNoteBenchBoard(); }
 
 // A field of /proc/self/status in MB ("VmRSS", "VmHWM").
 double statusMB(const char* field) {

@@ -8,6 +8,9 @@
 #include "base/uWorkFolders.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -155,6 +158,21 @@ TArchiveResult WriteBenchPresentation(const TBenchPresentationSize& size, const 
   QString error;
   if (!bench.Fill(size, &error)) return {false, error, {}};
   return bench.Board().Project().WriteProject(path);
+}
+
+TBenchBoard& OneNoteBenchBoard() {
+  static std::unique_ptr<TBenchBoard> board = [] {
+    auto b = std::make_unique<TBenchBoard>();
+    QString error;
+    if (!b->Fill({1, 1000, 100, 12345}, &error)) {
+      std::fprintf(stderr, "cannot fill the benchmark board: %s\n", qPrintable(error));
+      std::exit(1);
+    }
+    b->Board().Redraw(true, false);
+    b->ShowOnScreen();
+    return b;
+  }();
+  return *board;
 }
 
 }  // namespace inkora

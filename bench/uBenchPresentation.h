@@ -97,6 +97,11 @@ class TBenchBoard {
   QString FError;
 };
 
+// The benchmark programs' board: one note of 1,000 free-pen strokes of 100
+// samples, composited and shown on a screen of its own; made on first use
+// (the program exits with a message when it cannot be).
+TBenchBoard& OneNoteBenchBoard();
+
 // Appends `strokes` free-pen strokes of `samples` samples each to the current
 // note of board, at the board's size: a wandering direction, 2..6 px per
 // sample, kept on the board; palette colours other than the note colour, and

@@ -22,24 +22,12 @@ void TNoteCanvas::Replaced() {
   if (FReplaced) FReplaced();
 }
 
-void TNoteCanvas::Reset(QSize size) {
+void TNoteCanvas::ShowWhole(QImage note) {
   if (FBeforeReplace) FBeforeReplace();
   EndPainting();
-  FBackBuffer = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-  FBackBuffer.fill(ToQColor(FPlainNoteColor));
-  FActual = QImage();
-  FZoomFactor = 1.0f;
-  FOrigin = {};
-  FNoteSize = FBaseSize = FBackBuffer.size();
-  Replaced();
-}
-
-void TNoteCanvas::Replace(const QImage& picture) {
-  if (FBeforeReplace) FBeforeReplace();
-  EndPainting();
-  FBackBuffer = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  FBackBuffer = std::move(note);
   if (FBackBuffer.isNull()) {
-    FBackBuffer = QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    FBackBuffer = QImage(FBaseSize.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     FBackBuffer.fill(ToQColor(FPlainNoteColor));
   }
   FActual = QImage();
@@ -47,6 +35,16 @@ void TNoteCanvas::Replace(const QImage& picture) {
   FOrigin = {};
   FNoteSize = FBaseSize = FBackBuffer.size();
   Replaced();
+}
+
+void TNoteCanvas::Reset(QSize size) {
+  QImage note(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+  note.fill(ToQColor(FPlainNoteColor));
+  ShowWhole(std::move(note));
+}
+
+void TNoteCanvas::Replace(const QImage& picture) {
+  ShowWhole(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 QPoint TNoteCanvas::ClampOrigin(QPoint origin) const {
@@ -72,19 +70,7 @@ void TNoteCanvas::ShowZoomed(float zoom, QSize noteSize, QSize windowSize, QPoin
 }
 
 void TNoteCanvas::ShowActual() {
-  if (FZoomFactor == 1.0f) return;
-  if (FBeforeReplace) FBeforeReplace();
-  EndPainting();
-  FBackBuffer = std::move(FActual);
-  FActual = QImage();
-  if (FBackBuffer.isNull()) {
-    FBackBuffer = QImage(FBaseSize, QImage::Format_ARGB32_Premultiplied);
-    FBackBuffer.fill(ToQColor(FPlainNoteColor));
-  }
-  FZoomFactor = 1.0f;
-  FOrigin = {};
-  FNoteSize = FBaseSize = FBackBuffer.size();
-  Replaced();
+  if (FZoomFactor != 1.0f) ShowWhole(std::move(FActual));
 }
 
 QRegion TNoteCanvas::MoveWindow(QPoint origin) {

@@ -105,6 +105,8 @@ class TNoteCanvas {
   // The window's top-left for a wanted one, within the note.
   QPoint ClampOrigin(QPoint origin) const;
   void Replaced();
+  // The whole note at 100 % becomes BackBuffer (a plain page of the base size for none).
+  void ShowWhole(QImage note);
 
   QImage FBackBuffer;
   QImage FActual;  // while zoomed: the note at 100 %

@@ -26,21 +26,6 @@ constexpr int kAX = 600, kAY = 400, kBX = 1050, kBY = 550;
 
 bool isRed(uint32_t c) { return ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) < 60; }
 
-void click(Display* d, int x, int y, unsigned button = 1) {
-  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(d, button, True, CurrentTime);
-  XTestFakeButtonEvent(d, button, False, CurrentTime);
-  XSync(d, False);
-}
-
-void saveShot(const TShot& s, const QString& name) {
-  const QString folder = qEnvironmentVariable("INKORA_SCREENSHOTS", QDir::tempPath());
-  QImage img(s.Width, s.Height, QImage::Format_RGB32);
-  for (int y = 0; y < s.Height; ++y)
-    for (int x = 0; x < s.Width; ++x) img.setPixel(x, y, 0xFF000000u | s.At(x, y));
-  img.save(QDir(folder).filePath(name));
-}
-
 // The bar's panel (silver, not the board's white) covers this spot.
 bool panelAt(const TShot& s, int x, int y) {
   const uint32_t c = s.At(x, y);

@@ -24,21 +24,6 @@ constexpr int kThumbLeft = kNaviLeft + 25, kThumbTop = kNaviTop + 24;
 constexpr int kA[4] = {300, 300, 700, 500};
 constexpr int kB[4] = {1200, 700, 1600, 900};
 
-void click(Display* d, int x, int y) {
-  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-  XTestFakeButtonEvent(d, 1, True, CurrentTime);
-  XTestFakeButtonEvent(d, 1, False, CurrentTime);
-  XSync(d, False);
-}
-
-void saveShot(const TShot& s, const QString& name) {
-  const QString folder = qEnvironmentVariable("INKORA_SCREENSHOTS", QDir::tempPath());
-  QImage img(s.Width, s.Height, QImage::Format_RGB32);
-  for (int y = 0; y < s.Height; ++y)
-    for (int x = 0; x < s.Width; ++x) img.setPixel(x, y, 0xFF000000u | s.At(x, y));
-  img.save(QDir(folder).filePath(name));
-}
-
 bool naviGrey(const TShot& s, int x, int y) { return (s.At(x, y) & 0xFFFFFF) == 0x575757; }
 
 TEST(BoardX11, ZoomsTo200FromTheBarAndTheNavigatorScrollsTheBoard) {

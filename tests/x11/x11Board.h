@@ -3,6 +3,8 @@
 // reading the screen back from the root window.
 #pragma once
 
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -123,6 +125,23 @@ inline bool inkNear(const TShot& s, double cx, double cy, double radius) {
       if (s.Dark(x, y) && std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= radius) return true;
     }
   return false;
+}
+
+// A click of button at (x, y).
+inline void click(Display* d, int x, int y, unsigned button = 1) {
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(d, button, True, CurrentTime);
+  XTestFakeButtonEvent(d, button, False, CurrentTime);
+  XSync(d, False);
+}
+
+// Keeps a screenshot as name in $INKORA_SCREENSHOTS (the temp folder when unset).
+inline void saveShot(const TShot& s, const QString& name) {
+  const QString folder = qEnvironmentVariable("INKORA_SCREENSHOTS", QDir::tempPath());
+  QImage img(s.Width, s.Height, QImage::Format_RGB32);
+  for (int y = 0; y < s.Height; ++y)
+    for (int x = 0; x < s.Width; ++x) img.setPixel(x, y, 0xFF000000u | s.At(x, y));
+  img.save(QDir(folder).filePath(name));
 }
 
 struct TCoverage {

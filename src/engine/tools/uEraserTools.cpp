@@ -9,30 +9,9 @@ void TObjectEraserTool::Press(const TPointerEvent& e) {
   EraseObjectAt(edit, e.Pos);
 }
 
-void TAreaEraserTool::ShowBand(const TFigureBand& band) {
-  const QRect area = BandArea(FBand) | BandArea(band);
-  FBand = band;
-  if (!area.isEmpty()) C.View.ShowRect(area);
-}
-
-void TAreaEraserTool::Press(const TPointerEvent& e) {
-  FDown = FCur = e.Pos;
-  ShowBand({});
-}
-
-void TAreaEraserTool::Move(const TPointerEvent& e) {
-  FCur = e.Pos;
-  ShowBand({TBandKind::Rectangle, FDown, FCur});
-}
-
-void TAreaEraserTool::Release(const TPointerEvent&) {
-  ShowBand({});
+void TAreaEraserTool::Finished(QPoint down, QPoint shown, QPoint) {
   TEditContext edit = C.Edit();
-  EraseInBand(edit, FDown, FCur);
+  EraseInBand(edit, down, shown);
 }
-
-void TAreaEraserTool::Cancel() { ShowBand({}); }
-
-void TAreaEraserTool::PaintOverlay(QPainter& g, const QRect& area) const { DrawFigureBand(g, FBand, area); }
 
 }  // namespace inkora

@@ -2,8 +2,7 @@
 // area eraser drags a rubber band and erases what it touches at the release.
 #pragma once
 
-#include "engine/tools/uTool.h"
-#include "render/uFigureBand.h"
+#include "engine/tools/uRectBandTool.h"
 
 namespace inkora {
 
@@ -19,27 +18,13 @@ class TObjectEraserTool final : public ITool {
   TToolContext& C;
 };
 
-class TAreaEraserTool final : public ITool {
+class TAreaEraserTool final : public TRectBandTool {
  public:
-  explicit TAreaEraserTool(TToolContext& ctx) : C(ctx) {}
-  void Press(const TPointerEvent& e) override;
-  void Move(const TPointerEvent& e) override;
+  using TRectBandTool::TRectBandTool;
+
+ protected:
   // Erases what the band touches where it was last shown.
-  void Release(const TPointerEvent& e) override;
-  void Cancel() override;
-  TBoardCursor Cursor() const override { return TBoardCursor::Cross; }
-  void PaintOverlay(QPainter& g, const QRect& area) const override;
-
-  const TFigureBand& Band() const { return FBand; }
-
- private:
-  // Shows the band's new area and the one it leaves.
-  void ShowBand(const TFigureBand& band);
-
-  TToolContext& C;
-  QPoint FDown;
-  QPoint FCur;
-  TFigureBand FBand;
+  void Finished(QPoint down, QPoint shown, QPoint released) override;
 };
 
 }  // namespace inkora

@@ -2,28 +2,16 @@
 // release the band is zoomed to fill the board.
 #pragma once
 
-#include "engine/tools/uTool.h"
-#include "render/uFigureBand.h"
+#include "engine/tools/uRectBandTool.h"
 
 namespace inkora {
 
-class TZoomRectTool final : public ITool {
+class TZoomRectTool final : public TRectBandTool {
  public:
-  explicit TZoomRectTool(TToolContext& ctx) : C(ctx) {}
-  void Press(const TPointerEvent& e) override;
-  void Move(const TPointerEvent& e) override;
-  void Release(const TPointerEvent& e) override;
-  void Cancel() override;
-  TBoardCursor Cursor() const override { return TBoardCursor::Cross; }
-  void PaintOverlay(QPainter& g, const QRect& area) const override;
+  using TRectBandTool::TRectBandTool;
 
- private:
-  // Shows the band's new area and the one it leaves.
-  void ShowBand(const TFigureBand& band);
-
-  TToolContext& C;
-  QPoint FDown;
-  TFigureBand FBand;
+ protected:
+  void Finished(QPoint down, QPoint shown, QPoint released) override;
 };
 
 }  // namespace inkora
