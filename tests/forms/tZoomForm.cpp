@@ -86,6 +86,9 @@ TEST_F(ZoomFormTest, TheBarsZoomItemsZoomAndTheScrollBarsAndNavigatorFollow) {
   EXPECT_EQ(hbar()->value(), 120);
   EXPECT_EQ(vbar()->value(), 80);
 
+  // 100 % from 400 %: no navigator, no scroll bars.
+  RunCommand(board(), TCommandId::Zoom7);
+  EXPECT_EQ(form.PaintBox()->size(), form.size() * 4);
   RunCommand(board(), TCommandId::Zoom4);
   EXPECT_EQ(zoom().Factor(), 1.0f);
   EXPECT_EQ(form.Navigator(), nullptr);
