@@ -25,8 +25,8 @@ struct TComposeContext {
   // The target holds the part of a note NoteSize big whose top-left is
   // Origin (the visible window of a zoomed note); areas are in the note's
   // pixels. An empty NoteSize: the target is the whole note.
-  QSize NoteSize;
-  QPoint Origin;
+  QSize NoteSize{};
+  QPoint Origin{};
 };
 
 // The area an object can touch in a target of this size: its scaled, rotated
