@@ -9,6 +9,7 @@
 #include "base/uSysHelpers.h"
 #include "engine/notes/uNoteCollection.h"
 #include "forms/board/uPaintBox.h"
+#include "forms/notes/uNoteList.h"
 #include "forms/overlay/uNavigator.h"
 #include "engine/zoom/uZoom.h"
 #include "forms/shell/uLangForms.h"
@@ -524,6 +525,12 @@ void TfrmCanvas::ShowPopupMenu() {
 
 void TfrmCanvas::ShowError(const QString& message) {
   QMessageBox::warning(this, windowTitle(), message);
+}
+
+void TfrmCanvas::ShowNoteList(TNoteListSession& session) {
+  TfrmNoteList dialog(session, this);
+  dialog.exec();
+  TakeFocusBack();
 }
 
 TModalResult TfrmCanvas::BoardMessageDlg(const QString& text, TMsgDlgType type, uint32_t buttons) {
