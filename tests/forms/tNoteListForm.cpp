@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,9 +155,26 @@ TEST(NoteListBoard, TheBarButtonOpensTheListOfEveryNote) {
   EXPECT_EQ(form.Bar(false)->Button("btnZoom")->x(), button->x() + button->width() + 4);
 
   QStringList seen;
+  QWidget* activeAfterQuestion = nullptr;
+  QString message;
+  std::function<void()> closeBox = [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      message = box->text();
+      box->button(QMessageBox::Ok)->click();
+    } else {
+      QTimer::singleShot(20, closeBox);
+    }
+  };
   std::function<void()> closeList = [&] {
     if (auto* list = qobject_cast<TfrmNoteList*>(QApplication::activeModalWidget())) {
       for (int i = 0; i < list->lv1->count(); ++i) seen << list->lv1->item(i)->text();
+      // Delete with nothing selected: the board's message box, then the list
+      // keeps its place above the board.
+      QTimer::singleShot(0, closeBox);
+      list->btnDel->click();
+      QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr; }, 2000);
+      activeAfterQuestion = QApplication::activeWindow();
+      EXPECT_EQ(activeAfterQuestion, list);
       list->btnClose->click();
     } else {
       QTimer::singleShot(20, closeList);
@@ -165,6 +183,7 @@ TEST(NoteListBoard, TheBarButtonOpensTheListOfEveryNote) {
   QTimer::singleShot(0, closeList);
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(seen, (QStringList{"Note1", "Note2"}));
+  EXPECT_EQ(message, Str("Messages", 123));
   EXPECT_EQ(form.Board().Doc().CurNote(), 2);
 }
 

@@ -596,6 +596,13 @@ QString TfrmCanvas::SaveFileDialog(const TFileDialogRequest& request) {
 // The board takes the keyboard again when a dialog closes, also in sessions
 // without a window manager to hand it back.
 void TfrmCanvas::TakeFocusBack() {
+  // A dialog still open over the board (a question asked from the note
+  // list) keeps the focus and its place above the board.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+    modal->activateWindow();
+    modal->raise();
+    return;
+  }
   activateWindow();
   raise();
 }
