@@ -1,6 +1,7 @@
 // The note list on the 20-note benchmark presentation (1,000 free-pen strokes
 // of 100 samples per note, 1920 x 1080): from the button until the dialog
-// shows, and until every thumbnail is shown. Only the current note has a
+// shows, until the thumbnails it shows without scrolling are there, and
+// until every thumbnail is there. Only the current note has a
 // cache picture after Fill, so the other nineteen are composed on demand
 // (arg 0); with every cache picture in place they are only read and scaled
 // (arg 1).
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QSet>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +48,7 @@ void BM_NoteList(benchmark::State& state) {
   const bool cached = state.range(0) != 0;
   const TBoardParts parts{board.Doc(),    board.Tools(),     board.Clock(), board.Settings(),
                           board.Canvas(), board.Selection(), board.View(),  board.Prompts()};
-  double openMs = 0, allMs = 0;
+  double openMs = 0, firstMs = 0, allMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     board.Notes().StoreNoteCache(board.Doc().CurNote());
@@ -70,14 +72,27 @@ void BM_NoteList(benchmark::State& state) {
     dialog.show();
     QCoreApplication::processEvents();
     const double open = double(clock.nsecsElapsed()) / 1e6;
-    while (dialog.ThumbnailsPending() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The items the dialog shows without scrolling.
+    QSet<int> visible;
+    for (int i = 0; i < dialog.lv1->count(); ++i)
+      if (dialog.lv1->visualItemRect(dialog.lv1->item(i)).intersects(dialog.lv1->viewport()->rect())) visible << i;
+    double firstScreen = visible.isEmpty() ? open : 0;
+    // Sleep until the last thumbnail arrives, leaving the cores to the workers.
+    QEventLoop wait;
+    QObject::connect(&session.Thumbnails(), &TNoteThumbnails::Ready, &wait, [&](int index) {
+      if (visible.remove(index) && visible.isEmpty()) firstScreen = double(clock.nsecsElapsed()) / 1e6;
+      if (dialog.ThumbnailsPending() == 0) wait.quit();
+    });
+    if (dialog.ThumbnailsPending() > 0) wait.exec();
     dialog.repaint();
     const double all = double(clock.nsecsElapsed()) / 1e6;
     openMs += open;
+    firstMs += firstScreen;
     allMs += all;
     state.SetIterationTime(all / 1e3);
   }
   state.counters["open_ms"] = benchmark::Counter(openMs, benchmark::Counter::kAvgIterations);
+  state.counters["first_screen_ms"] = benchmark::Counter(firstMs, benchmark::Counter::kAvgIterations);
   state.counters["all_thumbnails_ms"] = benchmark::Counter(allMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_NoteList)->ArgName("cached")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
