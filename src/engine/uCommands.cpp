@@ -1,6 +1,7 @@
 #include "engine/uCommands.h"
 
 #include "engine/notes/uNoteCollection.h"
+#include "engine/notes/uNoteList.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/editing/uClipboard.h"
 #include "engine/tools/uToolChoice.h"
@@ -111,6 +112,12 @@ void zoomClick(TBoard& b) {
 template <int Code>
 bool toolChecked(const TBoard& b) {
   return b.Tools().CurTool() == Code;
+}
+
+void noteList(TBoard& b) {
+  ShowNoteList(TBoardParts{b.Doc(), b.Tools(), b.Clock(), b.Settings(), b.Canvas(), b.Selection(), b.View(),
+                           b.Prompts()},
+               b.Notes(), b.Project());
 }
 
 using P = TPopupPlace;
@@ -289,6 +296,8 @@ const TCommand kCommands[] = {
      moveSelection<0, -kNudgeFar>, selectionToMove, nullptr},
     {TCommandId::MoveDownFar, "keyMoveDownFar", "Inkora", 32, 0, "", K::UnknownKey, "Shift+Down", 0, 0, P::None,
      true, moveSelection<0, kNudgeFar>, selectionToMove, nullptr},
+    {TCommandId::NoteList, "btnPaperList", "Hint", 0, 937, "PaperList", K::UnknownKey, "", 0, 0, P::None, false,
+     noteList, nullptr, nullptr},
 };
 
 }  // namespace

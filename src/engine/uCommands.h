@@ -91,6 +91,7 @@ enum class TCommandId {
   MoveRightFar,
   MoveUpFar,
   MoveDownFar,
+  NoteList,
 };
 
 // A command's place in the popup menu: none, an item, an item after a

@@ -199,15 +199,27 @@ void TDocument::DeleteNotes(std::span<const int> notes) {
   std::vector<bool> gone(size_t(count) + 1, false);
   for (int n : notes)
     if (n >= 1 && n <= count) gone[size_t(n)] = true;
-  std::vector<int> newNumber(size_t(count) + 1, 0);
+  // shift[n]: how many deleted notes stand before note n. Every object of a
+  // later note moves down by that many, deleted ones too, so an object erased
+  // earlier still belongs to the note it was drawn on; the objects of a
+  // deleted note are marked deleted and take the number it had when it went
+  // (the notes go one after another, first to last).
+  std::vector<int> shift(size_t(count) + 1, 0);
   QStringList keys, caches;
-  for (int n = 1; n <= count; ++n) {
-    if (gone[size_t(n)]) continue;
+  for (int n = 1, before = 0; n <= count; ++n) {
+    shift[size_t(n)] = before;
+    if (gone[size_t(n)]) {
+      ++before;
+      continue;
+    }
     keys << FNoteIndex[n - 1];
     if (n <= FCacheIndex.size()) caches << FCacheIndex[n - 1];
-    newNumber[size_t(n)] = int(keys.size());
   }
-  RenumberNotes(newNumber);
+  for (TDrawObj& o : FObjList) {
+    if (o.NoteNo < 1 || o.NoteNo > count) continue;
+    if (gone[size_t(o.NoteNo)]) o.Deleted = 1;
+    o.NoteNo -= shift[size_t(o.NoteNo)];
+  }
   FNoteIndex = keys;
   FCacheIndex = caches;
   Announce(TChangeKind::NotesDeleted, {}, 0, {});

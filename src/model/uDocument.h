@@ -135,8 +135,10 @@ class TDocument final : public QObject {
   void InsertNote(int at, const QString& key);
   // Note n (1-based) gets a new background key.
   void SetNoteBackground(int n, const QString& key);
-  // Deletes these notes (1-based): their objects are marked deleted and keep
-  // their number, the objects of later notes are renumbered.
+  // Deletes these notes (1-based): their objects are marked deleted, and the
+  // objects of later notes (deleted ones too) move down past the notes gone.
+  // A deleted note's objects take the number the note had when it went, the
+  // notes going first to last.
   void DeleteNotes(std::span<const int> notes);
   // The notes in this new order: order[i] is the old number (1-based) of the
   // note that becomes note i + 1. Objects follow their notes; deleted objects

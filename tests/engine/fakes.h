@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <deque>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,13 @@ struct TRecordingHost final : IBoardView, IUserPrompts {
   void ShowProgress(const QString& status) override { ProgressTexts.push_back(status); }
   void SetProgress(int position, int maximum) override { ProgressSteps.emplace_back(position, maximum); }
   void CloseProgress() override { ++ProgressClosed; }
+  // What the teacher does in the note list dialog; nothing: it is closed.
+  std::function<void(TNoteListSession&)> NoteListScript;
+  int NoteListShown = 0;
+  void ShowNoteList(TNoteListSession& session) override {
+    ++NoteListShown;
+    if (NoteListScript) NoteListScript(session);
+  }
 };
 
 // A display made of one picture.

@@ -204,8 +204,9 @@ TEST_F(CommandTest, EveryCommandIsNamedOnceAndHasItsTextInTheLanguageTable) {
     if (c.HintKey) {
       EXPECT_FALSE(Str(c.Section, c.HintKey).isEmpty()) << c.Name;
     }
-    // A command is reached by its keys, its popup item or its tool-bar button.
-    EXPECT_TRUE(c.Popup != TPopupPlace::None || !CommandKeys(c).isEmpty() || c.Group != 0) << c.Name;
+    // A command is reached by its keys, its popup item or its tool-bar button
+    // (in a group, or a button of its own with its picture).
+    EXPECT_TRUE(c.Popup != TPopupPlace::None || !CommandKeys(c).isEmpty() || c.Group != 0 || *c.Picture) << c.Name;
   }
   EXPECT_EQ(FindCommand("mnuNothing"), nullptr);
 }

@@ -202,16 +202,21 @@ TEST(Document, NotesCarryTheirObjectsWhenInsertedDeletedOrReordered) {
     EXPECT_EQ(d.NoteIndex(), (QStringList{"c.bmp", "a.bmp", "n.bmp", "b.bmp"}));
   }
 
-  // Notes 1 and 4 deleted: their objects are marked deleted and keep their
-  // number; the objects of the other notes are renumbered.
+  // An object erased on note 3 before the notes go.
+  const int32_t erased = d.AppendObject(objectOnNote(3));
+  d.MarkDeleted(std::span(&erased, 1));
+
+  // Notes 1 and 4 deleted: their objects are marked deleted and take the
+  // number their note had when it went (4 became 3 once note 1 was gone);
+  // the objects of the other notes are renumbered, the erased one too.
   const int gone[] = {1, 4};
   d.DeleteNotes(gone);
   EXPECT_EQ(d.NoteIndex(), (QStringList{"a.bmp", "n.bmp"}));
   EXPECT_EQ(d.CacheIndex(), (QStringList{"ca.bmp", "cn.bmp"}));
-  EXPECT_EQ(notesOf(d), (std::vector<int>{1, 4, 1, 4}));
+  EXPECT_EQ(notesOf(d), (std::vector<int>{1, 3, 1, 3, 2}));
   std::vector<bool> deleted;
   for (const TDrawObj& o : d.ObjList()) deleted.push_back(o.Deleted);
-  EXPECT_EQ(deleted, (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(deleted, (std::vector<bool>{false, true, true, true, true}));
 }
 
 TEST(Document, ATouchModifiesThePresentationAndEnablesBothSaveItems) {

@@ -12,9 +12,10 @@ namespace inkora::x11test {
 namespace {
 
 // The bottom bar on a 1920 x 1080 screen: its buttons 36 high, the zoom
-// arrow after the select group; the zoom items rise from the bar.
+// arrow after the select group and the note-list button; the zoom items
+// rise from the bar.
 constexpr int kBarTop = 1080 - 45, kButtonY = kBarTop + 22;
-constexpr int kZoomArrowX = 610, kItemX = 625;
+constexpr int kZoomArrowX = 654, kItemX = 669;
 constexpr int itemY(int k) { return kBarTop - 4 - (k - 1) * 36 - 18; }
 constexpr int kItem200 = 5;
 // The navigator above the bar at the right, its 160 x 90 thumbnail centred in it.

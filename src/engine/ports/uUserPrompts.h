@@ -13,6 +13,8 @@
 
 namespace inkora {
 
+class TNoteListSession;
+
 // Message boxes: the icon and the button set, and the button that closed it.
 enum class TMsgDlgType { Warning, Error, Information, Confirmation };
 enum TMsgDlgButton : uint32_t { mbYes = 1u << 0, mbNo = 1u << 1, mbOK = 1u << 2, mbCancel = 1u << 3 };
@@ -53,6 +55,8 @@ class IUserPrompts {
   virtual void ShowProgress(const QString& /*status*/) {}
   virtual void SetProgress(int /*position*/, int /*maximum*/) {}
   virtual void CloseProgress() {}
+  // The note list dialog, modal, driving session; returns once it is closed.
+  virtual void ShowNoteList(TNoteListSession& /*session*/) {}
 };
 
 }  // namespace inkora

@@ -9,6 +9,7 @@
 #include "base/uSysHelpers.h"
 #include "engine/notes/uNoteCollection.h"
 #include "forms/board/uPaintBox.h"
+#include "forms/notes/uNoteList.h"
 #include "forms/overlay/uNavigator.h"
 #include "engine/zoom/uZoom.h"
 #include "forms/shell/uLangForms.h"
@@ -526,6 +527,12 @@ void TfrmCanvas::ShowError(const QString& message) {
   QMessageBox::warning(this, windowTitle(), message);
 }
 
+void TfrmCanvas::ShowNoteList(TNoteListSession& session) {
+  TfrmNoteList dialog(session, this);
+  dialog.exec();
+  TakeFocusBack();
+}
+
 TModalResult TfrmCanvas::BoardMessageDlg(const QString& text, TMsgDlgType type, uint32_t buttons) {
   QMessageBox box(this);
   box.setWindowTitle(windowTitle());
@@ -589,6 +596,13 @@ QString TfrmCanvas::SaveFileDialog(const TFileDialogRequest& request) {
 // The board takes the keyboard again when a dialog closes, also in sessions
 // without a window manager to hand it back.
 void TfrmCanvas::TakeFocusBack() {
+  // A dialog still open over the board (a question asked from the note
+  // list) keeps the focus and its place above the board.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+    modal->activateWindow();
+    modal->raise();
+    return;
+  }
   activateWindow();
   raise();
 }

@@ -96,6 +96,7 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   void SetProgress(int position, int maximum) override;
   void CloseProgress() override;
   void RaiseToolWindows() override;
+  void ShowNoteList(TNoteListSession& session) override;
 
   // Paint-box events, in paint-box coordinates.
   void pbPaint(QPainter& painter, const QRect& logicalRect);

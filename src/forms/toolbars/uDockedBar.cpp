@@ -56,7 +56,7 @@ TDockedBar::TDockedBar(TBoard& board, bool vertical, TfrmMenu& subToolbar, TfrmP
   setObjectName(vertical ? "pnlLeftRight" : "pnlTopBottom");
   const QString lr = vertical ? "LR" : "";
   // The buttons in bar order. Buttons of features still to come (window
-  // mode, note list, recording) are left out rather than shown dead.
+  // mode, recording) are left out rather than shown dead.
   AddButton("btnPaper" + lr, tgNotes);
   AddButton("btnNoteUp" + lr, -tgNotes);
   AddButton("btnColor" + lr, tgColors);
@@ -72,6 +72,7 @@ TDockedBar::TDockedBar(TBoard& board, bool vertical, TfrmMenu& subToolbar, TfrmP
   AddButton("btnNext" + lr, 0);
   AddButton("btnSelect" + lr, tgSelect);
   AddButton("btnSelUp" + lr, -tgSelect);
+  AddButton("btnPaperList" + lr, 0);
   AddButton("btnZoom" + lr, tgZoom);
   AddButton("btnZoomUp" + lr, -tgZoom);
 
@@ -83,6 +84,8 @@ TDockedBar::TDockedBar(TBoard& board, bool vertical, TfrmMenu& subToolbar, TfrmP
   // Previous and next act on the release, as clicks do.
   connect(Button("btnPrev" + lr), &QAbstractButton::clicked, this, [this] { RunCommand(FBoard, TCommandId::PrevNote); });
   connect(Button("btnNext" + lr), &QAbstractButton::clicked, this, [this] { RunCommand(FBoard, TCommandId::NextNote); });
+  connect(Button("btnPaperList" + lr), &QAbstractButton::clicked, this,
+          [this] { RunCommand(FBoard, TCommandId::NoteList); });
 
   FHold.setSingleShot(true);
   FHold.setInterval(kHoldMs);
@@ -126,7 +129,7 @@ void TDockedBar::LayOut() {
   const char* order[] = {"btnPaper",  "btnNoteUp",   "btnColor",  "btnColorUp", "btnWidth",
                          "btnPenWidthUp", "btnPenTrans", "btnFigure", "btnFigureUp", "btnEraser",
                          "btnEraserUp", "btnPrev",   "btnNext",   "btnSelect",  "btnSelUp",
-                         "btnZoom",     "btnZoomUp"};
+                         "btnPaperList", "btnZoom",  "btnZoomUp"};
   FLogo = FVertical ? QRect(1, 2, kLogoV, kLogoHeightV) : QRect(2, 0, kLogoH, kLogoHeightH);
   int at = FVertical ? 74 : 103;
   for (size_t i = 0; i < std::size(order); ++i) {
@@ -203,6 +206,8 @@ void TDockedBar::Refresh() {
     b->setEnabled(CommandEnabled(FBoard, CommandOf(id)));
     b->setToolTip(hintOf(id));
   }
+  Button("btnPaperList" + lr)->SetPictures(TButtonPictures::Of("PaperList"));
+  Button("btnPaperList" + lr)->setToolTip(hintOf(TCommandId::NoteList));
   const QString edge = edgeSet(pos);
   for (const char* arrow : {"btnNoteUp", "btnColorUp", "btnPenWidthUp", "btnFigureUp", "btnEraserUp", "btnSelUp", "btnZoomUp"})
     Button(arrow + lr)->SetPictures({edge, edge + "_over", edge + "_up", edge + "_down", {}});

@@ -1,0 +1,191 @@
+// The note list dialog: it opens at once with blank frames that fill in as
+// thumbnails arrive, deletes and moves notes as the teacher answers, hides
+// what a recording forbids, and opens from the bar's button.
+#include "../engine/fakes.h"
+#include "engine/notes/uNoteCollection.h"
+#include "engine/notes/uNoteList.h"
+#include "engine/notes/uProjectCommands.h"
+#include "forms/board/uCanvas.h"
+#include "forms/notes/uNoteList.h"
+#include "forms/toolbars/uDockedBar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace inkora {
+namespace {
+
+using R = TModalResult;
+
+class NoteListFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board.SetBoardSize({320, 240});
+    board.Canvas().SetFormSize({320, 240});
+    board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("base")));
+    ASSERT_TRUE(board.Project().ResetProject());
+    for (int n = 1; n <= 5; ++n) {
+      if (n > 1) ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+      const int y = 20 + 40 * n;
+      board.Tools().SetPenWidth(6);
+      board.pbMouseDown(TMouseButton::Left, ssLeft, 40, y);
+      board.pbMouseMove(ssLeft, 160, y);
+      board.pbMouseUp(TMouseButton::Left, 0, 280, y);
+    }
+    board.Notes().StoreNoteCache(5);
+    session = std::make_unique<TNoteListSession>(parts, board.Notes(), board.Project());
+  }
+
+  QStringList Captions(const TfrmNoteList& f) const {
+    QStringList c;
+    for (int i = 0; i < f.lv1->count(); ++i) c << f.lv1->item(i)->text();
+    return c;
+  }
+  static QImage Icon(const TfrmNoteList& f, int i) {
+    return f.lv1->item(i)->icon().pixmap(kNoteThumbSize).toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  static QPoint Center(const TfrmNoteList& f, int i) { return f.lv1->visualItemRect(f.lv1->item(i)).center(); }
+
+  QTemporaryDir dir;
+  test::TBoardRig rig;
+  TBoard& board = rig.board;
+  test::TRecordingHost& host = rig.host;
+  const TDocument& doc = board.Doc();
+  TBoardParts parts{board.Doc(),    board.Tools(),     board.Clock(), board.Settings(),
+                    board.Canvas(), board.Selection(), board.View(),  board.Prompts()};
+  std::unique_ptr<TNoteListSession> session;
+};
+
+TEST_F(NoteListFormTest, OpensAtOnceAndComposesMissingThumbnails) {
+  const QString cache = doc.CacheFolder() + doc.CacheIndex()[1];
+  ASSERT_TRUE(QFile::remove(cache));
+  TfrmNoteList f(*session);
+  EXPECT_EQ(Captions(f), (QStringList{"Note1", "Note2", "Note3", "Note4", "Note5"}));
+  EXPECT_EQ(f.size(), QSize(771, 645));
+  EXPECT_EQ(f.windowTitle(), Str("Note List", 500));
+  EXPECT_EQ(f.btnDel->text(), Str("Note List", 501));
+  EXPECT_EQ(f.btnClose->text(), Str("Common", 4));
+  EXPECT_EQ(f.btnDel->geometry(), QRect(604, 612, 75, 25));
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  EXPECT_TRUE(f.btnDel->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.ThumbnailsPending() == 0; }, 10000));
+  EXPECT_TRUE(QFileInfo::exists(cache));
+  // Note 2's stroke (y = 100 of 240) shows in its framed thumbnail.
+  const QImage two = Icon(f, 1);
+  EXPECT_EQ(two.pixel(0, 0), qRgb(0, 0, 0));
+  EXPECT_NE(two.pixel(160, 100), two.pixel(160, 10));
+  EXPECT_EQ(two, NoteThumbnail(doc, 2, cache, rig.settings, {320, 240}));
+}
+
+TEST_F(NoteListFormTest, DeleteRecaptionsAndADropMovesTheThumbnail) {
+  TfrmNoteList f(*session);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.ThumbnailsPending() == 0; }, 10000));
+  const QImage third = Icon(f, 2), fifth = Icon(f, 4);
+
+  f.lv1->item(1)->setSelected(true);
+  f.lv1->item(3)->setSelected(true);
+  host.Answers = {R::Yes};
+  QTest::mouseClick(f.btnDel, Qt::LeftButton);
+  EXPECT_EQ(Captions(f), (QStringList{"Note 1", "Note 2", "Note 3"}));
+  EXPECT_EQ(Icon(f, 2), fifth);
+  EXPECT_EQ(doc.NoteCount(), 3);
+  EXPECT_TRUE(f.isVisible());
+
+  // Onto itself: refused, nothing asked; onto note 3: moved there.
+  EXPECT_FALSE(f.lv1DragOver(0, Center(f, 0)));
+  f.lv1DragDrop(0, Center(f, 0));
+  EXPECT_EQ(host.Questions.size(), 1u);
+  EXPECT_TRUE(f.lv1DragOver(0, Center(f, 2)));
+  const QImage first = Icon(f, 0);
+  host.Answers = {R::Yes};
+  f.lv1DragDrop(0, Center(f, 2));
+  EXPECT_EQ(host.Questions.back(), Str("Messages", 146));
+  EXPECT_EQ(Captions(f), (QStringList{"Note1", "Note2", "Note3"}));
+  EXPECT_EQ(Icon(f, 0), third);
+  EXPECT_EQ(Icon(f, 2), first);
+  EXPECT_EQ(f.lv1->currentRow(), 2);
+  EXPECT_TRUE(f.lv1->item(2)->isSelected());
+}
+
+TEST_F(NoteListFormTest, WhileRecordingDeleteIsHiddenAndDropsRefusedButDoubleClickJumps) {
+  board.Clock().SetRecState(rsRecording);
+  TfrmNoteList f(*session);
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  EXPECT_FALSE(f.btnDel->isVisible());
+  EXPECT_FALSE(f.lv1DragOver(0, Center(f, 2)));
+  f.lv1DragDrop(0, Center(f, 2));
+  EXPECT_TRUE(host.Questions.empty());
+  QTest::mouseClick(f.lv1->viewport(), Qt::LeftButton, {}, Center(f, 1));
+  QTest::mouseDClick(f.lv1->viewport(), Qt::LeftButton, {}, Center(f, 1));
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(doc.CurNote(), 2);
+}
+
+TEST(NoteListBoard, TheBarButtonOpensTheListOfEveryNote) {
+  TSettings settings;
+  TfrmCanvas form{settings};
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.SetToolbarPos(1);
+  QTemporaryDir dir;
+  form.Board().Project().Folders = TWorkFolders(dir.path() + "/");
+  ASSERT_TRUE(form.Board().Project().ResetProject());
+  ASSERT_TRUE(form.Board().Notes().NewNote(pkPlainNote));
+  TImageButton* button = form.Bar(false)->Button("btnPaperList");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->toolTip(), Str("Hint", 937));
+  // The zoom group follows the button.
+  EXPECT_EQ(form.Bar(false)->Button("btnZoom")->x(), button->x() + button->width() + 4);
+
+  QStringList seen;
+  QWidget* activeAfterQuestion = nullptr;
+  QString message;
+  std::function<void()> closeBox = [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      message = box->text();
+      box->button(QMessageBox::Ok)->click();
+    } else {
+      QTimer::singleShot(20, closeBox);
+    }
+  };
+  std::function<void()> closeList = [&] {
+    if (auto* list = qobject_cast<TfrmNoteList*>(QApplication::activeModalWidget())) {
+      for (int i = 0; i < list->lv1->count(); ++i) seen << list->lv1->item(i)->text();
+      // Delete with nothing selected: the board's message box, then the list
+      // keeps its place above the board.
+      QTimer::singleShot(0, closeBox);
+      list->btnDel->click();
+      QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr; }, 2000);
+      activeAfterQuestion = QApplication::activeWindow();
+      EXPECT_EQ(activeAfterQuestion, list);
+      list->btnClose->click();
+    } else {
+      QTimer::singleShot(20, closeList);
+    }
+  };
+  QTimer::singleShot(0, closeList);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(seen, (QStringList{"Note1", "Note2"}));
+  EXPECT_EQ(message, Str("Messages", 123));
+  EXPECT_EQ(form.Board().Doc().CurNote(), 2);
+}
+
+}  // namespace
+}  // namespace inkora
