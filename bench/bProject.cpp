@@ -3,10 +3,12 @@
 // by --notes=N --strokes=M --samples=K) is made once into a temporary folder;
 // then it is saved by WriteProject, and opened by ReadProject into a fresh
 // board until ReadProject returns with note 1 shown; and every note is
-// written as a PNG picture, as `inkora --export-notes` does.
+// written as a PNG picture, or all into one PDF, as `inkora --export-notes`
+// does.
 #include "uBenchPresentation.h"
 
 #include "engine/exchange/uNoteImages.h"
+#include "engine/exchange/uNotePdf.h"
 #include "engine/notes/uProjectCommands.h"
 #include "formats/uProject.h"
 
@@ -105,6 +107,38 @@ void BM_ExportNotesPng(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExportNotesPng)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+
+// The same presentation into one PDF, a page per note drawn from its
+// objects: the work of `inkora --export-notes FILE --format pdf`.
+void BM_ExportNotesPdf(benchmark::State& state) {
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto bench = std::make_unique<TBenchBoard>();
+    QTemporaryDir out(gOutFolder + "/export-XXXXXX");
+    state.ResumeTiming();
+    const TArchiveResult opened = bench->Board().Project().ReadProject(gProject, false);
+    const TDocument& doc = bench->Board().Doc();
+    const TNoteExport done = opened.Ok ? WriteNotesPdf(doc, bench->Board().Settings(), kBenchBoardSize,
+                                                       out.filePath("noname.pdf"), 1, doc.NoteCount())
+                                       : TNoteExport{};
+    state.PauseTiming();
+    if (!opened.Ok || !done.Ok) {
+      state.SkipWithError(qPrintable(opened.Ok ? done.Message : opened.Message));
+      break;
+    }
+    bytes = QFileInfo(out.filePath("noname.pdf")).size();
+    bench.reset();
+    state.ResumeTiming();
+  }
+  state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_ExportNotesPdf)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

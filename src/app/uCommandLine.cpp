@@ -1,6 +1,7 @@
 #include "app/uCommandLine.h"
 
 #include "engine/exchange/uNoteImages.h"
+#include "engine/exchange/uNotePdf.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/uBoard.h"
 #include "formats/uProjectSummary.h"
@@ -104,10 +105,11 @@ int RunCommandLineTask(int argc, char* argv[]) {
   const QCommandLineOption help({"h", "help"}, "Show these options.");
   const QCommandLineOption version({"v", "version"}, "Show the program's version.");
   const QCommandLineOption exportNotes("export-notes", "Write every note of the project FILE as a picture.", "FILE");
-  const QCommandLineOption format("format", "Picture format of --export-notes: png, jpg or bmp (default png).",
+  const QCommandLineOption format("format", "Format of --export-notes: png, jpg or bmp pictures, one per note, or pdf:\n"
+                                  "every note on a landscape page of one file NAME.pdf (default png).",
                                   "FORMAT", "png");
   const QCommandLineOption outDir("out", "Folder for the pictures of --export-notes (made when missing).", "DIR");
-  const QCommandLineOption base("base", "Base name of the pictures: NAME001.png, NAME002.png, ... (default noname).",
+  const QCommandLineOption base("base", "Base name of the files: NAME001.png, NAME002.png, ... or NAME.pdf (default noname).",
                                 "NAME", "noname");
   const QCommandLineOption info("info", "Print a summary of the project FILE as JSON.", "FILE");
   parser.addOptions({help, version, exportNotes, format, outDir, base, info});
@@ -142,8 +144,8 @@ int RunCommandLineTask(int argc, char* argv[]) {
   }
 
   const QString fmt = parser.value(format).toLower();
-  if (fmt != "png" && fmt != "jpg" && fmt != "bmp")
-    return usage(QStringLiteral("the format must be png, jpg or bmp, not \"%1\".").arg(parser.value(format)));
+  if (fmt != "png" && fmt != "jpg" && fmt != "bmp" && fmt != "pdf")
+    return usage(QStringLiteral("the format must be png, jpg, bmp or pdf, not \"%1\".").arg(parser.value(format)));
   if (!parser.isSet(outDir)) return usage(QStringLiteral("--export-notes needs --out DIR."));
   const QString name = parser.value(base);
   if (name.isEmpty() || !IsBareFileName(name + "001." + fmt))
@@ -153,7 +155,17 @@ int RunCommandLineTask(int argc, char* argv[]) {
     return 1;
   }
   project.UseProjectLogo();
-  const TNoteExport done = ExportNotePictures(project.Board.Doc(), project.Settings, project.Board.Canvas().NoteSize(), parser.value(outDir), name, "." + fmt);
+  const TDocument& doc = project.Board.Doc();
+  const QSize fallback = project.Board.Canvas().NoteSize();
+  TNoteExport done;
+  if (fmt != "pdf") {
+    done = ExportNotePictures(doc, project.Settings, fallback, parser.value(outDir), name, "." + fmt);
+  } else if (QDir().mkpath(parser.value(outDir))) {
+    done = WriteNotesPdf(doc, project.Settings, fallback, QDir(parser.value(outDir)).filePath(name + ".pdf"), 1,
+                         doc.NoteCount());
+  } else {
+    done.Message = QStringLiteral("Cannot create the folder %1.").arg(parser.value(outDir));
+  }
   if (!done.Ok) {
     err << "inkora: " << done.Message << "\n";
     return 1;

@@ -350,6 +350,8 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 31, "Move the selection 10 pixels up", true},
     {"Inkora", 32, "Move the selection 10 pixels down", true},
     {"Inkora", 33, "All", true},
+    {"Inkora", 34, "Select Directory", true},
+    {"Inkora", 35, "PDF", true},
 };
 
 struct TLocaleRow {

@@ -1,5 +1,6 @@
 #include "engine/uCommands.h"
 
+#include "engine/exchange/uSaveNotes.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uNoteList.h"
 #include "engine/notes/uProjectCommands.h"
@@ -154,6 +155,9 @@ const TCommand kCommands[] = {
     // Some desktops give Save as no key; Ctrl+Shift+S is what users expect.
     {TCommandId::SaveAs, "mnuSaveas", "Menu", 803, 0, "", K::SaveAs, "Ctrl+Shift+S", 0, 0, P::None, false,
      [](TBoard& b) { b.Project().SaveAs(); }, notRecording, nullptr},
+    // Ctrl+E exports the notes as pictures or a PDF.
+    {TCommandId::SaveNote, "mnuSaveNote", "Menu", 804, 0, "", K::UnknownKey, "Ctrl+E", 0, 0, P::None, false,
+     SaveNotesAsImages, notRecording, nullptr},
     // Ctrl+Q closes the board, as every desktop program does.
     {TCommandId::Close, "mnuClose", "Menu", 811, 0, "", K::Quit, "Ctrl+Q", 0, 0, P::None, false,
      [](TBoard& b) { b.RequestClose(); }, nullptr, nullptr},

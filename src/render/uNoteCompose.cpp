@@ -253,6 +253,26 @@ QRect CompositeObjectsOnTop(QImage& target, const TDocument& model, int note, co
   return area;
 }
 
+QImage NoteBackgroundPicture(const TDocument& doc, int n, QString* why) {
+  return noteBackground(doc, n, doc.WorkFolder(), why);
+}
+
+void PaintNote(QPainter& g, const TDocument& doc, int n, const TSettings& settings, QSize noteSize,
+               const QImage& background) {
+  if (n < 1 || n > doc.NoteCount() || noteSize.isEmpty()) return;
+  g.save();
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setRenderHint(QPainter::SmoothPixmapTransform);
+  g.setClipRect(QRect(QPoint(0, 0), noteSize), Qt::IntersectClip);
+  drawBackground(g, noteSize, background, 1.0f);
+  TSmoothPen smoother;
+  for (const TDrawObj& o : doc.ObjList())
+    if (o.Kind != okNoteBackground && o.NoteNo == n && !o.Deleted)
+      DrawObject(g, doc, o, noteSize, doc.WorkFolder(), smoother);
+  drawLogo(g, noteSize, loadLogo(settings), settings);
+  g.restore();
+}
+
 QRect FitNoteBackground(QSize picture, float zoom, QSize target) {
   const int iw = RoundEven(picture.width() * double(zoom));
   const int ih = RoundEven(picture.height() * double(zoom));

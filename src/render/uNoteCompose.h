@@ -61,6 +61,16 @@ void CompositeNoteArea(QImage& target, const TDocument& model, int note, const T
 QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings, QSize fallbackSize,
                           int bands = 0, QString* error = nullptr);
 
+// The background picture of note n (1-based) from the work folder, null
+// when it cannot be read (why, when given, says so).
+QImage NoteBackgroundPicture(const TDocument& doc, int n, QString* why = nullptr);
+// Note n drawn by the painter into the rectangle (0, 0, noteSize) of its
+// current transform, on any device (a PDF page, a printer): white, the
+// background picture fitted as a picture, every object from its geometry
+// (strokes and figures stay paths) and the logo, clipped to the note.
+void PaintNote(QPainter& g, const TDocument& doc, int n, const TSettings& settings, QSize noteSize,
+               const QImage& background);
+
 // A note background: white, then the picture named key in the work folder
 // at its size times the zoom, fitted into the target and centred.
 void DrawNoteBackground(QPainter& g, QSize target, const QString& key, const TComposeContext& ctx);

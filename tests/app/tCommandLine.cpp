@@ -4,6 +4,7 @@
 #include "engine/notes/uProjectCommands.h"
 #include "engine/uBoard.h"
 #include "../support/testFiles.h"
+#include "../support/pdfTools.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,6 +95,23 @@ TEST_F(CommandLineTest, ExportWritesEveryNoteWithItsObjectsAndLogo) {
   }
 }
 
+TEST_F(CommandLineTest, PdfExportPutsEveryNoteOnALandscapePageOfOneFile) {
+  const QString out = dir.filePath("pdf/new");  // made by the export
+  const TRun r = RunProgram({"--export-notes", project, "--format", "pdf", "--out", out, "--base", "lesson"});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{"lesson.pdf"});
+  EXPECT_EQ(r.Out.trimmed(), out + "/lesson.pdf");
+  const test::TPdfInfo info = test::PdfInfo(out + "/lesson.pdf");
+  EXPECT_EQ(info.Pages, 2);
+  EXPECT_GT(info.PageSize.width(), info.PageSize.height());
+  // Note 2's stroke (y 150 of 240) on page 2 and not on page 1: the 320 x 240
+  // note fills the page's height inside 10 mm margins.
+  const double margin = 10 / 25.4 * 72, scale = (info.PageSize.height() - 2 * margin) / 240;
+  const QPoint stroke(int((info.PageSize.width() - 320 * scale) / 2 + 100 * scale), int(margin + 150 * scale));
+  EXPECT_TRUE(test::IsDark(test::PdfPage(out + "/lesson.pdf", 2, 72).pixel(stroke)));
+  EXPECT_FALSE(test::IsDark(test::PdfPage(out + "/lesson.pdf", 1, 72).pixel(stroke)));
+}
+
 TEST_F(CommandLineTest, InfoSummarisesTheProject) {
   const TRun r = RunProgram({"--info", project});
   ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
@@ -126,7 +144,7 @@ TEST_F(CommandLineTest, BadFilesAndArgumentsGiveAMessageAndAnExitCode) {
       {{"--info", dir.filePath("missing.ikp")}, 1, "no such file"},
       {{"--info", dir.filePath("junk.ikp")}, 1, "junk.ikp cannot be opened"},
       {{"--export-notes", dir.filePath("junk.ikp"), "--out", dir.filePath("o")}, 1, "junk.ikp cannot be opened"},
-      {{"--export-notes", project, "--format", "gif", "--out", dir.filePath("o")}, 2, "png, jpg or bmp"},
+      {{"--export-notes", project, "--format", "gif", "--out", dir.filePath("o")}, 2, "png, jpg, bmp or pdf"},
       {{"--export-notes", project}, 2, "--out"},
       {{"--export-notes", project, "--out", dir.filePath("o"), "--base", "../up"}, 2, "base name"},
       {{"--info", project, "--export-notes", project}, 2, "either"},

@@ -59,7 +59,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 333u);
+  EXPECT_EQ(LangEntries().size(), 335u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {
@@ -145,7 +145,7 @@ TEST(LangStrings, MissingFileGivesTheEnglishDefaults) {
       {"Messages", 113, ""},
       {"Menu", 103, ""},
       {"Inkora", 24, "Deselect"},
-      {"Inkora", 34, ""},
+      {"Inkora", 36, ""},
       {"NoSuchSection", 1, ""},
   };
   for (const auto& [section, key, text] : texts) EXPECT_EQ(lang.Text(section, key), text) << key;
@@ -276,7 +276,7 @@ QStringList Placeholders(const QString& text) {
 // language or listed in sameAsEnglish) and keep the placeholders of its
 // default, each as often.
 QStringList TranslationFaults(const TLang& lang, bool english, const QSet<QString>& sameAsEnglish) {
-  const QSet<QString> neutral = {"BMP", "PNG", "JPG", "100%", "200%", "300%", "400%"};
+  const QSet<QString> neutral = {"BMP", "PNG", "JPG", "PDF", "100%", "200%", "300%", "400%"};
   QStringList faults;
   for (const TLangEntry& e : LangEntries()) {
     if (!e.HasDefault) continue;

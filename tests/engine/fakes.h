@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../support/pictureChecks.h"
+#include "engine/exchange/uSaveNotes.h"
 #include "engine/ports/uBoardView.h"
 #include "engine/ports/uScreenPixels.h"
 #include "engine/ports/uTabletPackets.h"
@@ -77,6 +78,25 @@ struct TRecordingHost final : IBoardView, IUserPrompts {
   QString SaveFileDialog(const TFileDialogRequest& request) override {
     SaveDialogs.push_back(request);
     return NextChoice();
+  }
+  // The save-note dialog: each entry is what the user changes before OK;
+  // the OK checks run as the dialog runs them (their questions answered from
+  // Answers), and a refused entry leaves the dialog open for the next one.
+  // None left: the dialog is cancelled.
+  std::deque<std::function<void(TSaveNoteChoice&)>> SaveNoteEdits;
+  std::vector<TSaveNoteChoice> SaveNoteOffered;  // what each dialog opened on
+  bool SaveNoteDialog(TSaveNoteChoice& choice, int noteCount) override {
+    SaveNoteOffered.push_back(choice);
+    TSaveNoteChoice fields = choice;
+    while (!SaveNoteEdits.empty()) {
+      SaveNoteEdits.front()(fields);
+      SaveNoteEdits.pop_front();
+      if (CheckSaveNoteChoice(fields, noteCount, *this) == TSaveNoteCheck::Accept) {
+        choice = fields;
+        return true;
+      }
+    }
+    return false;
   }
   void LowerToolWindows() override { ++Lowered; }
   void RaiseToolWindows() override { ++Raised; }

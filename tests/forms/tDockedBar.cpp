@@ -171,7 +171,7 @@ TEST(DockedBar, ARecordingWithTimelineHoldsTheFileItemsAndThePosition) {
   ASSERT_NE(position, nullptr);
   form.Board().Clock().SetRecState(rsRecording);
   EXPECT_FALSE(position->isEnabled());
-  for (TCommandId id : {TCommandId::New, TCommandId::Open, TCommandId::Save, TCommandId::SaveAs})
+  for (TCommandId id : {TCommandId::New, TCommandId::Open, TCommandId::Save, TCommandId::SaveAs, TCommandId::SaveNote})
     EXPECT_FALSE(form.CommandAction(id)->isEnabled()) << CommandOf(id).Name;
   form.Board().Clock().SetRecState(rsStopped);
   EXPECT_TRUE(position->isEnabled());

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
@@ -22,23 +23,31 @@ bool SaveNoteImage(const QImage& picture, const QString& path, QString* error) {
   const QString ext = QFileInfo(path).suffix().toUpper();
   const char* format = ext == "BMP" ? "BMP" : ext == "JPG" ? "JPEG" : ext == "PNG" ? "PNG" : nullptr;
   auto fail = [&](const QString& why) {
-    if (error) *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), why);
+    if (error) *error = Str("Inkora", 3).arg(QDir::toNativeSeparators(path), why);
     return false;
   };
   if (!format) return fail(QStringLiteral("the format must be BMP, JPG or PNG"));
   if (picture.isNull()) return fail(QStringLiteral("there is no picture"));
+  // Written beside the target and renamed over it when whole: a failed
+  // write leaves neither a broken file nor a damaged older one.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+  QString why;
+  bool written = false;
   if (ext == "PNG") {
-    QFile file(path);
-    QString why;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(file.errorString());
-    if (WritePng(picture, file, &why) && file.flush()) return true;
-    file.remove();
+    written = WritePng(picture, file, &why);
+  } else {
+    QImageWriter writer(&file, format);
+    // Notes are opaque: JPEG has no alpha, and BMP needs none.
+    written = writer.write(picture.convertToFormat(QImage::Format_RGB32));
+    if (!written) why = writer.errorString();
+  }
+  if (!written) {
+    file.cancelWriting();
     return fail(why.isEmpty() ? file.errorString() : why);
   }
-  QImageWriter writer(path, format);
-  // Notes are opaque: JPEG has no alpha, and BMP and PNG need none.
-  if (writer.write(picture.convertToFormat(QImage::Format_RGB32))) return true;
-  return fail(writer.errorString());
+  if (file.commit()) return true;
+  return fail(file.errorString());
 }
 
 QString NumberedNoteName(const QString& base, int n, const QString& extension) {

@@ -6,6 +6,8 @@
 // benchmarks): every box and dialog is cancelled.
 #pragma once
 
+#include "engine/ports/uSaveNoteChoice.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,10 @@ class IUserPrompts {
   // Several files chosen at once, in the dialog's order; none when cancelled.
   virtual QStringList OpenFilesDialog(const TFileDialogRequest& /*request*/) { return {}; }
   virtual QString SaveFileDialog(const TFileDialogRequest& /*request*/) { return {}; }
+  // The save-note dialog, opened on choice (the folder last used); true with
+  // the confirmed choice on OK. Its OK button asks its own questions
+  // (CheckSaveNoteChoice, for noteCount notes) before the dialog closes.
+  virtual bool SaveNoteDialog(TSaveNoteChoice& /*choice*/, int /*noteCount*/) { return false; }
   // Floating tool windows go behind a dialog and come back after it.
   virtual void LowerToolWindows() {}
   virtual void RaiseToolWindows() {}

@@ -9,6 +9,7 @@
 #include "base/uSysHelpers.h"
 #include "engine/notes/uNoteCollection.h"
 #include "forms/board/uPaintBox.h"
+#include "forms/exchange/uSelSaveSlide.h"
 #include "forms/notes/uNoteList.h"
 #include "forms/overlay/uNavigator.h"
 #include "engine/zoom/uZoom.h"
@@ -238,6 +239,7 @@ void TfrmCanvas::CreateToolBars() {
   pm1->setObjectName("pm1");
   for (TCommandId id : {TCommandId::New, TCommandId::Open, TCommandId::Save, TCommandId::SaveAs})
     pm1->addAction(CommandAction(id));
+  pm1->addAction(CommandAction(TCommandId::SaveNote));
   pm1->addSeparator();
   mnuPosition = pm1->addMenu(Str("Menu", 807));
   mnuPosition->setObjectName("mnuPosition");
@@ -591,6 +593,14 @@ QString TfrmCanvas::SaveFileDialog(const TFileDialogRequest& request) {
   const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   TakeFocusBack();
   return chosen ? dialog.selectedFiles().first() : QString();
+}
+
+bool TfrmCanvas::SaveNoteDialog(TSaveNoteChoice& choice, int noteCount) {
+  TfrmSelSlideSave dialog(choice, noteCount, this);
+  const bool confirmed = dialog.exec() == QDialog::Accepted;
+  TakeFocusBack();
+  if (confirmed) choice = dialog.Choice();
+  return confirmed;
 }
 
 // The board takes the keyboard again when a dialog closes, also in sessions

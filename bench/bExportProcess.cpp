@@ -1,0 +1,105 @@
+// Every note of the benchmark presentation (20 notes of 1,000 free-pen
+// strokes of 100 samples at 1920 x 1080) exported by the real program, as a
+// user runs it: `inkora --export-notes lesson.ikp --format pdf|png --out DIR`,
+// the whole process timed. Counters: the output's size and the process's
+// peak resident memory.
+#include "uBenchPresentation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace inkora;
+
+QString gProject;
+QString gOutFolder;
+
+// Runs the program to its end; its peak resident memory in KiB, -1 when it failed.
+long runProgram(const QStringList& args) {
+  std::vector<std::string> words{INKORA_PROGRAM};
+  for (const QString& a : args) words.push_back(a.toStdString());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (spawned != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+qint64 folderSize(const QString& folder) {
+  qint64 bytes = 0;
+  for (QDirIterator it(folder, QDir::Files); it.hasNext();) bytes += QFileInfo(it.next()).size();
+  return bytes;
+}
+
+void BM_ExportProcess(benchmark::State& state, const char* format) {
+  long peak = 0;
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir out(gOutFolder + "/out-XXXXXX");
+    state.ResumeTiming();
+    const long kib = runProgram({"--export-notes", gProject, "--format", format, "--out", out.path(), "--base", "lesson"});
+    state.PauseTiming();
+    if (kib < 0) {
+      state.SkipWithError("inkora --export-notes failed");
+      break;
+    }
+    peak = std::max(peak, kib);
+    bytes = folderSize(out.path());
+    state.ResumeTiming();
+  }
+  state.counters["out_MB"] = double(bytes) / 1e6;
+  state.counters["peak_MB"] = double(peak) / 1024.0;
+}
+BENCHMARK_CAPTURE(BM_ExportProcess, pdf, "pdf")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ExportProcess, png, "png")
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  QTemporaryDir folder;
+  if (!folder.isValid()) return 1;
+  gProject = folder.filePath("lesson.ikp");
+  gOutFolder = folder.path();
+  std::fprintf(stderr, "Making the benchmark presentation (20 notes x 1,000 strokes x 100 samples)...\n");
+  const TArchiveResult made = WriteBenchPresentation({20, 1000, 100, 12345}, gProject);
+  if (!made.Ok) {
+    std::fprintf(stderr, "%s\n", qPrintable(made.Message));
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,185 @@
+#include "forms/exchange/uSelSaveSlide.h"
+
+#include "base/uLang.h"
+#include "engine/exchange/uSaveNotes.h"
+#include "forms/shell/uLangForms.h"
+
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace inkora {
+
+namespace {
+
+// Message boxes parented to the dialog, so they stay over it.
+class TDialogBoxes final : public IUserPrompts {
+ public:
+  explicit TDialogBoxes(QWidget* parent) : Parent(parent) {}
+  void ShowError(const QString& message) override { QMessageBox::warning(Parent, Parent->windowTitle(), message); }
+  TModalResult BoardMessageDlg(const QString& text, TMsgDlgType type, uint32_t buttons) override {
+    QMessageBox box(Parent);
+    box.setWindowTitle(Parent->windowTitle());
+    box.setText(text);
+    box.setIcon(type == TMsgDlgType::Confirmation ? QMessageBox::Question
+                : type == TMsgDlgType::Information ? QMessageBox::Information
+                : type == TMsgDlgType::Error       ? QMessageBox::Critical
+                                                   : QMessageBox::Warning);
+    QMessageBox::StandardButtons set;
+    if (buttons & mbYes) set |= QMessageBox::Yes;
+    if (buttons & mbNo) set |= QMessageBox::No;
+    if (buttons & mbOK) set |= QMessageBox::Ok;
+    if (buttons & mbCancel) set |= QMessageBox::Cancel;
+    box.setStandardButtons(set);
+    switch (box.exec()) {
+      case QMessageBox::Yes: return TModalResult::Yes;
+      case QMessageBox::No: return TModalResult::No;
+      case QMessageBox::Ok: return TModalResult::Ok;
+      default: return TModalResult::Cancel;
+    }
+  }
+
+ private:
+  QWidget* Parent;
+};
+
+// The edit drops every "." the user types or pastes; the cursor stays
+// where the text went.
+void refuseDots(QLineEdit* edit) {
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+    if (!text.contains(u'.')) return;
+    const int pos = edit->cursorPosition() - int(text.left(edit->cursorPosition()).count(u'.'));
+    edit->setText(QString(text).remove(u'.'));
+    edit->setCursorPosition(pos);
+  });
+}
+
+}  // namespace
+
+TfrmSelSlideSave::TfrmSelSlideSave(const TSaveNoteChoice& choice, int noteCount, QWidget* parent)
+    : QDialog(parent), FNoteCount(noteCount), FBoxes(std::make_unique<TDialogBoxes>(this)), FPrompts(FBoxes.get()) {
+  setObjectName("TfrmSelSlideSave");
+  setWindowTitle(Str("Save Note", 700));
+  ApplyFont(this);
+
+  auto* lblFolder = new QLabel(Str("Save Note", 701), this);
+  edtFolderName = new QLineEdit(choice.Folder, this);
+  edtFolderName->setObjectName("edtFolderName");
+  btnFolder = new QPushButton(QStringLiteral("..."), this);
+  btnFolder->setObjectName("btnFolder");
+  btnFolder->setToolTip(Str("Inkora", 34));
+  auto* lblFileName = new QLabel(Str("Save Note", 702), this);
+  edtFileName = new QLineEdit(choice.FileName, this);
+  edtFileName->setObjectName("edtFileName");
+  lblFolder->setBuddy(edtFolderName);
+  lblFileName->setBuddy(edtFileName);
+  refuseDots(edtFolderName);
+  refuseDots(edtFileName);
+
+  gbSelFileType = new QGroupBox(Str("Save Note", 703), this);
+  gbSelFileType->setObjectName("gbSelFileType");
+  rbBmp = new QRadioButton(Str("Save Note", 704), gbSelFileType);
+  rbPng = new QRadioButton(Str("Save Note", 705), gbSelFileType);
+  rbJpg = new QRadioButton(Str("Save Note", 706), gbSelFileType);
+  rbPdf = new QRadioButton(Str("Inkora", 35), gbSelFileType);
+  rbBmp->setObjectName("rbBmp");
+  rbPng->setObjectName("rbPng");
+  rbJpg->setObjectName("rbJpg");
+  rbPdf->setObjectName("rbPdf");
+  auto* types = new QHBoxLayout(gbSelFileType);
+  for (QRadioButton* rb : {rbBmp, rbPng, rbJpg, rbPdf}) types->addWidget(rb);
+  switch (choice.Format) {
+    case TNoteFileFormat::Bmp: rbBmp->setChecked(true); break;
+    case TNoteFileFormat::Png: rbPng->setChecked(true); break;
+    case TNoteFileFormat::Pdf: rbPdf->setChecked(true); break;
+    case TNoteFileFormat::Jpg: rbJpg->setChecked(true); break;
+  }
+
+  gbSelSlide = new QGroupBox(Str("Save Note", 707), this);
+  gbSelSlide->setObjectName("gbSelSlide");
+  gbCurrSlide = new QRadioButton(Str("Save Note", 708), gbSelSlide);
+  gbEntireSlide = new QRadioButton(Str("Save Note", 709), gbSelSlide);
+  gbCurrSlide->setObjectName("gbCurrSlide");
+  gbEntireSlide->setObjectName("gbEntireSlide");
+  auto* range = new QVBoxLayout(gbSelSlide);
+  range->addWidget(gbCurrSlide);
+  range->addWidget(gbEntireSlide);
+  (choice.AllNotes ? gbEntireSlide : gbCurrSlide)->setChecked(true);
+
+  btnOk = new QPushButton(Str("Common", 1), this);
+  btnCancel = new QPushButton(Str("Common", 2), this);
+  btnOk->setObjectName("btnOk");
+  btnCancel->setObjectName("btnCancel");
+  btnOk->setDefault(true);
+  btnOk->setAutoDefault(true);
+  btnCancel->setAutoDefault(false);
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(lblFolder, 0, 0);
+  grid->addWidget(edtFolderName, 0, 1);
+  grid->addWidget(btnFolder, 0, 2);
+  grid->addWidget(lblFileName, 1, 0);
+  grid->addWidget(edtFileName, 1, 1, 1, 2);
+  grid->setColumnMinimumWidth(1, 280);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btnCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addWidget(gbSelFileType);
+  layout->addWidget(gbSelSlide);
+  layout->addLayout(buttons);
+
+  connect(btnOk, &QPushButton::clicked, this, &TfrmSelSlideSave::btnOkClick);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btnFolder, &QPushButton::clicked, this, &TfrmSelSlideSave::btnFolderClick);
+}
+
+TfrmSelSlideSave::~TfrmSelSlideSave() = default;
+
+TSaveNoteChoice TfrmSelSlideSave::Choice() const {
+  TSaveNoteChoice c;
+  c.Folder = edtFolderName->text();
+  c.FileName = edtFileName->text();
+  c.Format = rbBmp->isChecked()   ? TNoteFileFormat::Bmp
+             : rbPng->isChecked() ? TNoteFileFormat::Png
+             : rbPdf->isChecked() ? TNoteFileFormat::Pdf
+                                  : TNoteFileFormat::Jpg;
+  c.AllNotes = gbEntireSlide->isChecked();
+  return c;
+}
+
+void TfrmSelSlideSave::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  edtFileName->setFocus();
+  edtFileName->selectAll();
+}
+
+void TfrmSelSlideSave::btnFolderClick() {
+  QString folder = QFileDialog::getExistingDirectory(this, Str("Inkora", 34), edtFolderName->text());
+  if (folder.isEmpty()) return;
+  if (!folder.endsWith(u'/')) folder += u'/';
+  edtFolderName->setText(folder);
+}
+
+void TfrmSelSlideSave::btnOkClick() {
+  TSaveNoteChoice choice = Choice();
+  const TSaveNoteCheck check = CheckSaveNoteChoice(choice, FNoteCount, *FPrompts);
+  edtFolderName->setText(choice.Folder);
+  switch (check) {
+    case TSaveNoteCheck::Accept: accept(); break;
+    case TSaveNoteCheck::FocusFileName: edtFileName->setFocus(); break;
+    case TSaveNoteCheck::FocusFolder: edtFolderName->setFocus(); break;
+    case TSaveNoteCheck::Stay: break;
+  }
+}
+
+}  // namespace inkora

@@ -1,0 +1,117 @@
+// The save-note dialog: its fields as it opens, the edits that refuse dots,
+// its OK checks, and the board menu's "Save note" item.
+#include "../engine/fakes.h"
+#include "base/uLang.h"
+#include "forms/board/uCanvas.h"
+#include "forms/exchange/uSelSaveSlide.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace inkora {
+namespace {
+
+TSaveNoteChoice Offered(const QString& folder) { return {folder, "noname", TNoteFileFormat::Jpg, false}; }
+
+TEST(SelSlideSave, OpensWithItsTextsJpegTheCurrentNoteAndTheNameSelected) {
+  QTemporaryDir dir;
+  TfrmSelSlideSave form(Offered(dir.path()), 3);
+  EXPECT_EQ(form.windowTitle(), Str("Save Note", 700));
+  EXPECT_EQ(form.gbSelFileType->title(), Str("Save Note", 703));
+  EXPECT_EQ(form.rbBmp->text(), Str("Save Note", 704));
+  EXPECT_EQ(form.rbPdf->text(), Str("Inkora", 35));
+  EXPECT_EQ(form.gbEntireSlide->text(), Str("Save Note", 709));
+  EXPECT_EQ(form.btnOk->text(), Str("Common", 1));
+  EXPECT_EQ(form.btnCancel->text(), Str("Common", 2));
+  EXPECT_TRUE(form.rbJpg->isChecked());
+  EXPECT_TRUE(form.gbCurrSlide->isChecked());
+  EXPECT_EQ(form.edtFolderName->text(), dir.path());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(QApplication::focusWidget(), form.edtFileName);
+  EXPECT_EQ(form.edtFileName->selectedText(), "noname");
+
+  // What the fields say is the choice.
+  form.rbPdf->setChecked(true);
+  form.gbEntireSlide->setChecked(true);
+  const TSaveNoteChoice c = form.Choice();
+  EXPECT_EQ(c.Format, TNoteFileFormat::Pdf);
+  EXPECT_TRUE(c.AllNotes);
+  EXPECT_EQ(c.FileName, "noname");
+}
+
+TEST(SelSlideSave, BothEditsRefuseDotsTypedOrPasted) {
+  TfrmSelSlideSave form(Offered("/tmp"), 1);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  for (QLineEdit* edit : {form.edtFileName, form.edtFolderName}) {
+    edit->clear();
+    edit->setFocus();
+    QTest::keyClicks(edit, "a.b");
+    EXPECT_EQ(edit->text(), "ab") << edit->objectName().toStdString();
+    QApplication::clipboard()->setText("c.d.e");
+    edit->setCursorPosition(1);
+    edit->paste();
+    EXPECT_EQ(edit->text(), "acdeb") << edit->objectName().toStdString();
+    EXPECT_EQ(edit->cursorPosition(), 4);
+  }
+}
+
+TEST(SelSlideSave, OkClosesOnlyWhenTheChecksPass) {
+  QTemporaryDir dir;
+  test::TRecordingHost prompts;
+  TfrmSelSlideSave form(Offered(dir.path() + "/"), 2);
+  form.SetPrompts(&prompts);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+  // No name: the message, the focus on the name, still open.
+  form.edtFileName->clear();
+  QTest::mouseClick(form.btnOk, Qt::LeftButton);
+  EXPECT_EQ(prompts.Questions, std::vector<QString>{Str("Messages", 110)});
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.result(), QDialog::Rejected);
+  EXPECT_EQ(QApplication::focusWidget(), form.edtFileName);
+
+  // The name exists: No keeps the dialog open, with the separator already dropped.
+  form.edtFileName->setText("lesson");
+  ASSERT_TRUE(QFile(dir.filePath("lesson.jpg")).open(QIODevice::WriteOnly));
+  prompts.Answers = {TModalResult::No};
+  QTest::mouseClick(form.btnOk, Qt::LeftButton);
+  EXPECT_EQ(prompts.Questions.back(), Str("Messages", 105));
+  EXPECT_EQ(form.edtFolderName->text(), dir.path());
+  EXPECT_TRUE(form.isVisible());
+
+  // Yes closes it with OK.
+  prompts.Answers = {TModalResult::Yes};
+  QTest::mouseClick(form.btnOk, Qt::LeftButton);
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.Choice().Folder, dir.path());
+}
+
+TEST(SelSlideSave, TheBoardMenuOffersSaveNoteAfterSaveAs) {
+  TSettings settings;
+  TfrmCanvas form(settings);
+  QStringList names;
+  for (QAction* a : form.BoardMenu()->actions())
+    if (!a->isSeparator()) names << a->objectName();
+  ASSERT_GE(names.size(), 5);
+  EXPECT_EQ(names.mid(0, 5), (QStringList{"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas", "mnuSaveNote"}));
+  EXPECT_EQ(form.CommandAction(TCommandId::SaveNote)->text(), Str("Menu", 804));
+  EXPECT_TRUE(form.CommandAction(TCommandId::SaveNote)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_E)));
+}
+
+}  // namespace
+}  // namespace inkora
