@@ -3,6 +3,7 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/editing/uClipboard.h"
+#include "engine/exchange/uNotePrinting.h"
 #include "engine/tools/uToolChoice.h"
 #include "engine/editing/uImagePlacing.h"
 #include "engine/editing/uSelecting.h"
@@ -147,6 +148,9 @@ const TCommand kCommands[] = {
     // Some desktops give Save as no key; Ctrl+Shift+S is what users expect.
     {TCommandId::SaveAs, "mnuSaveas", "Menu", 803, 0, "", K::SaveAs, "Ctrl+Shift+S", 0, 0, P::None, false,
      [](TBoard& b) { b.Project().SaveAs(); }, notRecording, nullptr},
+    // Ctrl+P prints, as in every desktop program.
+    {TCommandId::PrintNote, "mnuPrintNote", "Menu", 805, 0, "", K::Print, "Ctrl+P", 0, 0, P::None, false,
+     [](TBoard& b) { b.Printing().PrintNotes(); }, notRecording, nullptr},
     // Ctrl+Q closes the board, as every desktop program does.
     {TCommandId::Close, "mnuClose", "Menu", 811, 0, "", K::Quit, "Ctrl+Q", 0, 0, P::None, false,
      [](TBoard& b) { b.RequestClose(); }, nullptr, nullptr},

@@ -77,6 +77,7 @@ enum class TCommandId {
   Open,
   Save,
   SaveAs,
+  PrintNote,
   Close,
   PrevNote,
   NextNote,

@@ -27,6 +27,20 @@ struct TFileDialogRequest {
   QString FileName;
 };
 
+// The print dialog: the printers offered and the notes there are, and what
+// the user chose. Range: the current note, all notes, or First..Last.
+struct TPrintDialogRequest {
+  QStringList Printers;  // in the print system's order
+  int PrinterIndex = 0;  // the one selected when the dialog opens
+  int NoteCount = 1;
+};
+enum class TPrintRange { Current, All, Selected };
+struct TPrintChoice {
+  int PrinterIndex = 0;
+  TPrintRange Range = TPrintRange::Current;
+  int First = 1, Last = 1;  // 1-based note numbers, used with Selected
+};
+
 class IUserPrompts {
  public:
   virtual ~IUserPrompts() = default;
@@ -42,6 +56,8 @@ class IUserPrompts {
   // Several files chosen at once, in the dialog's order; none when cancelled.
   virtual QStringList OpenFilesDialog(const TFileDialogRequest& /*request*/) { return {}; }
   virtual QString SaveFileDialog(const TFileDialogRequest& /*request*/) { return {}; }
+  // The print dialog; false when it was cancelled.
+  virtual bool PrintDialog(const TPrintDialogRequest& /*request*/, TPrintChoice& /*choice*/) { return false; }
   // Floating tool windows go behind a dialog and come back after it.
   virtual void LowerToolWindows() {}
   virtual void RaiseToolWindows() {}
