@@ -9,6 +9,7 @@
 #include "base/uSysHelpers.h"
 #include "engine/notes/uNoteCollection.h"
 #include "forms/board/uPaintBox.h"
+#include "forms/exchange/uPrintNotes.h"
 #include "forms/overlay/uNavigator.h"
 #include "engine/zoom/uZoom.h"
 #include "forms/shell/uLangForms.h"
@@ -235,7 +236,7 @@ void TfrmCanvas::CreateToolBars() {
   // The board menu: the file items, the bar's position, closing.
   pm1 = new QMenu(this);
   pm1->setObjectName("pm1");
-  for (TCommandId id : {TCommandId::New, TCommandId::Open, TCommandId::Save, TCommandId::SaveAs})
+  for (TCommandId id : {TCommandId::New, TCommandId::Open, TCommandId::Save, TCommandId::SaveAs, TCommandId::PrintNote})
     pm1->addAction(CommandAction(id));
   pm1->addSeparator();
   mnuPosition = pm1->addMenu(Str("Menu", 807));
@@ -584,6 +585,14 @@ QString TfrmCanvas::SaveFileDialog(const TFileDialogRequest& request) {
   const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   TakeFocusBack();
   return chosen ? dialog.selectedFiles().first() : QString();
+}
+
+bool TfrmCanvas::PrintDialog(const TPrintDialogRequest& request, TPrintChoice& choice) {
+  TfrmPrint dialog(request, this);
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  TakeFocusBack();
+  if (chosen) choice = dialog.Choice();
+  return chosen;
 }
 
 // The board takes the keyboard again when a dialog closes, also in sessions

@@ -90,6 +90,7 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   QString OpenFileDialog(const TFileDialogRequest& request) override;
   QStringList OpenFilesDialog(const TFileDialogRequest& request) override;
   QString SaveFileDialog(const TFileDialogRequest& request) override;
+  bool PrintDialog(const TPrintDialogRequest& request, TPrintChoice& choice) override;
   void BeginWait() override;
   void EndWait() override;
   void ShowProgress(const QString& status) override;
