@@ -229,5 +229,27 @@ TEST_F(PrintedNotes, ARefusedRangeSendsNoJob) {
   EXPECT_FALSE(QFileInfo::exists(out));
 }
 
+TEST_F(PrintedNotes, AQueueThatRefusesJobsOrIsGoneIsToldAndNothingIsPrinted) {
+  const QString out = dir.filePath("closed.pdf");
+  AddFileQueue("Closed", out);
+  ASSERT_EQ(test::run("/usr/sbin/cupsreject", {"Closed"}).exitCode, 0);
+  TPrintChoice all;
+  all.Range = TPrintRange::All;
+  all.PrinterIndex = int(printer.Printers().indexOf("Closed"));
+  host.PrintChoices.push_back(all);
+  board.Printing().PrintNotes();
+  ASSERT_EQ(host.Questions.size(), 1u);
+  EXPECT_TRUE(host.Questions.front().startsWith(Str("Inkora", 47).arg("Closed", Str("Inkora", 49))))
+      << host.Questions.front().toStdString();
+  EXPECT_EQ(host.Waits, host.WaitEnds);
+  EXPECT_EQ(host.Lowered, host.Raised);
+  EXPECT_FALSE(QFileInfo::exists(out));
+
+  // A printer that went away after the dialog listed it.
+  QString why;
+  EXPECT_FALSE(printer.BeginJob("Gone", "Print note", &why));
+  EXPECT_EQ(why, Str("Inkora", 48));
+}
+
 }  // namespace
 }  // namespace inkora
