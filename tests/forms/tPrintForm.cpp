@@ -100,6 +100,7 @@ TEST(PrintForm, TheBoardMenuItemOpensTheDialogAndHandsBackTheChoice) {
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->objectName(), "mnuPrintNote");
   EXPECT_EQ(item->text(), Str("Menu", 805));
+  EXPECT_TRUE(item->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_P)));
   const QList<QAction*> menu = form.BoardMenu()->actions();
   const qsizetype at = menu.indexOf(item);
   ASSERT_GT(at, 0);
