@@ -5,6 +5,7 @@
 #include "forms/board/uCanvas.h"
 #include "model/uSettings.h"
 #include "platform/ipc/uSingleInstance.h"
+#include "platform/print/uSystemPrinter.h"
 #include "platform/x11/uScreenPixels.h"
 
 #include <QApplication>
@@ -58,7 +59,9 @@ int main(int argc, char* argv[]) {
 
   inkora::TSettings settings;
   inkora::TScreenPixels screen;
+  inkora::TSystemPrinter printer;
   inkora::TfrmCanvas board(settings, &screen);
+  board.Board().SetNotePrinter(&printer);
   inkora::TStartup session(board, settings);
   session.StartupArguments = files;
 

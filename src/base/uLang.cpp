@@ -352,6 +352,11 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 33, "All", true},
     {"Inkora", 34, "Select Directory", true},
     {"Inkora", 35, "PDF", true},
+    {"Inkora", 45, "The first note to print (%1) comes after the last one (%2). Choose a range that runs from a note to the same or a later one.", true},
+    {"Inkora", 46, "No printer is installed. Add a printer in the system's printer settings, then print again.", true},
+    {"Inkora", 47, "Cannot print on %1: %2", true},
+    {"Inkora", 48, "the printer cannot be used", true},
+    {"Inkora", 49, "the print job could not be sent", true},
 };
 
 struct TLocaleRow {

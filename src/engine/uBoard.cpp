@@ -1,6 +1,7 @@
 #include "engine/uBoard.h"
 
 #include "engine/editing/uSelecting.h"
+#include "engine/exchange/uNotePrinting.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/tools/uToolChoice.h"
@@ -26,6 +27,8 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
   FRegistry = std::make_unique<TToolRegistry>(*FToolContext);
   FNotes = std::make_unique<TNoteCollection>(parts, *FZoom);
   FProject = std::make_unique<TProjectCommands>(parts, *FNotes);
+  FPrinting = std::make_unique<TNotePrinting>(parts, *FNotes);
+  FPrinting->SetPrinter(ports.Printer);
   FChoice = std::make_unique<TToolChoice>(parts, *FNotes);
   FTools.SetColorIndex(FSettings.ColorIndex);
 
@@ -65,10 +68,13 @@ TBoard::~TBoard() {
   // The tools hold the context; they go first.
   FChoice.reset();
   FProject.reset();
+  FPrinting.reset();
   FNotes.reset();
   FRegistry.reset();
   FZoom.reset();
 }
+
+void TBoard::SetNotePrinter(INotePrinter* printer) { FPrinting->SetPrinter(printer); }
 
 ITool& TBoard::Tool(uint8_t code) const { return FRegistry->Tool(code); }
 

@@ -9,6 +9,7 @@
 #include "engine/editing/uClipboard.h"
 #include "engine/editing/uEditContext.h"
 #include "engine/ports/uBoardView.h"
+#include "engine/ports/uNotePrinter.h"
 #include "engine/ports/uScreenPixels.h"
 #include "engine/ports/uTabletPackets.h"
 #include "engine/ports/uUserPrompts.h"
@@ -31,6 +32,7 @@ namespace inkora {
 
 class ITool;
 class TNoteCollection;
+class TNotePrinting;
 class TProjectCommands;
 class TToolChoice;
 class TToolRegistry;
@@ -43,6 +45,7 @@ struct TBoardPorts {
   IUserPrompts& Prompts;
   IScreenPixels* Screen = nullptr;   // none: the automatic colour keeps its last value
   ITabletPackets* Tablet = nullptr;  // none: the brush pen follows the mouse rule
+  INotePrinter* Printer = nullptr;   // none: no printer is offered
 };
 
 class TBoard final : public QObject {
@@ -72,6 +75,9 @@ class TBoard final : public QObject {
   TNoteCollection& Notes() { return *FNotes; }
   const TNoteCollection& Notes() const { return *FNotes; }
   TProjectCommands& Project() { return *FProject; }
+  // Printing notes; SetNotePrinter gives it the system's printers.
+  TNotePrinting& Printing() { return *FPrinting; }
+  void SetNotePrinter(INotePrinter* printer);
   // Zoom and scrolling of the note.
   TZoom& Zoom() { return *FZoom; }
   const TZoom& Zoom() const { return *FZoom; }
@@ -158,6 +164,7 @@ class TBoard final : public QObject {
   std::unique_ptr<TZoom> FZoom;
   std::unique_ptr<TNoteCollection> FNotes;
   std::unique_ptr<TProjectCommands> FProject;
+  std::unique_ptr<TNotePrinting> FPrinting;
   std::unique_ptr<TToolChoice> FChoice;
 
   bool FDrawing = false;

@@ -5,6 +5,7 @@
 #include "engine/notes/uNoteList.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/editing/uClipboard.h"
+#include "engine/exchange/uNotePrinting.h"
 #include "engine/tools/uToolChoice.h"
 #include "engine/editing/uImagePlacing.h"
 #include "engine/editing/uSelecting.h"
@@ -158,6 +159,9 @@ const TCommand kCommands[] = {
     // Ctrl+E exports the notes as pictures or a PDF.
     {TCommandId::SaveNote, "mnuSaveNote", "Menu", 804, 0, "", K::UnknownKey, "Ctrl+E", 0, 0, P::None, false,
      SaveNotesAsImages, notRecording, nullptr},
+    // Ctrl+P prints, as in every desktop program.
+    {TCommandId::PrintNote, "mnuPrintNote", "Menu", 805, 0, "", K::Print, "Ctrl+P", 0, 0, P::None, false,
+     [](TBoard& b) { b.Printing().PrintNotes(); }, notRecording, nullptr},
     // Ctrl+Q closes the board, as every desktop program does.
     {TCommandId::Close, "mnuClose", "Menu", 811, 0, "", K::Quit, "Ctrl+Q", 0, 0, P::None, false,
      [](TBoard& b) { b.RequestClose(); }, nullptr, nullptr},

@@ -78,6 +78,7 @@ enum class TCommandId {
   Save,
   SaveAs,
   SaveNote,
+  PrintNote,
   Close,
   PrevNote,
   NextNote,

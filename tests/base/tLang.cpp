@@ -59,7 +59,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 335u);
+  EXPECT_EQ(LangEntries().size(), 340u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {
@@ -146,6 +146,8 @@ TEST(LangStrings, MissingFileGivesTheEnglishDefaults) {
       {"Menu", 103, ""},
       {"Inkora", 24, "Deselect"},
       {"Inkora", 36, ""},
+      {"Inkora", 47, "Cannot print on %1: %2"},
+      {"Inkora", 50, ""},
       {"NoSuchSection", 1, ""},
   };
   for (const auto& [section, key, text] : texts) EXPECT_EQ(lang.Text(section, key), text) << key;

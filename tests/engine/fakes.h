@@ -14,6 +14,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,19 @@ struct TRecordingHost final : IBoardView, IUserPrompts {
       }
     }
     return false;
+  }
+  // The print dialog: the requests seen and scripted choices (nullopt cancels).
+  std::vector<TPrintDialogRequest> PrintDialogs;
+  std::deque<std::optional<TPrintChoice>> PrintChoices;
+  bool PrintDialog(const TPrintDialogRequest& request, TPrintChoice& choice) override {
+    PrintDialogs.push_back(request);
+    if (PrintChoices.empty() || !PrintChoices.front()) {
+      if (!PrintChoices.empty()) PrintChoices.pop_front();
+      return false;
+    }
+    choice = *PrintChoices.front();
+    PrintChoices.pop_front();
+    return true;
   }
   void LowerToolWindows() override { ++Lowered; }
   void RaiseToolWindows() override { ++Raised; }

@@ -31,6 +31,20 @@ struct TFileDialogRequest {
   QString FileName;
 };
 
+// The print dialog: the printers offered and the notes there are, and what
+// the user chose. Range: the current note, all notes, or First..Last.
+struct TPrintDialogRequest {
+  QStringList Printers;  // in the print system's order
+  int PrinterIndex = 0;  // the one selected when the dialog opens
+  int NoteCount = 1;
+};
+enum class TPrintRange { Current, All, Selected };
+struct TPrintChoice {
+  int PrinterIndex = 0;
+  TPrintRange Range = TPrintRange::Current;
+  int First = 1, Last = 1;  // 1-based note numbers, used with Selected
+};
+
 class IUserPrompts {
  public:
   virtual ~IUserPrompts() = default;
@@ -50,6 +64,8 @@ class IUserPrompts {
   // the confirmed choice on OK. Its OK button asks its own questions
   // (CheckSaveNoteChoice, for noteCount notes) before the dialog closes.
   virtual bool SaveNoteDialog(TSaveNoteChoice& /*choice*/, int /*noteCount*/) { return false; }
+  // The print dialog; false when it was cancelled.
+  virtual bool PrintDialog(const TPrintDialogRequest& /*request*/, TPrintChoice& /*choice*/) { return false; }
   // Floating tool windows go behind a dialog and come back after it.
   virtual void LowerToolWindows() {}
   virtual void RaiseToolWindows() {}

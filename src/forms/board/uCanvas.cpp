@@ -11,6 +11,7 @@
 #include "forms/board/uPaintBox.h"
 #include "forms/exchange/uSelSaveSlide.h"
 #include "forms/notes/uNoteList.h"
+#include "forms/exchange/uPrintNotes.h"
 #include "forms/overlay/uNavigator.h"
 #include "engine/zoom/uZoom.h"
 #include "forms/shell/uLangForms.h"
@@ -237,9 +238,9 @@ void TfrmCanvas::CreateToolBars() {
   // The board menu: the file items, the bar's position, closing.
   pm1 = new QMenu(this);
   pm1->setObjectName("pm1");
-  for (TCommandId id : {TCommandId::New, TCommandId::Open, TCommandId::Save, TCommandId::SaveAs})
+  for (TCommandId id : {TCommandId::New, TCommandId::Open, TCommandId::Save, TCommandId::SaveAs, TCommandId::SaveNote,
+                        TCommandId::PrintNote})
     pm1->addAction(CommandAction(id));
-  pm1->addAction(CommandAction(TCommandId::SaveNote));
   pm1->addSeparator();
   mnuPosition = pm1->addMenu(Str("Menu", 807));
   mnuPosition->setObjectName("mnuPosition");
@@ -601,6 +602,14 @@ bool TfrmCanvas::SaveNoteDialog(TSaveNoteChoice& choice, int noteCount) {
   TakeFocusBack();
   if (confirmed) choice = dialog.Choice();
   return confirmed;
+}
+
+bool TfrmCanvas::PrintDialog(const TPrintDialogRequest& request, TPrintChoice& choice) {
+  TfrmPrint dialog(request, this);
+  const bool chosen = dialog.exec() == QDialog::Accepted;
+  TakeFocusBack();
+  if (chosen) choice = dialog.Choice();
+  return chosen;
 }
 
 // The board takes the keyboard again when a dialog closes, also in sessions

@@ -91,6 +91,7 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   QStringList OpenFilesDialog(const TFileDialogRequest& request) override;
   QString SaveFileDialog(const TFileDialogRequest& request) override;
   bool SaveNoteDialog(TSaveNoteChoice& choice, int noteCount) override;
+  bool PrintDialog(const TPrintDialogRequest& request, TPrintChoice& choice) override;
   void BeginWait() override;
   void EndWait() override;
   void ShowProgress(const QString& status) override;
