@@ -6,6 +6,7 @@
 #include "engine/uBoard.h"
 #include "engine/uCommands.h"
 #include "fakes.h"
+#include "strokedNotes.h"
 #include "../support/boardFixtures.h"
 
 #include <QDir>
@@ -25,23 +26,13 @@ using TDel = TNoteListSession::TDeleteResult;
 class NoteListTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    board.SetBoardSize({320, 240});
-    board.Canvas().SetFormSize({320, 240});
-    board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("base")));
-    ASSERT_TRUE(board.Project().ResetProject());
     // Five notes, each with one stroke lower down than the note before.
+    std::vector<int> strokes;
+    ASSERT_NO_FATAL_FAILURE(test::MakeStrokedNotes(board, dir.filePath("base"), 5, &strokes));
     for (int n = 1; n <= 5; ++n) {
-      if (n > 1) ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
-      const int y = 20 + 40 * n;
-      board.Tools().SetPenWidth(6);
-      board.pbMouseDown(TMouseButton::Left, ssLeft, 40, y);
-      board.pbMouseMove(ssLeft, 160, y);
-      board.pbMouseUp(TMouseButton::Left, 0, 280, y);
-      stroke[n] = doc.ObjCount() - 1;
+      stroke[n] = strokes[size_t(n)];
       keys << doc.NoteIndex()[n - 1];
     }
-    ASSERT_EQ(doc.NoteCount(), 5);
   }
 
   // Runs the note list with this script as the teacher's actions.

@@ -2,6 +2,7 @@
 // thumbnails arrive, deletes and moves notes as the teacher answers, hides
 // what a recording forbids, and opens from the bar's button.
 #include "../engine/fakes.h"
+#include "../engine/strokedNotes.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uNoteList.h"
 #include "engine/notes/uProjectCommands.h"
@@ -31,19 +32,7 @@ using R = TModalResult;
 class NoteListFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    board.SetBoardSize({320, 240});
-    board.Canvas().SetFormSize({320, 240});
-    board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("base")));
-    ASSERT_TRUE(board.Project().ResetProject());
-    for (int n = 1; n <= 5; ++n) {
-      if (n > 1) ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
-      const int y = 20 + 40 * n;
-      board.Tools().SetPenWidth(6);
-      board.pbMouseDown(TMouseButton::Left, ssLeft, 40, y);
-      board.pbMouseMove(ssLeft, 160, y);
-      board.pbMouseUp(TMouseButton::Left, 0, 280, y);
-    }
+    ASSERT_NO_FATAL_FAILURE(test::MakeStrokedNotes(board, dir.filePath("base"), 5));
     board.Notes().StoreNoteCache(5);
     session = std::make_unique<TNoteListSession>(parts, board.Notes(), board.Project());
   }

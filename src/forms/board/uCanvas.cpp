@@ -15,6 +15,7 @@
 #include "forms/overlay/uNavigator.h"
 #include "engine/zoom/uZoom.h"
 #include "forms/shell/uLangForms.h"
+#include "forms/shell/uMessageBox.h"
 #include "forms/shell/uProgress.h"
 #include "render/uNoteCompose.h"
 
@@ -537,29 +538,9 @@ void TfrmCanvas::ShowNoteList(TNoteListSession& session) {
 }
 
 TModalResult TfrmCanvas::BoardMessageDlg(const QString& text, TMsgDlgType type, uint32_t buttons) {
-  QMessageBox box(this);
-  box.setWindowTitle(windowTitle());
-  box.setText(text);
-  switch (type) {
-    case TMsgDlgType::Warning: box.setIcon(QMessageBox::Warning); break;
-    case TMsgDlgType::Error: box.setIcon(QMessageBox::Critical); break;
-    case TMsgDlgType::Information: box.setIcon(QMessageBox::Information); break;
-    case TMsgDlgType::Confirmation: box.setIcon(QMessageBox::Question); break;
-  }
-  QMessageBox::StandardButtons set;
-  if (buttons & mbYes) set |= QMessageBox::Yes;
-  if (buttons & mbNo) set |= QMessageBox::No;
-  if (buttons & mbOK) set |= QMessageBox::Ok;
-  if (buttons & mbCancel) set |= QMessageBox::Cancel;
-  box.setStandardButtons(set);
-  const int answer = box.exec();
+  const TModalResult answer = RunMessageBox(this, text, type, buttons);
   TakeFocusBack();
-  switch (answer) {
-    case QMessageBox::Yes: return TModalResult::Yes;
-    case QMessageBox::No: return TModalResult::No;
-    case QMessageBox::Ok: return TModalResult::Ok;
-    default: return TModalResult::Cancel;
-  }
+  return answer;
 }
 
 QString TfrmCanvas::OpenFileDialog(const TFileDialogRequest& request) {

@@ -3,6 +3,7 @@
 #include "base/uLang.h"
 #include "engine/exchange/uSaveNotes.h"
 #include "forms/shell/uLangForms.h"
+#include "forms/shell/uMessageBox.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -25,25 +26,7 @@ class TDialogBoxes final : public IUserPrompts {
   explicit TDialogBoxes(QWidget* parent) : Parent(parent) {}
   void ShowError(const QString& message) override { QMessageBox::warning(Parent, Parent->windowTitle(), message); }
   TModalResult BoardMessageDlg(const QString& text, TMsgDlgType type, uint32_t buttons) override {
-    QMessageBox box(Parent);
-    box.setWindowTitle(Parent->windowTitle());
-    box.setText(text);
-    box.setIcon(type == TMsgDlgType::Confirmation ? QMessageBox::Question
-                : type == TMsgDlgType::Information ? QMessageBox::Information
-                : type == TMsgDlgType::Error       ? QMessageBox::Critical
-                                                   : QMessageBox::Warning);
-    QMessageBox::StandardButtons set;
-    if (buttons & mbYes) set |= QMessageBox::Yes;
-    if (buttons & mbNo) set |= QMessageBox::No;
-    if (buttons & mbOK) set |= QMessageBox::Ok;
-    if (buttons & mbCancel) set |= QMessageBox::Cancel;
-    box.setStandardButtons(set);
-    switch (box.exec()) {
-      case QMessageBox::Yes: return TModalResult::Yes;
-      case QMessageBox::No: return TModalResult::No;
-      case QMessageBox::Ok: return TModalResult::Ok;
-      default: return TModalResult::Cancel;
-    }
+    return RunMessageBox(Parent, text, type, buttons);
   }
 
  private:
