@@ -79,14 +79,6 @@ void TNotePrinting::PrintNotes() {
   if (!error.isEmpty()) P.Prompts.BoardMessageDlg(error, TMsgDlgType::Error, mbOK);
 }
 
-QImage TNotePrinting::NotePicture(int n) {
-  // The cache picture, or the note composed afresh when it has none yet or
-  // it cannot be read (notes not shown since the project was opened).
-  QImage picture = Notes.NotePicture(n);
-  if (picture.isNull()) picture = Notes.ComposeNote(n);
-  return picture;
-}
-
 QString TNotePrinting::PrintRange(const QString& printer, int first, int last) {
   if (!FPrinter) return Str("Inkora", 46);
   P.Prompts.BeginWait();
@@ -100,7 +92,7 @@ QString TNotePrinting::PrintRange(const QString& printer, int first, int last) {
   if (!FPrinter->BeginJob(printer, Str("Print", 600), &why)) return failed(why);
   const QSize page = FPrinter->PageSize();
   for (int n = first; n <= last; ++n) {
-    const QImage picture = NotePicture(n);
+    const QImage picture = Notes.NotePicture(n);
     if (picture.isNull()) {
       FPrinter->AbortJob();
       return failed(Str("Inkora", 12).arg(n));

@@ -42,8 +42,6 @@ class TNotePrinting {
   const QString& LastPrinter() const { return FLastPrinter; }
 
  private:
-  QImage NotePicture(int n);
-
   TBoardParts P;
   TNoteCollection& Notes;
   INotePrinter* FPrinter = nullptr;

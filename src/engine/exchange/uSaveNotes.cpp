@@ -61,12 +61,6 @@ TSaveNoteCheck CheckSaveNoteChoice(TSaveNoteChoice& choice, int noteCount, IUser
 
 namespace {
 
-// The cache picture of note n, composed from its objects when it is not there.
-QImage notePicture(TNoteCollection& notes, int n) {
-  const QImage picture = notes.NotePicture(n);
-  return picture.isNull() ? notes.ComposeNote(n) : picture;
-}
-
 // Writes what the confirmed choice asks; the error names the file that failed.
 bool writeNotes(TBoard& board, const TSaveNoteChoice& choice, QString* error) {
   const TDocument& doc = board.Doc();
@@ -79,10 +73,10 @@ bool writeNotes(TBoard& board, const TSaveNoteChoice& choice, QString* error) {
     if (!done.Ok) *error = done.Message;
     return done.Ok;
   }
-  if (!choice.AllNotes) return SaveNoteImage(notePicture(board.Notes(), cur), files.first(), error);
+  if (!choice.AllNotes) return SaveNoteImage(board.Notes().NotePicture(cur), files.first(), error);
   for (int n = 1; n <= files.size(); ++n) {
     QString why;
-    if (SaveNoteImage(notePicture(board.Notes(), n), files[n - 1], &why)) continue;
+    if (SaveNoteImage(board.Notes().NotePicture(n), files[n - 1], &why)) continue;
     *error = Str("Inkora", 5).arg(n).arg(why);
     return false;
   }

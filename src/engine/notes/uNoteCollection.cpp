@@ -255,7 +255,8 @@ QImage TNoteCollection::ComposeNote(int n, int bands) const {
 }
 
 QImage TNoteCollection::NotePicture(int n) {
-  if (n < 1 || n > P.Doc.CacheIndex().size()) return {};
+  if (n < 1 || n > P.Doc.NoteCount()) return {};
+  if (n > P.Doc.CacheIndex().size()) return ComposeNote(n);
   const QString file = P.Doc.CacheFolder() + P.Doc.CacheIndex()[n - 1];
   QImage picture = LoadPicture(file);
   if (picture.isNull()) {

@@ -65,7 +65,8 @@ class TNoteCollection {
   // size, every object and the logo. Reads nothing but the model and the work
   // folder, so notes may be composed on several threads at once.
   QImage ComposeNote(int n, int bands = 0) const;
-  // The cache picture of note n, made and stored first when it is not there.
+  // The cache picture of note n, made and stored first when it is not there
+  // or cannot be read; a note without a cache name yet is composed.
   QImage NotePicture(int n);
 
   // Move-all is offered on notes whose key begins with "d".

@@ -200,9 +200,11 @@ void TZoom::SetScroll(int32_t h, int32_t v) {
   if (h == Canvas().HScroll() && v == Canvas().VScroll()) return;
   Canvas().SetScroll(h, v);
   if (Zoomed()) {
-    const QRegion fresh = Canvas().MoveWindow(QPoint(h, v));
-    for (const QRect& r : fresh) CompositeWindow(r);
-    if (!fresh.isEmpty()) P.View.ShowRect(fresh.boundingRect());
+    // Only the strips that came into view are drawn and shown again.
+    for (const QRect& r : Canvas().MoveWindow(QPoint(h, v))) {
+      CompositeWindow(r);
+      P.View.ShowRect(r);
+    }
   }
   Q_EMIT ScrollChanged(h, v);
 }

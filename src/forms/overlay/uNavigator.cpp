@@ -78,27 +78,29 @@ QSize TfrmNavi::DeskSize() const {
   return (QSizeF(desk) * dpr).toSize();
 }
 
-QSize TfrmNavi::ViewSize() const {
+// Board pixels (a size or a scroll position) in thumbnail pixels, as the
+// view rectangle measures them: over the note's size, and over the share
+// of the desk the board's view takes.
+QPointF TfrmNavi::ToThumbnail(double x, double y) const {
   const QSize note = FBoard.Canvas().Size();
   const QSize box = FBoard.Zoom().ViewportSize();
   const QSize desk = DeskSize();
-  if (note.isEmpty() || box.isEmpty() || desk.isEmpty()) return FColor.size();
+  if (note.isEmpty() || box.isEmpty() || desk.isEmpty()) return {};
   const double sx = double(box.width()) / desk.width(), sy = double(box.height()) / desk.height();
-  return {roundOf(box.width() * double(FColor.width()) / note.width() / sx),
-          roundOf(box.height() * double(FColor.height()) / note.height() / sy)};
+  return {x * FColor.width() / note.width() / sx, y * FColor.height() / note.height() / sy};
+}
+
+QSize TfrmNavi::ViewSize() const {
+  const QSize box = FBoard.Zoom().ViewportSize();
+  const QPointF view = ToThumbnail(box.width(), box.height());
+  if (view.isNull()) return FColor.size();
+  return {roundOf(view.x()), roundOf(view.y())};
 }
 
 void TfrmNavi::RefreshView() {
   if (FColor.isNull()) return;
-  const QSize note = FBoard.Canvas().Size();
-  const QSize view = ViewSize();
-  const QSize box = FBoard.Zoom().ViewportSize();
-  const QSize desk = DeskSize();
-  const double sx = desk.isEmpty() ? 1 : double(box.width()) / desk.width();
-  const double sy = desk.isEmpty() ? 1 : double(box.height()) / desk.height();
-  const int left = roundOf(FBoard.Canvas().HScroll() * double(FColor.width()) / note.width() / sx);
-  const int top = roundOf(FBoard.Canvas().VScroll() * double(FColor.height()) / note.height() / sy);
-  FView = QRect(QPoint(left, top), view);
+  const QPointF at = ToThumbnail(FBoard.Canvas().HScroll(), FBoard.Canvas().VScroll());
+  FView = QRect(QPoint(roundOf(at.x()), roundOf(at.y())), ViewSize());
   ShowView();
 }
 

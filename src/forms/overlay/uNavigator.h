@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
@@ -48,6 +49,7 @@ class TfrmNavi final : public QWidget {
 
  private:
   QSize DeskSize() const;
+  QPointF ToThumbnail(double x, double y) const;
   // The view rectangle's size for the board's window, in thumbnail pixels.
   QSize ViewSize() const;
   // The rectangle centred on p, kept within the thumbnail.
