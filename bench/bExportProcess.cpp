@@ -1,8 +1,9 @@
 // Every note of the benchmark presentation (20 notes of 1,000 free-pen
-// strokes of 100 samples at 1920 x 1080) exported by the real program, as a
-// user runs it: `inkora --export-notes lesson.ikp --format pdf|png --out DIR`,
-// the whole process timed. Counters: the output's size and the process's
-// peak resident memory.
+// strokes of 100 samples at 1920 x 1080), and of a one-note presentation of
+// the same notes, exported by the real program, as a user runs it:
+// `inkora --export-notes lesson.ikp --format pdf|png --out DIR`, the whole
+// process timed. Counters: the output's size and the process's peak
+// resident memory.
 #include "uBenchPresentation.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +29,8 @@ namespace {
 
 using namespace inkora;
 
-QString gProject;
+QString gProject;     // 20 notes
+QString gOneNote;     // 1 note
 QString gOutFolder;
 
 // Runs the program to its end; its peak resident memory in KiB, -1 when it failed.
@@ -57,14 +59,14 @@ qint64 folderSize(const QString& folder) {
   return bytes;
 }
 
-void BM_ExportProcess(benchmark::State& state, const char* format) {
+void BM_ExportProcess(benchmark::State& state, const char* format, const QString* project) {
   long peak = 0;
   qint64 bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir out(gOutFolder + "/out-XXXXXX");
     state.ResumeTiming();
-    const long kib = runProgram({"--export-notes", gProject, "--format", format, "--out", out.path(), "--base", "lesson"});
+    const long kib = runProgram({"--export-notes", *project, "--format", format, "--out", out.path(), "--base", "lesson"});
     state.PauseTiming();
     if (kib < 0) {
       state.SkipWithError("inkora --export-notes failed");
@@ -77,10 +79,12 @@ void BM_ExportProcess(benchmark::State& state, const char* format) {
   state.counters["out_MB"] = double(bytes) / 1e6;
   state.counters["peak_MB"] = double(peak) / 1024.0;
 }
-BENCHMARK_CAPTURE(BM_ExportProcess, pdf, "pdf")
+BENCHMARK_CAPTURE(BM_ExportProcess, pdf, "pdf", &gProject)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_ExportProcess, png, "png")
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ExportProcess, png, "png", &gProject)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_ExportProcess, png_one_note, "png", &gOneNote)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(9)->DisplayAggregatesOnly(true);
 
 }  // namespace
 
@@ -92,12 +96,15 @@ int main(int argc, char** argv) {
   QTemporaryDir folder;
   if (!folder.isValid()) return 1;
   gProject = folder.filePath("lesson.ikp");
+  gOneNote = folder.filePath("one.ikp");
   gOutFolder = folder.path();
-  std::fprintf(stderr, "Making the benchmark presentation (20 notes x 1,000 strokes x 100 samples)...\n");
-  const TArchiveResult made = WriteBenchPresentation({20, 1000, 100, 12345}, gProject);
-  if (!made.Ok) {
-    std::fprintf(stderr, "%s\n", qPrintable(made.Message));
-    return 1;
+  std::fprintf(stderr, "Making the benchmark presentations (20 notes and 1 note x 1,000 strokes x 100 samples)...\n");
+  for (const auto& [path, notes] : {std::pair{gProject, 20}, std::pair{gOneNote, 1}}) {
+    const TArchiveResult made = WriteBenchPresentation({notes, 1000, 100, 12345}, path);
+    if (!made.Ok) {
+      std::fprintf(stderr, "%s\n", qPrintable(made.Message));
+      return 1;
+    }
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

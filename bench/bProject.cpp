@@ -4,7 +4,7 @@
 // then it is saved by WriteProject, and opened by ReadProject into a fresh
 // board until ReadProject returns with note 1 shown; and every note is
 // written as a PNG picture, or all into one PDF, as `inkora --export-notes`
-// does.
+// does. --project=FILE measures an existing project file instead.
 #include "uBenchPresentation.h"
 
 #include "engine/exchange/uNoteImages.h"
@@ -160,6 +160,19 @@ bool TakeNumber(int& argc, char** argv, const char* name, int& out) {
   return true;
 }
 
+// Takes --name=text out of the arguments; empty when it is not given.
+QString TakeText(int& argc, char** argv, const char* name) {
+  const std::string prefix = std::string("--") + name + "=";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) != 0) continue;
+    const QString text = QString::fromLocal8Bit(argv[i] + prefix.size());
+    std::memmove(argv + i, argv + i + 1, sizeof(char*) * size_t(argc - i));
+    --argc;
+    return text;
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +183,7 @@ int main(int argc, char** argv) {
       !TakeNumber(argc, argv, "strokes", size.Strokes) ||
       !TakeNumber(argc, argv, "samples", size.Samples))
     return 2;
+  const QString given = TakeText(argc, argv, "project");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
 
@@ -178,14 +192,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Cannot make a temporary folder: %s\n", qPrintable(folder.errorString()));
     return 1;
   }
-  gProject = folder.filePath("bench.ikp");
   gOutFolder = folder.path();
-  std::fprintf(stderr, "Making a presentation of %d notes x %d strokes x %d samples...\n",
-               size.Notes, size.Strokes, size.Samples);
-  const TArchiveResult made = WriteBenchPresentation(size, gProject);
-  if (!made.Ok) {
-    std::fprintf(stderr, "%s\n", qPrintable(made.Message));
-    return 1;
+  if (!given.isEmpty()) {
+    gProject = QFileInfo(given).absoluteFilePath();
+  } else {
+    gProject = folder.filePath("bench.ikp");
+    std::fprintf(stderr, "Making a presentation of %d notes x %d strokes x %d samples...\n",
+                 size.Notes, size.Strokes, size.Samples);
+    const TArchiveResult made = WriteBenchPresentation(size, gProject);
+    if (!made.Ok) {
+      std::fprintf(stderr, "%s\n", qPrintable(made.Message));
+      return 1;
+    }
   }
   std::fprintf(stderr, "%s: %.1f MB\n", qPrintable(gProject),
                double(QFileInfo(gProject).size()) / 1e6);

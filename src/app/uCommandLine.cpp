@@ -34,6 +34,9 @@ class TSilentHost final : public IBoardView, public IUserPrompts {
   QStringList Errors;
 };
 
+// The board's size, the page of a note whose background cannot be read.
+constexpr QSize kCommandLineBoard(1920, 1080);
+
 // A board that reads one project into work folders of its own, apart from
 // any board that is running.
 class THeadlessProject {
@@ -45,7 +48,7 @@ class THeadlessProject {
       *error = QStringLiteral("Cannot create a work area in %1.").arg(QDir::tempPath());
       return false;
     }
-    Board.SetBoardSize(QSize(1920, 1080));
+    Board.SetBoardSize(kCommandLineBoard);
     Board.Project().Folders = TWorkFolders(Base.path() + "/");
     if (!Board.Project().ResetProject()) {
       *error = Host.Errors.join('\n');
@@ -60,21 +63,46 @@ class THeadlessProject {
     return r.Ok;
   }
 
-  // The logo the project carries is drawn on its pictures.
-  void UseProjectLogo() {
-    const TProjectInfo& info = Board.Doc().ProjectInfo();
-    const QString logo = info.LogoFile();
-    const QString work = Board.Doc().WorkFolder();
-    if (logo.isEmpty() || !IsBareFileName(logo) || !QFileInfo(work + logo).isFile()) return;
-    Settings.LogoFile = work + logo;
-    Settings.LogoPos = info.LogoPos();
-    Settings.LogoTrans = info.LogoTrans();
-  }
-
   QTemporaryDir Base;
   TSettings Settings;
   TSilentHost Host;
   TBoard Board;
+};
+
+// The logo a project carries is drawn on its pictures.
+void UseProjectLogo(const TProjectInfo& info, const QString& work, TSettings& settings) {
+  const QString logo = info.LogoFile();
+  if (logo.isEmpty() || !IsBareFileName(logo) || !QFileInfo(work + logo).isFile()) return;
+  settings.LogoFile = work + logo;
+  settings.LogoPos = info.LogoPos();
+  settings.LogoTrans = info.LogoTrans();
+}
+
+// A project read only to draw its notes as pictures: no board, the samples
+// kept as a projection, a work folder of its own.
+class TProjectedProject {
+ public:
+  TProjectedProject() : Base(QDir::tempPath() + "/inkora-cli-XXXXXX") {}
+
+  bool Open(const QString& path, QString* error) {
+    Work = Base.path() + "/work/";
+    if (!Base.isValid() || !QDir().mkpath(Work)) {
+      *error = QStringLiteral("Cannot create a work area in %1.").arg(QDir::tempPath());
+      return false;
+    }
+    if (!QFileInfo(path).isFile()) {
+      *error = QStringLiteral("%1: no such file.").arg(path);
+      return false;
+    }
+    const TArchiveResult r = ReadProjectProjected(path, Work, Presentation);
+    if (!r.Ok) *error = r.Message;
+    return r.Ok;
+  }
+
+  QTemporaryDir Base;
+  QString Work;
+  TProjectedPresentation Presentation;
+  TSettings Settings;
 };
 
 }  // namespace
@@ -131,9 +159,9 @@ int RunCommandLineTask(int argc, char* argv[]) {
   if (parser.isSet(exportNotes) == parser.isSet(info))
     return usage(QStringLiteral("give either --export-notes or --info."));
 
-  THeadlessProject project;
   QString error;
   if (parser.isSet(info)) {
+    THeadlessProject project;
     if (!project.Open(parser.value(info), &error)) {
       err << "inkora: " << error << "\n";
       return 1;
@@ -150,21 +178,30 @@ int RunCommandLineTask(int argc, char* argv[]) {
   const QString name = parser.value(base);
   if (name.isEmpty() || !IsBareFileName(name + "001." + fmt))
     return usage(QStringLiteral("the base name must be a file name without folders."));
-  if (!project.Open(parser.value(exportNotes), &error)) {
-    err << "inkora: " << error << "\n";
-    return 1;
-  }
-  project.UseProjectLogo();
-  const TDocument& doc = project.Board.Doc();
-  const QSize fallback = project.Board.Canvas().NoteSize();
   TNoteExport done;
   if (fmt != "pdf") {
-    done = ExportNotePictures(doc, project.Settings, fallback, parser.value(outDir), name, "." + fmt);
-  } else if (QDir().mkpath(parser.value(outDir))) {
-    done = WriteNotesPdf(doc, project.Settings, fallback, QDir(parser.value(outDir)).filePath(name + ".pdf"), 1,
-                         doc.NoteCount());
+    // Pictures are drawn note by note from a projection of the samples.
+    TProjectedProject project;
+    if (!project.Open(parser.value(exportNotes), &error)) {
+      err << "inkora: " << error << "\n";
+      return 1;
+    }
+    UseProjectLogo(project.Presentation.Info, project.Work, project.Settings);
+    done = ExportNotePictures(project.Presentation, project.Work, project.Settings, kCommandLineBoard,
+                              parser.value(outDir), name, "." + fmt);
   } else {
-    done.Message = QStringLiteral("Cannot create the folder %1.").arg(parser.value(outDir));
+    THeadlessProject project;
+    if (!project.Open(parser.value(exportNotes), &error)) {
+      err << "inkora: " << error << "\n";
+      return 1;
+    }
+    const TDocument& doc = project.Board.Doc();
+    UseProjectLogo(doc.ProjectInfo(), doc.WorkFolder(), project.Settings);
+    if (QDir().mkpath(parser.value(outDir)))
+      done = WriteNotesPdf(doc, project.Settings, kCommandLineBoard,
+                           QDir(parser.value(outDir)).filePath(name + ".pdf"), 1, doc.NoteCount());
+    else
+      done.Message = QStringLiteral("Cannot create the folder %1.").arg(parser.value(outDir));
   }
   if (!done.Ok) {
     err << "inkora: " << done.Message << "\n";

@@ -8,10 +8,12 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -490,12 +492,108 @@ struct TMemberPlan {
   QByteArray fsName;
   uint64_t size = 0;
   bool superseded = false;  // a later member has the same name
+  bool deflated = false;
+  uint32_t crc = 0;
+};
+
+// A member's bytes in pieces. Deflated members are inflated here from their
+// raw bytes, about twice as fast as the archive library inflates them, with
+// the CRC checked at the end; any other method goes through the library.
+class TMemberReader {
+ public:
+  TMemberReader(zip_t* za, const TMemberPlan& m) : za_(za), m_(m) {}
+  TMemberReader(const TMemberReader&) = delete;
+  TMemberReader& operator=(const TMemberReader&) = delete;
+  ~TMemberReader() {
+    if (zf_) zip_fclose(zf_);
+  }
+
+  bool Open(QString& why) {
+    zf_ = zip_fopen_index(za_, m_.index, m_.deflated ? ZIP_FL_COMPRESSED : 0);
+    if (!zf_)
+      return fail(why, QStringLiteral("cannot read the member \"%1\": %2")
+                           .arg(m_.name, QString::fromUtf8(zip_strerror(za_))));
+    if (m_.deflated) {
+      state_ = std::make_unique<inflate_state>();
+      isal_inflate_init(state_.get());
+      state_->crc_flag = ISAL_GZIP_NO_HDR;  // raw deflate; the CRC-32 of what comes out
+      input_.resize(kInflateInput);
+    }
+    return true;
+  }
+
+  // The next piece; empty after the last.
+  bool Next(QByteArray& piece, QString& why) {
+    return m_.deflated ? inflateNext(piece, why) : readNext(piece, why);
+  }
+
+  bool Close(QString& why) {
+    zip_file_t* zf = zf_;
+    zf_ = nullptr;
+    if (zip_fclose(zf) != 0) return fail(why, damaged());
+    if (m_.deflated && state_->crc != m_.crc) return fail(why, damaged());
+    return true;
+  }
+
+ private:
+  static constexpr qsizetype kPiece = 1 << 20;
+  static constexpr size_t kInflateInput = 256 * 1024;
+
+  static bool fail(QString& why, const QString& text) {
+    why = text;
+    return false;
+  }
+  QString damaged() const { return QStringLiteral("the member \"%1\" is damaged").arg(m_.name); }
+
+  bool readNext(QByteArray& piece, QString& why) {
+    piece.resize(qsizetype(kCopyBuffer));
+    const zip_int64_t n = zip_fread(zf_, piece.data(), zip_uint64_t(piece.size()));
+    if (n < 0)
+      return fail(why, QStringLiteral("the member \"%1\" is damaged: %2")
+                           .arg(m_.name, QString::fromUtf8(zip_file_strerror(zf_))));
+    piece.resize(qsizetype(n));
+    return true;
+  }
+
+  bool inflateNext(QByteArray& piece, QString& why) {
+    inflate_state& z = *state_;
+    if (z.block_state == ISAL_BLOCK_FINISH) {
+      piece.clear();
+      return true;
+    }
+    piece.resize(kPiece);
+    z.next_out = reinterpret_cast<uint8_t*>(piece.data());
+    z.avail_out = uint32_t(piece.size());
+    while (z.avail_out > 0 && z.block_state != ISAL_BLOCK_FINISH) {
+      if (z.avail_in == 0) {
+        if (inputEnd_) return fail(why, damaged());  // the stream stops before its end
+        const zip_int64_t n = zip_fread(zf_, input_.data(), input_.size());
+        if (n < 0)
+          return fail(why, QStringLiteral("the member \"%1\" is damaged: %2")
+                               .arg(m_.name, QString::fromUtf8(zip_file_strerror(zf_))));
+        if (n == 0) inputEnd_ = true;
+        z.next_in = input_.data();
+        z.avail_in = uint32_t(n);
+      }
+      if (isal_inflate(&z) < 0) return fail(why, damaged());
+    }
+    piece.resize(piece.size() - qsizetype(z.avail_out));
+    return true;
+  }
+
+  zip_t* za_;
+  const TMemberPlan& m_;
+  zip_file_t* zf_ = nullptr;
+  std::unique_ptr<inflate_state> state_;
+  std::vector<uint8_t> input_;
+  bool inputEnd_ = false;
 };
 
 }  // namespace
 
 TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
-                             const TUnzipLimits& limits, const TArchiveProgress& progress) {
+                             const TUnzipLimits& limits, const TArchiveProgress& progress,
+                             const TMemberSinks& sinks) {
   TArchiveResult result;
   TProgressReporter reporter(progress);
   auto fail = [&](const QString& why) {
@@ -579,7 +677,8 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
     total += st.size;  // each term is bounded, no overflow
     if (total > limits.MaxTotalBytes)
       return fail(QStringLiteral("its members are larger than %1 bytes together").arg(limits.MaxTotalBytes));
-    plan.push_back({i, name, QFile::encodeName(name), st.size});
+    plan.push_back({i, name, QFile::encodeName(name), st.size, false,
+                    st.comp_method == ZIP_CM_DEFLATE && (st.valid & ZIP_STAT_CRC), st.crc});
   }
 
   TFd dfd(::open(QFile::encodeName(StripTrailingSlashes(folder)).constData(),
@@ -593,58 +692,57 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
     for (const QByteArray& n : created) ::unlinkat(dfd.fd, n.constData(), 0);
     return fail(why);
   };
-  std::vector<char> buffer(kCopyBuffer);
   uint64_t done = 0;
   reporter.Report(0.0);
   for (const TMemberPlan& m : plan) {
     if (m.superseded) continue;
-    const int out = ::openat(dfd.fd, m.fsName.constData(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (out < 0) {
-      const int e = errno;
-      if (e == EEXIST)
-        return undo(QStringLiteral("a file \"%1\" is already in the folder").arg(m.name));
-      return undo(QStringLiteral("cannot create \"%1\": %2").arg(m.name, ErrnoText(e)));
-    }
-    TFd outFd(out);
-    created.push_back(m.fsName);
-
-    zip_file_t* zf = zip_fopen_index(za, m.index, 0);
-    if (!zf)
-      return undo(QStringLiteral("cannot read the member \"%1\": %2")
-                      .arg(m.name, QString::fromUtf8(zip_strerror(za))));
-    struct TZipFileCloser {
-      zip_file_t* zf;
-      ~TZipFileCloser() {
-        if (zf) zip_fclose(zf);
+    IMemberSink* sink = sinks.value(m.name, nullptr);
+    TFd outFd;
+    if (!sink) {
+      const int out = ::openat(dfd.fd, m.fsName.constData(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (out < 0) {
+        const int e = errno;
+        if (e == EEXIST)
+          return undo(QStringLiteral("a file \"%1\" is already in the folder").arg(m.name));
+        return undo(QStringLiteral("cannot create \"%1\": %2").arg(m.name, ErrnoText(e)));
       }
-    } zfCloser{zf};
+      outFd.reset(out);
+      created.push_back(m.fsName);
+    }
+    QString why;
+    if (sink && !sink->Begin(m.size, &why)) return undo(why);
 
+    TMemberReader reader(za, m);
+    if (!reader.Open(why)) return undo(why);
     uint64_t written = 0;
     for (;;) {
-      const zip_int64_t n = zip_fread(zf, buffer.data(), buffer.size());
-      if (n < 0)
-        return undo(QStringLiteral("the member \"%1\" is damaged: %2")
-                        .arg(m.name, QString::fromUtf8(zip_file_strerror(zf))));
-      if (n == 0) break;
+      QByteArray piece;
+      if (!reader.Next(piece, why)) return undo(why);
+      if (piece.isEmpty()) break;
+      const uint64_t n = uint64_t(piece.size());
       // The header's size is not believed: count what actually comes out.
-      written += uint64_t(n);
-      if (written > m.size || written > limits.MaxMemberBytes || done + uint64_t(n) > limits.MaxTotalBytes)
+      written += n;
+      if (written > m.size || written > limits.MaxMemberBytes || done + n > limits.MaxTotalBytes)
         return undo(QStringLiteral("the member \"%1\" is larger than it claims").arg(m.name));
-      int e = 0;
-      if (!WriteAll(outFd.fd, buffer.data(), size_t(n), e))
-        return undo(QStringLiteral("cannot write \"%1\": %2").arg(m.name, ErrnoText(e)));
-      done += uint64_t(n);
+      if (sink) {
+        if (!sink->Take(std::move(piece), &why)) return undo(why);
+      } else {
+        int e = 0;
+        if (!WriteAll(outFd.fd, piece.constData(), size_t(n), e))
+          return undo(QStringLiteral("cannot write \"%1\": %2").arg(m.name, ErrnoText(e)));
+      }
+      done += n;
       reporter.Report(total ? double(done) / double(total) : 0.0);
     }
     if (written != m.size)
       return undo(QStringLiteral("the member \"%1\" is shorter than it claims").arg(m.name));
-    const int closeResult = zip_fclose(zf);
-    zfCloser.zf = nullptr;
-    if (closeResult != 0)
-      return undo(QStringLiteral("the member \"%1\" is damaged").arg(m.name));
-    if (::close(outFd.release()) != 0)
+    if (!reader.Close(why)) return undo(why);
+    if (sink) {
+      if (!sink->End(&why)) return undo(why);
+    } else if (::close(outFd.release()) != 0) {
       return undo(QStringLiteral("cannot write \"%1\": %2").arg(m.name, ErrnoText(errno)));
+    }
     result.Members.push_back(m.name);
   }
   result.Ok = true;

@@ -20,6 +20,8 @@
 // Neither function throws; both report through TArchiveResult.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +49,22 @@ struct TUnzipLimits {
   uint64_t MaxMembers = 65535;
 };
 
+// A member handed to a reader as it is inflated, instead of being written
+// into the folder: the bytes arrive in order, in pieces, and are counted and
+// checked as a file's are. Begin comes first (with the size the archive
+// claims), End after the last piece once the whole member checked out. A
+// member or archive refused on the way stops the reader after any call,
+// without End. A false return refuses the archive with why.
+class IMemberSink {
+ public:
+  virtual ~IMemberSink() = default;
+  virtual bool Begin(uint64_t size, QString* why) = 0;
+  virtual bool Take(QByteArray piece, QString* why) = 0;
+  virtual bool End(QString* why) = 0;
+};
+// Readers by member name.
+using TMemberSinks = QHash<QString, IMemberSink*>;
+
 // True when a member of this name is stored without compression: its suffix
 // (after the last '.') is one of the already-compressed formats, in any case.
 bool IsStoreOnlyName(const QString& name);
@@ -65,8 +83,11 @@ TArchiveResult ZipFolder(const QString& folder, const QString& archivePath,
 // a limit is passed, or the archive is empty, damaged or not a zip archive; then
 // every file it had extracted is removed again. A file already in the folder
 // under a member's name is never overwritten (the archive is refused).
+// Members named in sinks go to their readers instead of the folder (they
+// are listed in Members all the same).
 TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
                              const TUnzipLimits& limits = {},
-                             const TArchiveProgress& progress = {});
+                             const TArchiveProgress& progress = {},
+                             const TMemberSinks& sinks = {});
 
 }  // namespace inkora

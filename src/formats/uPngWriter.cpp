@@ -3,8 +3,11 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace inkora {
@@ -27,9 +30,99 @@ bool writeChunk(QIODevice& out, const char type[4], const uint8_t* data, size_t 
          out.write(reinterpret_cast<const char*>(tail), 4) == 4;
 }
 
+using TChunkSink = std::function<bool(const uint8_t* data, size_t size)>;
+
+// The deflater of the picture data: rows go in one at a time, full buffers
+// come out as chunks.
+class TDeflater {
+ public:
+  virtual ~TDeflater() = default;
+  virtual bool Start() = 0;
+  // Takes all of data (the last bytes with last set, which also ends the
+  // stream and hands out what is left). False when compressing or a chunk failed.
+  virtual bool Feed(uint8_t* data, size_t size, bool last, const TChunkSink& chunk) = 0;
+
+ protected:
+  std::vector<uint8_t> FBuffer = std::vector<uint8_t>(kChunkBytes);
+};
+
+// zlib at its fastest level with run-length matching: the bytes the note
+// backgrounds of project files have always had.
+class TZlibDeflater final : public TDeflater {
+ public:
+  ~TZlibDeflater() override {
+    if (FStarted) deflateEnd(&FZ);
+  }
+  bool Start() override {
+    FStarted = deflateInit2(&FZ, 1, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK;
+    FZ.next_out = FBuffer.data();
+    FZ.avail_out = uInt(FBuffer.size());
+    return FStarted;
+  }
+  bool Feed(uint8_t* data, size_t size, bool last, const TChunkSink& chunk) override {
+    FZ.next_in = data;
+    FZ.avail_in = uInt(size);
+    for (;;) {
+      const int status = deflate(&FZ, last ? Z_FINISH : Z_NO_FLUSH);
+      if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) return false;
+      const bool done = last ? status == Z_STREAM_END : FZ.avail_in == 0;
+      if ((FZ.avail_out == 0 || (last && done)) && !flush(chunk)) return false;
+      if (done) return true;
+    }
+  }
+
+ private:
+  bool flush(const TChunkSink& chunk) {
+    const size_t n = FBuffer.size() - FZ.avail_out;
+    FZ.next_out = FBuffer.data();
+    FZ.avail_out = uInt(FBuffer.size());
+    return n == 0 || chunk(FBuffer.data(), n);
+  }
+  z_stream FZ{};
+  bool FStarted = false;
+};
+
+// A level-1 deflater about twice as fast again, for pictures written once
+// for the user (exports): other bytes, the same pixels.
+class TFastDeflater final : public TDeflater {
+ public:
+  bool Start() override {
+    isal_deflate_init(&FZ);
+    FLevel.resize(ISAL_DEF_LVL1_DEFAULT);
+    FZ.level = 1;
+    FZ.level_buf = FLevel.data();
+    FZ.level_buf_size = uint32_t(FLevel.size());
+    FZ.gzip_flag = IGZIP_ZLIB;
+    FZ.next_out = FBuffer.data();
+    FZ.avail_out = uint32_t(FBuffer.size());
+    return true;
+  }
+  bool Feed(uint8_t* data, size_t size, bool last, const TChunkSink& chunk) override {
+    FZ.next_in = data;
+    FZ.avail_in = uint32_t(size);
+    FZ.end_of_stream = last ? 1 : 0;
+    for (;;) {
+      if (isal_deflate(&FZ) != COMP_OK) return false;
+      const bool done = last ? FZ.internal_state.state == ZSTATE_END : FZ.avail_in == 0;
+      if ((FZ.avail_out == 0 || (last && done)) && !flush(chunk)) return false;
+      if (done) return true;
+    }
+  }
+
+ private:
+  bool flush(const TChunkSink& chunk) {
+    const size_t n = FBuffer.size() - FZ.avail_out;
+    FZ.next_out = FBuffer.data();
+    FZ.avail_out = uint32_t(FBuffer.size());
+    return n == 0 || chunk(FBuffer.data(), n);
+  }
+  isal_zstream FZ{};
+  std::vector<uint8_t> FLevel;
+};
+
 }  // namespace
 
-bool WritePng(const QImage& picture, QIODevice& out, QString* error) {
+bool WritePng(const QImage& picture, QIODevice& out, QString* error, TPngDeflater deflater) {
   auto fail = [&](const QString& why) {
     if (error) *error = why;
     return false;
@@ -51,19 +144,12 @@ bool WritePng(const QImage& picture, QIODevice& out, QString* error) {
   ihdr[9] = 2;  // RGB
   if (!writeChunk(out, "IHDR", ihdr, sizeof ihdr)) return fail(out.errorString());
 
-  z_stream z{};
-  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return fail(QStringLiteral("cannot start compressing"));
+  std::unique_ptr<TDeflater> z = deflater == TPngDeflater::Fast ? std::unique_ptr<TDeflater>(new TFastDeflater)
+                                                                 : std::unique_ptr<TDeflater>(new TZlibDeflater);
+  if (!z->Start()) return fail(QStringLiteral("cannot start compressing"));
   std::vector<uint8_t> row(size_t(w) * 3 + 1), prev(size_t(w) * 3 + 1, 0), cur(size_t(w) * 3 + 1);
-  std::vector<uint8_t> buffer(kChunkBytes);
-  z.next_out = buffer.data();
-  z.avail_out = uInt(buffer.size());
   bool ok = true;
-  auto flushOut = [&] {
-    const size_t n = buffer.size() - z.avail_out;
-    if (n && !writeChunk(out, "IDAT", buffer.data(), n)) ok = false;
-    z.next_out = buffer.data();
-    z.avail_out = uInt(buffer.size());
-  };
+  const auto chunk = [&](const uint8_t* data, size_t n) { return ok = writeChunk(out, "IDAT", data, n); };
   for (int y = 0; y < h && ok; ++y) {
     const auto* px = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     uint8_t* c = cur.data() + 1;
@@ -76,20 +162,9 @@ bool WritePng(const QImage& picture, QIODevice& out, QString* error) {
     row[0] = kFilterUp;
     for (size_t i = 1; i < row.size(); ++i) row[i] = uint8_t(cur[i] - prev[i]);
     std::swap(cur, prev);
-    z.next_in = row.data();
-    z.avail_in = uInt(row.size());
-    while (z.avail_in > 0 && ok) {
-      if (deflate(&z, Z_NO_FLUSH) != Z_OK) ok = false;
-      if (z.avail_out == 0) flushOut();
-    }
+    if (!z->Feed(row.data(), row.size(), false, chunk)) ok = false;
   }
-  int status = Z_OK;
-  while (ok && status != Z_STREAM_END) {
-    status = deflate(&z, Z_FINISH);
-    if (status != Z_OK && status != Z_STREAM_END) ok = false;
-    if (z.avail_out == 0 || status == Z_STREAM_END) flushOut();
-  }
-  deflateEnd(&z);
+  if (ok && !z->Feed(nullptr, 0, true, chunk)) ok = false;
   if (!ok || !writeChunk(out, "IEND", nullptr, 0)) return fail(out.errorString());
   return true;
 }

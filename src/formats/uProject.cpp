@@ -2,6 +2,7 @@
 
 #include "formats/uDrawStorage.h"
 #include "formats/uInfoStorage.h"
+#include "formats/uMemberPipe.h"
 #include "formats/uPtsStorage.h"
 #include "base/uBinary.h"
 #include "base/uLang.h"
@@ -125,8 +126,24 @@ TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, con
   return result;
 }
 
-TArchiveResult ReadProject(const QString& path, const QString& workFolder, TLoadedPresentation& loaded,
-                           const TArchiveProgress& progress) {
+namespace {
+
+// What every reading of a project keeps besides its samples.
+struct TReadProject {
+  TRecordSink<TDrawObj> Objects{"MainEvt.evt", kObjectRecordSize, kMaxObjectRecords, DecodeObjectRecord,
+                                kOpenedObjectRoom};
+  TProjectInfo Info;
+  QStringList Keys;
+};
+
+// Unpacks the archive at path into a staging folder, the two streams going
+// to their readers as they are inflated (the samples on a second thread)
+// instead of being written out and read back; reads and checks everything
+// (checkPoints checks the samples against the object count); only then the
+// staged folder replaces the work folder's content.
+TArchiveResult readProject(const QString& path, const QString& workFolder, const TArchiveProgress& progress,
+                           TReadProject& read, IMemberSink& points,
+                           const std::function<TValidation(qsizetype objCount)>& checkPoints) {
   if (workFolder.isEmpty()) return failure(Str("Inkora", 10));
   const QString staging = stagingFolder(workFolder);
   DeleteTree(staging);
@@ -138,27 +155,23 @@ TArchiveResult ReadProject(const QString& path, const QString& workFolder, TLoad
     return failure(Str("Inkora", 1).arg(QFileInfo(path).fileName(), message));
   };
 
-  const TArchiveResult unpacked = UnzipToFolder(path, staging, {}, progress);
+  TMemberPipe pointPipe(points);
+  const TArchiveResult unpacked =
+      UnzipToFolder(path, staging, {}, progress, {{"MainEvt.evt", &read.Objects}, {"Pts.evt", &pointPipe}});
   if (!unpacked.Ok) return refuse(unpacked.Message);
+  for (const QString member : {"MainEvt.evt", "Pts.evt"})
+    if (!unpacked.Members.contains(member)) return refuse(QStringLiteral("%1: the file is missing").arg(member));
 
   QString error;
-  TDrawStorage objectStream;
-  if (!objectStream.LoadFromFile(staging + "MainEvt.evt", &error)) return refuse(error);
-  TPtsStorage pointStream;
-  if (!pointStream.LoadFromFile(staging + "Pts.evt", &error)) return refuse(error);
-  TProjectInfo info;
-  if (!LoadProjectInfo(staging + "IKP.dat", info, &error)) return refuse(error);
-  QStringList keys;
-  if (!LoadNoteIndex(staging + "Notes.inx", keys, &error)) return refuse(error);
+  if (!LoadProjectInfo(staging + "IKP.dat", read.Info, &error)) return refuse(error);
+  if (!LoadNoteIndex(staging + "Notes.inx", read.Keys, &error)) return refuse(error);
 
-  // Room to draw on after opening without regrowing the lists at once.
-  std::vector<TDrawObj> objects = objectStream.Objects(kOpenedObjectRoom);
-  std::vector<TPoints> points = pointStream.Points(kOpenedPointRoom);
+  const QStringList& keys = read.Keys;
   TValidation check = ValidateNoteIndex(keys);
   if (!check.Ok()) return refuse(check.Text());
-  check = ValidateObjects(objects, keys.size());
+  check = ValidateObjects(read.Objects.Records(), keys.size());
   if (!check.Ok()) return refuse(check.Text());
-  check = ValidatePoints(points, qsizetype(objects.size()));
+  check = checkPoints(qsizetype(read.Objects.Records().size()));
   if (!check.Ok()) return refuse(check.Text());
   for (const QString& key : keys)
     if (!QFileInfo(staging + key).isFile())
@@ -173,12 +186,41 @@ TArchiveResult ReadProject(const QString& path, const QString& workFolder, TLoad
     return refuse(Str("Inkora", 11));
   }
   DeleteTree(previous);
-
-  loaded.Objects = std::move(objects);
-  loaded.Points = std::move(points);
-  loaded.Info = info;
-  loaded.NoteIndex = keys;
   return {true, {}, unpacked.Members};
+}
+
+}  // namespace
+
+TArchiveResult ReadProject(const QString& path, const QString& workFolder, TLoadedPresentation& loaded,
+                           const TArchiveProgress& progress) {
+  TReadProject read;
+  // Room to draw on after opening without regrowing the lists at once.
+  TRecordSink<TPoints> points("Pts.evt", kPointRecordSize, kMaxPointRecords, DecodePointRecord, kOpenedPointRoom);
+  const TArchiveResult r = readProject(path, workFolder, progress, read, points, [&](qsizetype objCount) {
+    return ValidatePoints(points.Records(), objCount);
+  });
+  if (!r.Ok) return r;
+  loaded.Objects = std::move(read.Objects.Records());
+  loaded.Points = std::move(points.Records());
+  loaded.Info = read.Info;
+  loaded.NoteIndex = read.Keys;
+  return r;
+}
+
+TArchiveResult ReadProjectProjected(const QString& path, const QString& workFolder, TProjectedPresentation& out,
+                                    const TArchiveProgress& progress) {
+  TReadProject read;
+  // The objects come first in the archives we write: then only brush
+  // strokes keep their samples' widths.
+  auto samples = std::make_unique<TSampleProjection>(&read.Objects);
+  const TArchiveResult r = readProject(path, workFolder, progress, read, *samples,
+                                       [&](qsizetype objCount) { return samples->Validate(objCount); });
+  if (!r.Ok) return r;
+  out.Objects = std::move(read.Objects.Records());
+  out.Samples = std::move(samples);
+  out.Info = read.Info;
+  out.NoteIndex = read.Keys;
+  return r;
 }
 
 }  // namespace inkora

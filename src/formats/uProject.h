@@ -2,10 +2,13 @@
 #pragma once
 
 #include "formats/uArchive.h"
+#include "formats/uSampleProjection.h"
 #include "model/uDocument.h"
 #include "model/uSettings.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace inkora {
 
@@ -35,5 +38,20 @@ TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, con
 // refused with a clear message and the work folder stays as it was.
 TArchiveResult ReadProject(const QString& path, const QString& workFolder, TLoadedPresentation& loaded,
                            const TArchiveProgress& progress);
+
+// A project read to draw its notes, not to edit them: the objects, the
+// information record, the note index and the samples as a compact
+// projection (a fraction of the memory of the full records).
+struct TProjectedPresentation {
+  std::vector<TDrawObj> Objects;
+  std::unique_ptr<TSampleProjection> Samples;
+  TProjectInfo Info;
+  QStringList NoteIndex;
+};
+
+// ReadProject for drawing only: the same checks and the same work folder,
+// the samples kept as a projection.
+TArchiveResult ReadProjectProjected(const QString& path, const QString& workFolder, TProjectedPresentation& out,
+                                    const TArchiveProgress& progress = {});
 
 }  // namespace inkora

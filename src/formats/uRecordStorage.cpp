@@ -205,4 +205,59 @@ bool TRecordStorage::LoadFromFile(const QString& path, QString* error) {
   return SetBytes(std::move(bytes), error);
 }
 
+// ---------------------------------------------------------------------------
+
+TRecordStreamSink::TRecordStreamSink(QString member, int recordSize, qint64 maxRecords)
+    : FMember(std::move(member)), FRecordSize(std::max(recordSize, 1)), FMaxRecords(std::max<qint64>(maxRecords, 0)) {}
+
+bool TRecordStreamSink::Begin(uint64_t size, QString* why) {
+  FCount = 0;
+  FPartial.clear();
+  FEnded.store(false, std::memory_order_release);
+  const uint64_t records = size / uint64_t(FRecordSize);
+  if (records > uint64_t(FMaxRecords)) return tooMany(why);
+  Expect(qint64(records));
+  return true;
+}
+
+bool TRecordStreamSink::Take(QByteArray piece, QString* why) {
+  const char* p = piece.constData();
+  qsizetype left = piece.size();
+  if (!FPartial.isEmpty()) {
+    const qsizetype need = std::min<qsizetype>(FRecordSize - FPartial.size(), left);
+    FPartial.append(p, need);
+    p += need;
+    left -= need;
+    if (FPartial.size() < FRecordSize) return true;
+    if (!add(FPartial.constData(), why)) return false;
+    FPartial.clear();
+  }
+  for (; left >= FRecordSize; p += FRecordSize, left -= FRecordSize)
+    if (!add(p, why)) return false;
+  if (left > 0) FPartial.append(p, left);
+  return true;
+}
+
+bool TRecordStreamSink::End(QString*) {
+  FPartial.clear();
+  FEnded.store(true, std::memory_order_release);
+  return true;
+}
+
+bool TRecordStreamSink::add(const char* record, QString* why) {
+  if (FCount >= FMaxRecords) return tooMany(why);
+  ++FCount;
+  Record(record);
+  return true;
+}
+
+bool TRecordStreamSink::tooMany(QString* why) const {
+  if (why)
+    *why = QStringLiteral("%1: the stream holds more than %2 records of %3 bytes")
+               .arg(FMember)
+               .arg(FMaxRecords)
+               .arg(FRecordSize);
+  return false;
+}
+
 }  // namespace inkora

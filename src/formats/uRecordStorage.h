@@ -6,6 +6,8 @@
 // for collecting what a check of read data finds are here as well.
 #pragma once
 
+#include "formats/uArchive.h"
+
 #include <vector>
 
 #include <QByteArray>
@@ -13,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 namespace inkora {
@@ -118,6 +122,69 @@ class TRecordStorage {
   QByteArray FCurrent;
   qint64 FPosition = 0;
   qint64 FRefused = 0;
+};
+
+// Reads a member stream record by record as its pieces arrive (an archive
+// member read without writing it out): a record cut between two pieces is
+// put together first, a trailing partial record is ignored (as the storage
+// ignores it), and a stream of more than maxRecords whole records is
+// refused. Record gets each whole record, in order.
+class TRecordStreamSink : public IMemberSink {
+ public:
+  TRecordStreamSink(QString member, int recordSize, qint64 maxRecords);
+
+  bool Begin(uint64_t size, QString* why) override;
+  bool Take(QByteArray piece, QString* why) override;
+  bool End(QString* why) override;
+
+  // The member came and was read whole. Safe to ask from another thread:
+  // once true, what the reader holds is complete.
+  bool Ended() const { return FEnded.load(std::memory_order_acquire); }
+  qint64 RecordCount() const { return FCount; }
+
+ protected:
+  // Before the first record: the stream holds about this many.
+  virtual void Expect(qint64 records) { (void)records; }
+  // One whole record of the stream, RecordSize bytes.
+  virtual void Record(const char* record) = 0;
+
+ private:
+  bool add(const char* record, QString* why);
+  bool tooMany(QString* why) const;
+
+  QString FMember;
+  int FRecordSize;
+  qint64 FMaxRecords;
+  qint64 FCount = 0;
+  QByteArray FPartial;
+  std::atomic<bool> FEnded{false};
+};
+
+// The records of a member stream decoded as they arrive into Records(),
+// with room for `headroom` more.
+template <class T>
+class TRecordSink final : public TRecordStreamSink {
+ public:
+  using TDecode = T (*)(QByteArrayView);
+  TRecordSink(QString member, int recordSize, qint64 maxRecords, TDecode decode, size_t headroom = 0)
+      : TRecordStreamSink(std::move(member), recordSize, maxRecords), FRecordSize(recordSize), FDecode(decode),
+        FHeadroom(headroom) {}
+
+  std::vector<T>& Records() { return FRecords; }
+  const std::vector<T>& Records() const { return FRecords; }
+
+ protected:
+  void Expect(qint64 records) override {
+    FRecords.clear();
+    FRecords.reserve(size_t(records) + FHeadroom);
+  }
+  void Record(const char* record) override { FRecords.push_back(FDecode(QByteArrayView(record, FRecordSize))); }
+
+ private:
+  int FRecordSize;
+  TDecode FDecode;
+  size_t FHeadroom;
+  std::vector<T> FRecords;
 };
 
 }  // namespace inkora

@@ -292,7 +292,7 @@ void TDocument::Reserve(size_t objects, size_t points) {
   FNextPt.reserve(points);
 }
 
-void TDocument::Load(TLoadedPresentation&& loaded) {
+void TDocument::Load(TLoadedPresentation&& loaded, bool roomToDraw) {
   FObjList = std::move(loaded.Objects);
   FPtList = std::move(loaded.Points);
   const size_t n = FObjList.size();
@@ -302,8 +302,9 @@ void TDocument::Load(TLoadedPresentation&& loaded) {
   FNextPt.assign(FPtList.size(), -1);
   for (size_t i = 0; i < FPtList.size(); ++i) LinkPoint(int32_t(i));
   // Room to draw on after opening without regrowing the lists at once.
-  Reserve(std::max(FObjList.size() + kInitialObjects, FObjList.capacity()),
-          std::max(FPtList.size() + kInitialPoints, FPtList.capacity()));
+  if (roomToDraw)
+    Reserve(std::max(FObjList.size() + kInitialObjects, FObjList.capacity()),
+            std::max(FPtList.size() + kInitialPoints, FPtList.capacity()));
   FInfo = loaded.Info;
   FNoteIndex = std::move(loaded.NoteIndex);
   FCacheIndex.clear();

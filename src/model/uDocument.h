@@ -162,8 +162,10 @@ class TDocument final : public QObject {
   // Room for this many objects and samples, so loading does not regrow.
   void Reserve(size_t objects, size_t points);
   // Replaces the lists, the information record and the note index by those
-  // of a project just read, indexing the samples in one pass.
-  void Load(TLoadedPresentation&& loaded);
+  // of a project just read, indexing the samples in one pass. roomToDraw:
+  // the lists get room for more (a board that draws on); without it they
+  // stay as they came (a presentation only drawn from).
+  void Load(TLoadedPresentation&& loaded, bool roomToDraw = true);
 
   // A press on the board: the presentation is modified and both Save items
   // are enabled.

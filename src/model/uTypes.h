@@ -125,16 +125,18 @@ class TDrawObj {
 };
 
 // One captured sample of a free-pen or brush-pen stroke.
+// Fields are ordered to pack (56 bytes, not 64: a presentation holds
+// millions); the stored record's order is its encoder's.
 class TPoints {
  public:
-  int32_t ObjId = -1;
   double Time = 0;
-  uint8_t PtKind = 0;
   Extended PressWidth = 0;
+  int32_t ObjId = -1;
   float BrushWidth = 0;
   QPoint OrgPt;
   QPoint Pt;
   QPoint SparePt;
+  uint8_t PtKind = 0;
 };
 
 // Resets every field to its default.

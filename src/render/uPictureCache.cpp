@@ -94,4 +94,16 @@ void ClearPictureCache() {
   c.Stats.Bytes = 0;
 }
 
+void ForgetPicture(const QString& path) {
+  if (path.isEmpty()) return;
+  const QString prefix = QFileInfo(path).absoluteFilePath() + QLatin1Char('\n');
+  TCache& c = cache();
+  std::lock_guard guard(c.Lock);
+  for (auto it = c.Recent.begin(); it != c.Recent.end();) {
+    const auto next = std::next(it);
+    if (it->Key.startsWith(prefix)) c.Drop(it);
+    it = next;
+  }
+}
+
 }  // namespace inkora

@@ -28,5 +28,8 @@ struct TPictureCacheStats {
 TPictureCacheStats PictureCacheStats();
 // Forgets every picture (the counters stay).
 void ClearPictureCache();
+// Forgets the pictures of one file, at every size: a picture used once (a
+// note background of an export) need not take the room of others.
+void ForgetPicture(const QString& path);
 
 }  // namespace inkora

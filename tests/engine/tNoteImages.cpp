@@ -4,6 +4,7 @@
 #include "engine/uBoard.h"
 #include "formats/uPngWriter.h"
 #include "fakes.h"
+#include "strokedNotes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -33,10 +34,11 @@ TEST(PngWriter, WritesEveryColourExactly) {
   for (int x = 100; x < 500; ++x) board.setPixel(x, 180, qRgb(200, 10, 30));
   QImage single(1, 1, QImage::Format_RGB32);
   single.fill(qRgb(1, 2, 3));
-  for (const QImage& picture : {single, board, noise({1200, 700}, 7)}) {
+  for (const QImage& picture : {single, board, noise({1200, 700}, 7)})
+  for (const TPngDeflater deflater : {TPngDeflater::Standard, TPngDeflater::Fast}) {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(WritePng(picture, out));
+    ASSERT_TRUE(WritePng(picture, out, nullptr, deflater));
     QBuffer in(&out.buffer());
     QImageReader reader(&in, "png");
     const QImage back = reader.read();
@@ -122,6 +124,80 @@ TEST(NoteImages, ExportComposesEveryNoteWithItsObjectsAndTheLogo) {
   EXPECT_TRUE(refused.Message.startsWith("Note ")) << refused.Message.toStdString();
   EXPECT_TRUE(refused.Message.contains("BMP, JPG or PNG")) << refused.Message.toStdString();
   EXPECT_TRUE(refused.Files.isEmpty());
+}
+
+// A stroke of kind on note `note` through points, its samples as a pen
+// leaves them (widths growing along it).
+void AddStroke(TDocument& doc, int note, uint8_t kind, std::vector<QPoint> points, bool pressure = false,
+               bool transparent = false, float angle = 0, int width = 5, TColor color = 0x2040C0) {
+  TDrawObj o;
+  o.Kind = kind;
+  o.DrawClass = dcStroke;
+  o.NoteNo = note;
+  o.BoardWidth = 320;
+  o.BoardHeight = 240;
+  o.Width = width;
+  o.Color = color;
+  o.Pressure = pressure;
+  o.Transparent = transparent;
+  o.Angle = angle;
+  QRect box;
+  for (QPoint p : points) box |= QRect(p, QSize(1, 1));
+  o.Bounds = {float(box.x()), float(box.y()), float(box.width()), float(box.height())};
+  const int32_t id = doc.AppendObject(o);
+  for (size_t i = 0; i < points.size(); ++i) {
+    TPoints p;
+    p.PtKind = i == 0 ? pkFirst : i + 1 == points.size() ? pkLast : pkMiddle;
+    p.Pt = p.OrgPt = p.SparePt = points[i];
+    p.PressWidth = 2.0 + double(i) * 1.5;
+    p.BrushWidth = 1.0f + float(i);
+    doc.AppendSample(id, p);
+  }
+}
+
+TEST(NoteImages, ExportFromAProjectFileDrawsWhatTheBoardDraws) {
+  QTemporaryDir dir;
+  test::TBoardRig rig;
+  TBoard& board = rig.board;
+  test::MakeStrokedNotes(board, dir.filePath("board"), 3);
+  TDocument& doc = board.Doc();
+  // Every kind of stroke, a turned one, one deleted, and objects of note 1
+  // written after those of note 3 (the samples of the notes interleave).
+  AddStroke(doc, 2, okBrushPen, {{30, 30}, {60, 50}, {90, 40}, {120, 80}}, true);
+  AddStroke(doc, 2, okBrushPen, {{30, 150}, {80, 160}, {140, 200}});
+  AddStroke(doc, 3, okFreePen, {{200, 30}, {240, 60}, {260, 140}}, false, true, 0, 14);
+  AddStroke(doc, 3, okFreePen, {{40, 190}, {120, 200}, {200, 170}}, false, false, 35);
+  AddStroke(doc, 1, okFreePen, {{100, 100}, {101, 100}}, false, false, 0, 9, 0xFF0000);
+  AddStroke(doc, 1, okFreePen, {{10, 10}, {300, 230}}, false, false, 0, 20, 0x00FF00);
+  doc.MarkDeleted(std::vector<int32_t>{doc.ObjCount() - 1});
+  const QString project = dir.filePath("lesson.ikp");
+  ASSERT_TRUE(board.Project().WriteProject(project).Ok);
+
+  const TNoteExport fromBoard = ExportNotePictures(doc, rig.settings, {320, 240}, dir.filePath("a"), "n", ".png");
+  ASSERT_TRUE(fromBoard.Ok) << fromBoard.Message.toStdString();
+  const QString work = dir.filePath("projected/work/");
+  ASSERT_TRUE(QDir().mkpath(work));
+  TProjectedPresentation projected;
+  const TArchiveResult read = ReadProjectProjected(project, work, projected);
+  ASSERT_TRUE(read.Ok) << read.Message.toStdString();
+  const TNoteExport fromFile =
+      ExportNotePictures(projected, work, rig.settings, {320, 240}, dir.filePath("b"), "n", ".png");
+  ASSERT_TRUE(fromFile.Ok) << fromFile.Message.toStdString();
+  ASSERT_EQ(fromFile.Files.size(), 3);
+  for (int n = 0; n < 3; ++n) {
+    const QImage a(fromBoard.Files[n]), b(fromFile.Files[n]);
+    ASSERT_FALSE(a.isNull());
+    EXPECT_TRUE(a == b) << "note " << n + 1;
+  }
+  EXPECT_NE(QImage(fromFile.Files[0]).pixel(100, 100), qRgb(255, 255, 255));  // the dot
+  EXPECT_EQ(QImage(fromFile.Files[0]).pixel(155, 117), qRgb(255, 255, 255));  // the deleted line
+
+  // A picture that cannot be written stops the export, naming its note.
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("c/n002.png")));  // a folder in the way
+  const TNoteExport blocked =
+      ExportNotePictures(projected, work, rig.settings, {320, 240}, dir.filePath("c"), "n", ".png");
+  EXPECT_FALSE(blocked.Ok);
+  EXPECT_TRUE(blocked.Message.startsWith(Str("Inkora", 5).arg(2).arg(QString()).left(7))) << blocked.Message.toStdString();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "formats/uArchive.h"
+#include "formats/uMemberPipe.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -122,6 +123,23 @@ int setDeclaredSize(QByteArray& zip, const QByteArray& name, uint32_t size) {
     } else if (zip.mid(at, 4) == QByteArray("PK\1\2", 4) && le16(zip, at + 28) == name.size() &&
                zip.mid(at + 46, name.size()) == name) {
       putLe32(zip, at + 24, size);
+      ++changed;
+    }
+  }
+  return changed;
+}
+
+// Sets the CRC-32 both headers of the member name declare; the count of headers changed.
+int setDeclaredCrc(QByteArray& zip, const QByteArray& name, uint32_t crc) {
+  int changed = 0;
+  for (qsizetype at = 0; at + 46 <= zip.size(); ++at) {
+    if (zip.mid(at, 4) == QByteArray("PK\3\4", 4) && le16(zip, at + 26) == name.size() &&
+        zip.mid(at + 30, name.size()) == name) {
+      putLe32(zip, at + 14, crc);
+      ++changed;
+    } else if (zip.mid(at, 4) == QByteArray("PK\1\2", 4) && le16(zip, at + 28) == name.size() &&
+               zip.mid(at + 46, name.size()) == name) {
+      putLe32(zip, at + 16, crc);
       ++changed;
     }
   }
@@ -335,6 +353,10 @@ TEST_F(Archive, HostileArchivesAreRefusedAndLeaveNothing) {
                  for (qsizetype k = i + 40; k < i + 200; ++k) b[k] = char(b[k] ^ 0x5a);
                  return true;
                }),
+       {}},
+      {"sound data, wrong checksum", "\"sum.bin\" is damaged",
+       patched({good, {"sum.bin", compressible(300000)}},
+               [](QByteArray& b) { return setDeclaredCrc(b, "sum.bin", 0x12345678u) == 2; }),
        {}},
       {"too many members", "11 members, more than the 10", members(many), fewMembers},
       {"truncated", "not a zip archive", raw(valid.left(valid.size() / 2)), {}},
@@ -589,6 +611,65 @@ TEST_F(Archive, SaveKeepsTheModeOfTheFileItReplaces) {
   struct stat st {};
   ASSERT_EQ(::stat(fsName(target).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Collects what an archive hands over, and can refuse at a chosen call.
+struct TCollector final : IMemberSink {
+  QByteArray Bytes;
+  uint64_t Claimed = 0;
+  int Pieces = 0;
+  bool Ended = false;
+  int RefuseAtPiece = -1;
+  bool Begin(uint64_t size, QString*) override {
+    Claimed = size;
+    return true;
+  }
+  bool Take(QByteArray piece, QString* why) override {
+    if (Pieces++ == RefuseAtPiece) {
+      *why = "the reader refuses";
+      return false;
+    }
+    Bytes += piece;
+    return true;
+  }
+  bool End(QString*) override {
+    Ended = true;
+    return true;
+  }
+};
+
+TEST_F(Archive, NamedMembersGoToTheirReadersInsteadOfTheFolder) {
+  const QByteArray big = compressible(3 << 20), stored = binary(200000);
+  ASSERT_TRUE(buildZip(at("in.ikp"), {{"a.evt", big}, {"b.png", stored, ZIP_CM_STORE}, {"c.bmp", "plain"}}));
+  const QString folder = makeDir("work");
+  TCollector a, b;
+  TMemberPipe piped(b);
+  const TArchiveResult r = UnzipToFolder(at("in.ikp"), folder, {}, {}, {{"a.evt", &a}, {"b.png", &piped}});
+  ASSERT_TRUE(r.Ok) << r.Message.toStdString();
+  EXPECT_EQ(r.Members, (QStringList{"a.evt", "b.png", "c.bmp"}));
+  EXPECT_EQ(entriesOf(folder), QStringList{"c.bmp"});
+  EXPECT_EQ(a.Bytes, big);  // inflated in several pieces, in order
+  EXPECT_GT(a.Pieces, 1);
+  EXPECT_EQ(a.Claimed, uint64_t(big.size()));
+  EXPECT_TRUE(a.Ended);
+  EXPECT_EQ(b.Bytes, stored);  // through its own thread
+  EXPECT_TRUE(b.Ended);
+
+  // A reader that refuses stops the whole archive with its reason; the files
+  // made so far are removed, and a piped reader's refusal comes back too.
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "piped" : "direct");
+    const QString again = makeDir(pipe ? "refused-piped" : "refused");
+    TCollector refusing;
+    refusing.RefuseAtPiece = 0;
+    TMemberPipe refusingPipe(refusing);
+    IMemberSink* sink = pipe ? static_cast<IMemberSink*>(&refusingPipe) : &refusing;
+    const TArchiveResult no = UnzipToFolder(at("in.ikp"), again, {}, {}, {{"c.bmp", sink}});
+    EXPECT_FALSE(no.Ok);
+    EXPECT_TRUE(no.Message.contains("the reader refuses")) << no.Message.toStdString();
+    EXPECT_TRUE(entriesOf(again).isEmpty());
+    EXPECT_FALSE(refusing.Ended);
+  }
 }
 
 }  // namespace

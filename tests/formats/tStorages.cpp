@@ -1,6 +1,7 @@
 #include "../support/testFiles.h"
 #include "formats/uDrawStorage.h"
 #include "formats/uPtsStorage.h"
+#include "formats/uSampleProjection.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <bit>
+#include <random>
 
 namespace inkora {
 namespace {
@@ -429,6 +431,110 @@ TEST(Validation, MessagesAreCappedButEveryProblemCounted) {
   EXPECT_EQ(v.IssueCount, 2000);
   EXPECT_EQ(v.Messages.size(), TValidation::kMaxMessages);
   EXPECT_TRUE(v.Text().endsWith("... and 1980 more"));
+}
+
+// The stream of these samples, handed to a reader in pieces of the given sizes (cycled).
+void Feed(IMemberSink& sink, const std::vector<TPoints>& pts, std::vector<int> pieces, int extraBytes = 0) {
+  TPtsStorage stream;
+  for (const TPoints& p : pts) stream.Add(p);
+  const QByteArray bytes = stream.Bytes() + QByteArray(extraBytes, '\x7f');
+  QString why;
+  ASSERT_TRUE(sink.Begin(uint64_t(bytes.size()), &why)) << why.toStdString();
+  for (qsizetype at = 0, k = 0; at < bytes.size(); ++k) {
+    const qsizetype n = std::min<qsizetype>(pieces[size_t(k) % pieces.size()], bytes.size() - at);
+    ASSERT_TRUE(sink.Take(bytes.mid(at, n), &why)) << why.toStdString();
+    at += n;
+  }
+  ASSERT_TRUE(sink.End(&why));
+}
+
+// Strokes as a pen leaves them, with far-off and negative positions among them.
+std::vector<TPoints> Strokes(int objects, int samplesEach, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<TPoints> pts;
+  for (int o = 0; o < objects; ++o) {
+    QPoint at(int(rng() % 4000) - 1000, int(rng() % 3000) - 500);
+    if (o == 1) at = QPoint(2147483000, -2147483000);  // the code's far ends
+    for (int i = 0; i < samplesEach; ++i) {
+      TPoints p;
+      p.ObjId = o;
+      p.PtKind = i == 0 ? pkFirst : i == samplesEach - 1 ? pkLast : pkMiddle;
+      at += QPoint(int(rng() % 9) - 4, i == 3 ? 70000 : int(rng() % 9) - 4);
+      p.Pt = at;
+      p.PressWidth = 1.0 + double(rng() % 1000) / 7.0;
+      p.BrushWidth = float(rng() % 50) / 4.0f;
+      pts.push_back(p);
+    }
+  }
+  return pts;
+}
+
+TEST(RecordSink, RecordsCutBetweenPiecesArePutTogether) {
+  const std::vector<TPoints> pts = Strokes(3, 7, 1);
+  // Pieces smaller than, equal to and larger than a record, and a trailing partial record.
+  for (const std::vector<int>& pieces : {std::vector<int>{1}, {50, 53}, {51}, {4096}, {7, 100, 1}}) {
+    TRecordSink<TPoints> sink("Pts.evt", kPointRecordSize, kMaxPointRecords, DecodePointRecord);
+    Feed(sink, pts, pieces, 30);
+    ASSERT_TRUE(sink.Ended());
+    ASSERT_EQ(sink.Records().size(), pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) {
+      EXPECT_EQ(sink.Records()[i].Pt, pts[i].Pt) << i;
+      EXPECT_EQ(sink.Records()[i].PressWidth, pts[i].PressWidth) << i;
+    }
+  }
+  // More whole records than allowed: refused as the member's, whether the
+  // size said so first or the records show it.
+  TRecordSink<TPoints> small("Pts.evt", kPointRecordSize, 2, DecodePointRecord);
+  QString why;
+  EXPECT_FALSE(small.Begin(3 * kPointRecordSize, &why));
+  EXPECT_TRUE(why.contains("Pts.evt")) << why.toStdString();
+  ASSERT_TRUE(small.Begin(2 * kPointRecordSize, &why));
+  EXPECT_FALSE(small.Take(QByteArray(3 * kPointRecordSize, '\0'), &why));
+  EXPECT_TRUE(why.contains("more than 2 records")) << why.toStdString();
+}
+
+TEST(SampleProjection, GivesBackWhatDrawingNeeds) {
+  const std::vector<TPoints> pts = Strokes(4, 40, 2);
+  std::vector<TDrawObj> objects(4);
+  for (int i = 0; i < 4; ++i) {
+    objects[size_t(i)].ObjId = i;
+    objects[size_t(i)].Kind = i == 2 ? okBrushPen : okFreePen;
+  }
+  // The objects read first: only the brush stroke keeps its widths.
+  TRecordSink<TDrawObj> objectReader("MainEvt.evt", kObjectRecordSize, kMaxObjectRecords, DecodeObjectRecord);
+  QString why;
+  ASSERT_TRUE(objectReader.Begin(0, &why));
+  objectReader.Records() = objects;
+  ASSERT_TRUE(objectReader.End(&why));
+  for (const bool objectsFirst : {true, false}) {
+    SCOPED_TRACE(objectsFirst ? "objects first" : "samples first");
+    TSampleProjection projection(objectsFirst ? &objectReader : nullptr);
+    Feed(projection, pts, {500, 51, 3});
+    if (objectsFirst) {
+      EXPECT_LT(projection.HeldBytes(), pts.size() * 16);  // 56 a full record
+    }
+    // Objects 1 and 2 kept, numbered 0 and 1.
+    const std::vector<int32_t> newIds{-1, 0, 1, -1};
+    const std::vector<TPoints> back = projection.Samples(newIds);
+    ASSERT_EQ(back.size(), 80u);
+    for (size_t i = 0; i < back.size(); ++i) {
+      const TPoints& p = pts[40 + i];
+      EXPECT_EQ(back[i].ObjId, i < 40 ? 0 : 1);
+      EXPECT_EQ(back[i].PtKind, p.PtKind);
+      EXPECT_EQ(back[i].Pt, p.Pt) << i;
+      const bool widths = !objectsFirst || i >= 40;
+      EXPECT_EQ(back[i].PressWidth, widths ? p.PressWidth : 0.0) << i;
+      EXPECT_EQ(back[i].BrushWidth, widths ? p.BrushWidth : 0.0f) << i;
+    }
+  }
+  // Samples that name no object are said, as for the full records.
+  std::vector<TPoints> stray = Strokes(2, 3, 3);
+  stray[4].ObjId = 9;
+  TSampleProjection projection;
+  Feed(projection, stray, {51});
+  const TValidation v = projection.Validate(2);
+  EXPECT_EQ(v.IssueCount, 1);
+  EXPECT_TRUE(v.Text().contains("sample 4 names object 9")) << v.Text().toStdString();
 }
 
 }  // namespace

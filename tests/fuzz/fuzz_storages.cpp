@@ -1,6 +1,7 @@
 // Fuzz target for the readers of the fixed-layout project members: the object
 // stream (MainEvt.evt), the point stream (Pts.evt), the information record
-// (IKP.dat) and the note index (Notes.inx). Every input goes through all four.
+// (IKP.dat) and the note index (Notes.inx). Every input goes through all four,
+// and through the point stream's readers that take it piece by piece.
 // Any bytes must read without a fault, and what the formats promise must hold:
 // the record count is the size divided by the record size, a read record
 // written again reads as the same values, reserved bytes of IKP.dat survive a
@@ -9,6 +10,7 @@
 #include "formats/uDrawStorage.h"
 #include "formats/uInfoStorage.h"
 #include "formats/uPtsStorage.h"
+#include "formats/uSampleProjection.h"
 
 #include <QByteArray>
 #include <QString>
@@ -70,6 +72,38 @@ void FuzzPoints(const QByteArray& bytes) {
   ValidatePoints(pts, 2);
 }
 
+// The point stream in pieces whose sizes the input's first byte picks: the
+// records read are those of the whole stream, and the projection gives back
+// their positions and kinds.
+void FuzzPointPieces(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return;
+  const int piece = 1 + uint8_t(bytes[0]);
+  TRecordSink<TPoints> records("Pts.evt", kPointRecordSize, kMaxPointRecords, DecodePointRecord);
+  TSampleProjection projection;
+  QString why;
+  Check(records.Begin(uint64_t(bytes.size()), &why) && projection.Begin(uint64_t(bytes.size()), &why));
+  for (qsizetype at = 0; at < bytes.size(); at += piece) {
+    Check(records.Take(bytes.mid(at, piece), &why));
+    Check(projection.Take(bytes.mid(at, piece), &why));
+  }
+  Check(records.End(&why) && projection.End(&why));
+  TPtsStorage whole;
+  Check(whole.SetBytes(bytes));
+  const std::vector<TPoints> expected = whole.Points();
+  Check(records.Records().size() == expected.size());
+  std::vector<int32_t> keep(64, 0);
+  const std::vector<TPoints> projected = projection.Samples(keep);
+  size_t k = 0;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    Check(EncodePointRecord(records.Records()[i]) == EncodePointRecord(expected[i]));
+    if (expected[i].ObjId < 0 || expected[i].ObjId >= 64) continue;
+    Check(k < projected.size() && projected[k].Pt == expected[i].Pt && projected[k].PtKind == expected[i].PtKind);
+    ++k;
+  }
+  Check(k == projected.size());
+  projection.Validate(3);
+}
+
 void FuzzProjectInfo(const QByteArray& bytes) {
   TProjectInfo info;
   info.Reset(46367.5);
@@ -112,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   FuzzObjects(bytes);
   FuzzPoints(bytes);
+  FuzzPointPieces(bytes);
   FuzzProjectInfo(bytes);
   FuzzNoteIndex(bytes);
   return 0;

@@ -3,6 +3,7 @@
 #include "base/uLang.h"
 #include "formats/uPngWriter.h"
 #include "render/uNoteCompose.h"
+#include "render/uPictureCache.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace inkora {
@@ -35,7 +38,7 @@ bool SaveNoteImage(const QImage& picture, const QString& path, QString* error) {
   QString why;
   bool written = false;
   if (ext == "PNG") {
-    written = WritePng(picture, file, &why);
+    written = WritePng(picture, file, &why, TPngDeflater::Fast);
   } else {
     QImageWriter writer(&file, format);
     // Notes are opaque: JPEG has no alpha, and BMP needs none.
@@ -54,18 +57,52 @@ QString NumberedNoteName(const QString& base, int n, const QString& extension) {
   return base + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) + extension;
 }
 
-TNoteExport ExportNotePictures(const TDocument& doc, const TSettings& settings, QSize fallbackSize,
-                               const QString& folder, const QString& base, const QString& extension) {
-  TNoteExport result;
+namespace {
+
+// The files of an export, made ready before any note is composed.
+struct TExportPlan {
+  bool Ok = false;
+  QString Message;
+  std::vector<QString> Files;
+  std::vector<QString> Warnings;
+};
+
+TExportPlan planExport(int count, const QString& folder, const QString& base, const QString& extension) {
+  TExportPlan plan;
   if (!QDir().mkpath(folder)) {
-    result.Message = QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(folder));
+    plan.Message = QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(folder));
+    return plan;
+  }
+  const QDir out(folder);
+  plan.Files.resize(size_t(count));
+  plan.Warnings.resize(size_t(count));
+  for (int n = 1; n <= count; ++n) plan.Files[size_t(n - 1)] = out.filePath(NumberedNoteName(base, n, extension));
+  plan.Ok = true;
+  return plan;
+}
+
+TNoteExport finishExport(TExportPlan& plan, bool failed, int errorNote, const QString& firstError) {
+  TNoteExport result;
+  if (failed) {
+    result.Message = Str("Inkora", 5).arg(errorNote).arg(firstError);
     return result;
   }
+  result.Ok = true;
+  result.Files = QStringList(plan.Files.begin(), plan.Files.end());
+  for (const QString& w : plan.Warnings)
+    if (!w.isEmpty()) result.Warnings << w;
+  return result;
+}
+
+}  // namespace
+
+TNoteExport ExportNotePictures(const TDocument& doc, const TSettings& settings, QSize fallbackSize,
+                               const QString& folder, const QString& base, const QString& extension) {
   const int count = doc.NoteCount();
-  const QDir out(folder);
-  std::vector<QString> files(static_cast<size_t>(count));
-  std::vector<QString> warnings(static_cast<size_t>(count));
-  for (int n = 1; n <= count; ++n) files[size_t(n - 1)] = out.filePath(NumberedNoteName(base, n, extension));
+  TExportPlan plan = planExport(count, folder, base, extension);
+  if (!plan.Ok) return {false, plan.Message, {}, {}};
+  std::vector<QString>& files = plan.Files;
+  std::vector<QString>& warnings = plan.Warnings;
 
   // Each worker takes the next note, composes it on its own thread and writes it.
   std::atomic<int> next{1};
@@ -96,16 +133,93 @@ TNoteExport ExportNotePictures(const TDocument& doc, const TSettings& settings, 
   for (int i = 1; i < workers; ++i) threads.emplace_back(work);
   work();
   for (std::thread& t : threads) t.join();
+  return finishExport(plan, failed, errorNote, firstError);
+}
 
-  if (failed) {
-    result.Message = Str("Inkora", 5).arg(errorNote).arg(firstError);
-    return result;
+TNoteExport ExportNotePictures(const TProjectedPresentation& presentation, const QString& workFolder,
+                               const TSettings& settings, QSize fallbackSize, const QString& folder,
+                               const QString& base, const QString& extension) {
+  const int count = int(presentation.NoteIndex.size());
+  TExportPlan plan = planExport(count, folder, base, extension);
+  if (!plan.Ok) return {false, plan.Message, {}, {}};
+
+  // The encoder writes one note while the next is composed: two notes'
+  // pictures are alive at a time.
+  std::mutex lock;
+  std::condition_variable changed;
+  QImage waiting;
+  int waitingNote = 0;  // handed over, not written yet
+  bool finished = false, failed = false;
+  int errorNote = 0;
+  QString firstError;
+  std::thread encoder([&] {
+    for (;;) {
+      int n = 0;
+      QImage picture;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return waitingNote != 0 || finished; });
+        if (waitingNote == 0) return;
+        n = waitingNote;
+        picture = std::move(waiting);
+      }
+      QString error;
+      const bool written = SaveNoteImage(picture, plan.Files[size_t(n - 1)], &error);
+      picture = QImage();
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        waitingNote = 0;
+        if (!written) {
+          failed = true;
+          errorNote = n;
+          firstError = error;
+        }
+      }
+      changed.notify_all();
+      if (!written) return;
+    }
+  });
+
+  const std::vector<TDrawObj>& objects = presentation.Objects;
+  std::vector<int32_t> newIds(objects.size());
+  for (int n = 1; n <= count; ++n) {
+    QImage picture;
+    {
+      // The note's own document: its objects, numbered anew, and their samples.
+      TLoadedPresentation loaded{{}, {}, presentation.Info, presentation.NoteIndex};
+      for (size_t i = 0; i < objects.size(); ++i) {
+        const TDrawObj& o = objects[i];
+        newIds[i] = -1;
+        if (o.NoteNo != n || o.Deleted) continue;
+        newIds[i] = int32_t(loaded.Objects.size());
+        loaded.Objects.push_back(o);
+        loaded.Objects.back().ObjId = newIds[i];
+      }
+      loaded.Points = presentation.Samples->Samples(newIds);
+      TDocument note;
+      note.SetFolders(workFolder, {});
+      note.Load(std::move(loaded), false);
+      QString unreadable;
+      picture = ComposeNotePicture(note, n, settings, fallbackSize, 0, &unreadable);
+      if (!unreadable.isEmpty()) plan.Warnings[size_t(n - 1)] = Str("Inkora", 5).arg(n).arg(unreadable);
+      // Each background is drawn once here.
+      if (IsBareFileName(presentation.NoteIndex[n - 1])) ForgetPicture(workFolder + presentation.NoteIndex[n - 1]);
+    }
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait(hold, [&] { return waitingNote == 0 || failed; });
+    if (failed) break;
+    waiting = std::move(picture);
+    waitingNote = n;
+    hold.unlock();
+    changed.notify_all();
   }
-  result.Ok = true;
-  result.Files = QStringList(files.begin(), files.end());
-  for (const QString& w : warnings)
-    if (!w.isEmpty()) result.Warnings << w;
-  return result;
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    finished = true;
+  }
+  changed.notify_all();
+  encoder.join();
+  return finishExport(plan, failed, errorNote, firstError);
 }
 
 }  // namespace inkora

@@ -2,6 +2,7 @@
 // name asks for, and every note of a presentation as NAME001.png, NAME002.png...
 #pragma once
 
+#include "formats/uProject.h"
 #include "model/uDocument.h"
 #include "model/uSettings.h"
 
@@ -34,5 +35,13 @@ struct TNoteExport {
 // names the note.
 TNoteExport ExportNotePictures(const TDocument& doc, const TSettings& settings, QSize fallbackSize,
                                const QString& folder, const QString& base, const QString& extension);
+
+// The same for a presentation read as a projection (the command line's
+// export), in little memory: one note at a time has its samples expanded
+// and is composed on every core, while the picture of the note before is
+// encoded on another thread. workFolder holds the project's other members.
+TNoteExport ExportNotePictures(const TProjectedPresentation& presentation, const QString& workFolder,
+                               const TSettings& settings, QSize fallbackSize, const QString& folder,
+                               const QString& base, const QString& extension);
 
 }  // namespace inkora

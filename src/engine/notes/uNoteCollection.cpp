@@ -149,7 +149,9 @@ void TNoteCollection::StoreNoteCache(int n) {
 
 void TNoteCollection::ShowNote() {
   if (P.Doc.CacheIndex().isEmpty()) return;
-  const QImage picture = NotePicture(P.Doc.CurNote());
+  // The note shown is stored when it is left (StoreNoteCache): a note
+  // composed now is not written out first, so it shows sooner.
+  const QImage picture = NotePicture(P.Doc.CurNote(), false);
   if (!picture.isNull()) {
     P.Canvas.Replace(picture);
   } else {
@@ -254,14 +256,14 @@ QImage TNoteCollection::ComposeNote(int n, int bands) const {
   return note;
 }
 
-QImage TNoteCollection::NotePicture(int n) {
+QImage TNoteCollection::NotePicture(int n, bool store) {
   if (n < 1 || n > P.Doc.NoteCount()) return {};
   if (n > P.Doc.CacheIndex().size()) return ComposeNote(n);
   const QString file = P.Doc.CacheFolder() + P.Doc.CacheIndex()[n - 1];
-  QImage picture = LoadPicture(file);
+  QImage picture = QFileInfo::exists(file) ? LoadPicture(file) : QImage();
   if (picture.isNull()) {
     picture = ComposeNote(n);
-    if (!picture.isNull()) SavePicture(picture, file);
+    if (store && !picture.isNull()) SavePicture(picture, file);
   }
   return picture;
 }

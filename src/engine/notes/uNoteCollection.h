@@ -66,8 +66,9 @@ class TNoteCollection {
   // folder, so notes may be composed on several threads at once.
   QImage ComposeNote(int n, int bands = 0) const;
   // The cache picture of note n, made and stored first when it is not there
-  // or cannot be read; a note without a cache name yet is composed.
-  QImage NotePicture(int n);
+  // or cannot be read (store false: made and not stored); a note without a
+  // cache name yet is composed.
+  QImage NotePicture(int n, bool store = true);
 
   // Move-all is offered on notes whose key begins with "d".
   bool CanMoveAll() const { return CurrentKeyAllowsMoveAll; }
