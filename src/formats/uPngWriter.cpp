@@ -40,9 +40,28 @@ class TDeflater {
   virtual bool Start() = 0;
   // Takes all of data (the last bytes with last set, which also ends the
   // stream and hands out what is left). False when compressing or a chunk failed.
-  virtual bool Feed(uint8_t* data, size_t size, bool last, const TChunkSink& chunk) = 0;
+  bool Feed(uint8_t* data, size_t size, bool last, const TChunkSink& chunk) {
+    Input(data, size, last);
+    for (;;) {
+      bool done = false;
+      if (!Step(last, done)) return false;
+      if (OutputLeft() == 0 || (last && done)) {
+        const size_t n = FBuffer.size() - OutputLeft();
+        Output(FBuffer.data(), FBuffer.size());
+        if (n > 0 && !chunk(FBuffer.data(), n)) return false;
+      }
+      if (done) return true;
+    }
+  }
 
  protected:
+  virtual void Input(uint8_t* data, size_t size, bool last) = 0;
+  virtual void Output(uint8_t* to, size_t size) = 0;
+  virtual size_t OutputLeft() const = 0;
+  // One round of compressing; done: all input taken (and with last, the
+  // stream ended).
+  virtual bool Step(bool last, bool& done) = 0;
+
   std::vector<uint8_t> FBuffer = std::vector<uint8_t>(kChunkBytes);
 };
 
@@ -55,29 +74,26 @@ class TZlibDeflater final : public TDeflater {
   }
   bool Start() override {
     FStarted = deflateInit2(&FZ, 1, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK;
-    FZ.next_out = FBuffer.data();
-    FZ.avail_out = uInt(FBuffer.size());
+    Output(FBuffer.data(), FBuffer.size());
     return FStarted;
-  }
-  bool Feed(uint8_t* data, size_t size, bool last, const TChunkSink& chunk) override {
-    FZ.next_in = data;
-    FZ.avail_in = uInt(size);
-    for (;;) {
-      const int status = deflate(&FZ, last ? Z_FINISH : Z_NO_FLUSH);
-      if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) return false;
-      const bool done = last ? status == Z_STREAM_END : FZ.avail_in == 0;
-      if ((FZ.avail_out == 0 || (last && done)) && !flush(chunk)) return false;
-      if (done) return true;
-    }
   }
 
  private:
-  bool flush(const TChunkSink& chunk) {
-    const size_t n = FBuffer.size() - FZ.avail_out;
-    FZ.next_out = FBuffer.data();
-    FZ.avail_out = uInt(FBuffer.size());
-    return n == 0 || chunk(FBuffer.data(), n);
+  void Input(uint8_t* data, size_t size, bool) override {
+    FZ.next_in = data;
+    FZ.avail_in = uInt(size);
   }
+  void Output(uint8_t* to, size_t size) override {
+    FZ.next_out = to;
+    FZ.avail_out = uInt(size);
+  }
+  size_t OutputLeft() const override { return FZ.avail_out; }
+  bool Step(bool last, bool& done) override {
+    const int status = deflate(&FZ, last ? Z_FINISH : Z_NO_FLUSH);
+    done = last ? status == Z_STREAM_END : FZ.avail_in == 0;
+    return status == Z_OK || status == Z_STREAM_END || status == Z_BUF_ERROR;
+  }
+
   z_stream FZ{};
   bool FStarted = false;
 };
@@ -93,29 +109,27 @@ class TFastDeflater final : public TDeflater {
     FZ.level_buf = FLevel.data();
     FZ.level_buf_size = uint32_t(FLevel.size());
     FZ.gzip_flag = IGZIP_ZLIB;
-    FZ.next_out = FBuffer.data();
-    FZ.avail_out = uint32_t(FBuffer.size());
+    Output(FBuffer.data(), FBuffer.size());
     return true;
-  }
-  bool Feed(uint8_t* data, size_t size, bool last, const TChunkSink& chunk) override {
-    FZ.next_in = data;
-    FZ.avail_in = uint32_t(size);
-    FZ.end_of_stream = last ? 1 : 0;
-    for (;;) {
-      if (isal_deflate(&FZ) != COMP_OK) return false;
-      const bool done = last ? FZ.internal_state.state == ZSTATE_END : FZ.avail_in == 0;
-      if ((FZ.avail_out == 0 || (last && done)) && !flush(chunk)) return false;
-      if (done) return true;
-    }
   }
 
  private:
-  bool flush(const TChunkSink& chunk) {
-    const size_t n = FBuffer.size() - FZ.avail_out;
-    FZ.next_out = FBuffer.data();
-    FZ.avail_out = uint32_t(FBuffer.size());
-    return n == 0 || chunk(FBuffer.data(), n);
+  void Input(uint8_t* data, size_t size, bool last) override {
+    FZ.next_in = data;
+    FZ.avail_in = uint32_t(size);
+    FZ.end_of_stream = last ? 1 : 0;
   }
+  void Output(uint8_t* to, size_t size) override {
+    FZ.next_out = to;
+    FZ.avail_out = uint32_t(size);
+  }
+  size_t OutputLeft() const override { return FZ.avail_out; }
+  bool Step(bool last, bool& done) override {
+    const bool ok = isal_deflate(&FZ) == COMP_OK;
+    done = last ? FZ.internal_state.state == ZSTATE_END : FZ.avail_in == 0;
+    return ok;
+  }
+
   isal_zstream FZ{};
   std::vector<uint8_t> FLevel;
 };
