@@ -19,7 +19,8 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
       FView(ports.View),
       FPrompts(ports.Prompts),
       FScreen(ports.Screen),
-      FTablet(ports.Tablet) {
+      FTablet(ports.Tablet),
+      FCapture(ports.Capture) {
   const TBoardParts parts{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts};
   FZoom = std::make_unique<TZoom>(parts);
   FToolContext.reset(new TToolContext{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts, FScreen,
@@ -75,6 +76,10 @@ TBoard::~TBoard() {
 }
 
 void TBoard::SetNotePrinter(INotePrinter* printer) { FPrinting->SetPrinter(printer); }
+
+void TBoard::FillRecordDevices() {
+  if (FCapture) FRecordDevices.Fill(*FCapture);
+}
 
 ITool& TBoard::Tool(uint8_t code) const { return FRegistry->Tool(code); }
 

@@ -9,10 +9,12 @@
 #include "engine/editing/uClipboard.h"
 #include "engine/editing/uEditContext.h"
 #include "engine/ports/uBoardView.h"
+#include "engine/ports/uCaptureGraph.h"
 #include "engine/ports/uNotePrinter.h"
 #include "engine/ports/uScreenPixels.h"
 #include "engine/ports/uTabletPackets.h"
 #include "engine/ports/uUserPrompts.h"
+#include "engine/recording/uRecordDevices.h"
 #include "engine/uNoteCanvas.h"
 #include "engine/uPointerInput.h"
 #include "model/uDocument.h"
@@ -46,6 +48,7 @@ struct TBoardPorts {
   IScreenPixels* Screen = nullptr;   // none: the automatic colour keeps its last value
   ITabletPackets* Tablet = nullptr;  // none: the brush pen follows the mouse rule
   INotePrinter* Printer = nullptr;   // none: no printer is offered
+  ICaptureGraph* Capture = nullptr;  // none: no capture devices, nothing can be recorded
 };
 
 class TBoard final : public QObject {
@@ -78,6 +81,11 @@ class TBoard final : public QObject {
   // Printing notes; SetNotePrinter gives it the system's printers.
   TNotePrinting& Printing() { return *FPrinting; }
   void SetNotePrinter(INotePrinter* printer);
+  // The capture graph, and the capture devices it listed when the board was
+  // first shown (FillRecordDevices, once; empty without a capture graph).
+  ICaptureGraph* Capture() const { return FCapture; }
+  const TRecordDevices& RecordDevices() const { return FRecordDevices; }
+  void FillRecordDevices();
   // Zoom and scrolling of the note.
   TZoom& Zoom() { return *FZoom; }
   const TZoom& Zoom() const { return *FZoom; }
@@ -152,6 +160,8 @@ class TBoard final : public QObject {
   IUserPrompts& FPrompts;
   IScreenPixels* FScreen;
   ITabletPackets* FTablet;
+  ICaptureGraph* FCapture;
+  TRecordDevices FRecordDevices;
 
   TDocument FDoc;
   TToolState FTools;

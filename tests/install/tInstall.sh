@@ -65,6 +65,11 @@ count=0
 for f in "$build"/inkora.[A-Z]*; do same "$f" "$progdir/${f##*/}"; count=$((count + 1)); done
 [ -f "$progdir/inkora.ENU" ] || fail "the English catalogue inkora.ENU is missing"
 [ "$count" -ge 8 ] || fail "only $count catalogues in the build"
+for folder in "Audio Profiles" "Video Profiles"; do
+  count=0
+  for f in "$src/resources/profiles/$folder"/*.prx; do same "$f" "$progdir/$folder/${f##*/}"; count=$((count + 1)); done
+  [ "$count" -ge 2 ] || fail "only $count profiles in $folder"
+done
 
 # The launcher entry: valid, and naming what is installed.
 desktop=$prefix/share/applications/inkora.desktop

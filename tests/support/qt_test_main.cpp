@@ -4,6 +4,7 @@
 // folder of the run's own, so no test reads or writes the user's documents,
 // settings or temp folders. The print server is one that is not there, so no
 // test changes the machine's default printer; tests that print start their own.
+// The same for the sound server.
 #include <gtest/gtest.h>
 
 #ifdef INKORA_TEST_WIDGETS
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
   setenv("CUPS_SERVER", (base / "no-print-server.sock").c_str(), 1);
   unsetenv("LPDEST");
   unsetenv("PRINTER");
+  // Nor is the sound server: tests that record start their own.
+  setenv("PULSE_SERVER", ("unix:" + (base / "no-sound-server.sock").string()).c_str(), 1);
 
   int status = 0;
   {
