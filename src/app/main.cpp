@@ -5,6 +5,8 @@
 #include "forms/board/uCanvas.h"
 #include "model/uSettings.h"
 #include "platform/ipc/uSingleInstance.h"
+#include "platform/media/uCaptureDevices.h"
+#include "platform/media/uVideoCap.h"
 #include "platform/print/uSystemPrinter.h"
 #include "platform/x11/uScreenPixels.h"
 
@@ -60,7 +62,9 @@ int main(int argc, char* argv[]) {
   inkora::TSettings settings;
   inkora::TScreenPixels screen;
   inkora::TSystemPrinter printer;
-  inkora::TfrmCanvas board(settings, &screen);
+  inkora::TSystemCaptureDevices captureDevices;
+  inkora::TVideoCap capture(captureDevices);
+  inkora::TfrmCanvas board(settings, &screen, &capture);
   board.Board().SetNotePrinter(&printer);
   inkora::TStartup session(board, settings);
   session.StartupArguments = files;

@@ -53,6 +53,8 @@ void TStartup::FormShow() {
     Board.Canvas().SetPlainNoteColor(
         PaletteColors[size_t(std::clamp(Settings.NoteColor, 0, int(PaletteColors.size()) - 1))]);
     Form.PlaceBoard();
+    // The microphones and cameras there are now.
+    Board.FillRecordDevices();
     // The configured position of the tool bar (placed at once, even when it
     // is the one the form started with).
     const int toolbarPos = Settings.ToolbarPos >= 1 && Settings.ToolbarPos <= 5 ? Settings.ToolbarPos : 5;

@@ -148,10 +148,10 @@ TMouseButton buttonOf(Qt::MouseButton b) {
 
 }  // namespace
 
-TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, QWidget* parent)
+TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, ICaptureGraph* capture, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint),
       Settings(settings),
-      FBoard(settings, TBoardPorts{*this, *this, screen, &FTablet}, this) {
+      FBoard(settings, TBoardPorts{*this, *this, screen, &FTablet, nullptr, capture}, this) {
   setObjectName("TfrmCanvas");
   setWindowTitle("Inkora 4");
   // The language of the system chooses every text and the forms' font.

@@ -39,8 +39,9 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   Q_OBJECT
  public:
   // screen: the display's pixels for the automatic colour; none leaves it
-  // at its last value.
-  explicit TfrmCanvas(TSettings& settings, IScreenPixels* screen = nullptr, QWidget* parent = nullptr);
+  // at its last value. capture: the capture graph; none records nothing.
+  explicit TfrmCanvas(TSettings& settings, IScreenPixels* screen = nullptr, ICaptureGraph* capture = nullptr,
+                      QWidget* parent = nullptr);
   ~TfrmCanvas() override;
 
   TBoard& Board() { return FBoard; }
