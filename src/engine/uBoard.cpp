@@ -20,6 +20,10 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
       FPrompts(ports.Prompts),
       FScreen(ports.Screen),
       FTablet(ports.Tablet) {
+  // Connected first: whatever redraws on a change finds the smoothed paths
+  // of the changed strokes already gone.
+  connect(&FDoc, &TDocument::Changed, this,
+          [this](const TDocChange& change) { FCanvas.StrokePaths().Invalidate(change); });
   const TBoardParts parts{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts};
   FZoom = std::make_unique<TZoom>(parts);
   FToolContext.reset(new TToolContext{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts, FScreen,
