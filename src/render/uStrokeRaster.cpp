@@ -78,6 +78,20 @@ constexpr double kMergeTolerance = 0.02;
 // How far inside r - 0.5 a pixel centre must lie to be taken as fully
 // covered without measuring it: far beyond any rounding of its distance.
 constexpr double kInnerMargin = 1e-4;
+// floor and ceil of values well within int's range, without the library's
+// rounding sequence (the baseline instruction set has no rounding instruction).
+inline int floorToInt(double v) {
+  const int i = int(v);
+  return i > v ? i - 1 : i;
+}
+inline int ceilToInt(double v) {
+  const int i = int(v);
+  return i < v ? i + 1 : i;
+}
+
+// How far past a row's span a pixel centre may lie and still be measured:
+// far beyond any rounding of the span's ends.
+constexpr double kSpanSlack = 0.01;
 // Inner spans narrower than about this many pixels do not pay for working
 // them out: their pixels take the quick test for full cover anyway.
 constexpr double kInnerMin = 1.5;
@@ -190,9 +204,10 @@ void fillPolyline(QImage& target, const QRect& clip, int n, Point point, LineTo 
       const double py = y + 0.5 - a.y();
       double lo, hi;
       if (!capsuleRow(py, dx, dy, len2, len, r + 0.5, lo, hi)) continue;
-      // One pixel of slack each side: the exact test below decides.
-      const int xs = std::max(sx0, int(std::floor(lo + a.x() - 0.5)) - 1);
-      const int xe = std::min(sx1, int(std::ceil(hi + a.x() - 0.5)) + 1);
+      // The pixels whose centres lie in [lo, hi], with kSpanSlack to spare
+      // for rounding: the exact test below decides.
+      const int xs = std::max(sx0, ceilToInt(lo + a.x() - 0.5 - kSpanSlack));
+      const int xe = std::min(sx1, floorToInt(hi + a.x() - 0.5 + kSpanSlack));
       if (xs > xe) continue;
       // The pixels this row will blend are fetched while the mask is worked out.
       __builtin_prefetch(line0 + size_t(y) * stride + xs, 1, 3);
@@ -203,8 +218,8 @@ void fillPolyline(QImage& target, const QRect& clip, int n, Point point, LineTo 
       int ixs = xe + 1, ixe = xe;
       double ilo, ihi;
       if (innerR > kInnerMin && capsuleRow(py, dx, dy, len2, len, innerR, ilo, ihi)) {
-        ixs = std::max(xs, int(std::ceil(ilo + a.x() - 0.5)));
-        ixe = std::min(xe, int(std::floor(ihi + a.x() - 0.5)));
+        ixs = std::max(xs, ceilToInt(ilo + a.x() - 0.5));
+        ixe = std::min(xe, floorToInt(ihi + a.x() - 0.5));
         if (ixs > ixe) {
           ixs = xe + 1;
           ixe = xe;
