@@ -23,9 +23,12 @@ TScratch& scratch() {
 // The columns (relative to a, in pixel-centre units) of the row at height py
 // (relative to a) that lie within R of the segment from a to a + (dx, dy):
 // the capsule is convex, so they form one interval, the hull of what its two
-// end discs and its band cover. len is the segment's length, sqrt(len2).
+// end discs and its band cover. len is the segment's length, sqrt(len2), and
+// invDx, invDy are 1 / dx and 1 / dy (0 for a zero): the ends come out a
+// rounding off the exact ones, which the callers' margins allow for.
 // False when the row misses it.
-bool capsuleRow(double py, double dx, double dy, double len2, double len, double R, double& lo, double& hi) {
+inline bool capsuleRow(double py, double dx, double dy, double len2, double len, double invDx, double invDy, double R,
+                       double& lo, double& hi) {
   lo = 1e300;
   hi = -1e300;
   auto disc = [&](double cx, double cy) {
@@ -39,19 +42,19 @@ bool capsuleRow(double py, double dx, double dy, double len2, double len, double
   disc(dx, dy);
   if (len2 > 0) {
     double blo = -1e300, bhi = 1e300;
-    auto within = [&](double coef, double from, double to) {  // from < coef * px < to
+    auto within = [&](double coef, double inv, double from, double to) {  // from < coef * px < to
       if (coef > 0) {
-        blo = std::max(blo, from / coef);
-        bhi = std::min(bhi, to / coef);
+        blo = std::max(blo, from * inv);
+        bhi = std::min(bhi, to * inv);
       } else if (coef < 0) {
-        blo = std::max(blo, to / coef);
-        bhi = std::min(bhi, from / coef);
+        blo = std::max(blo, to * inv);
+        bhi = std::min(bhi, from * inv);
       } else if (!(from < 0 && 0 < to)) {
         bhi = -1e300;
       }
     };
-    within(dx, -py * dy, len2 - py * dy);                // 0 <= t <= 1
-    within(dy, py * dx - R * len, py * dx + R * len);   // |distance from the line| < R
+    within(dx, invDx, -py * dy, len2 - py * dy);               // 0 <= t <= 1
+    within(dy, invDy, py * dx - R * len, py * dx + R * len);   // |distance from the line| < R
     if (blo <= bhi) {
       lo = std::min(lo, blo);
       hi = std::max(hi, bhi);
@@ -189,6 +192,7 @@ void fillPolyline(QImage& target, const QRect& clip, int n, Point point, LineTo 
     const double len2 = dx * dx + dy * dy;
     const double invLen2 = len2 > 0 ? 1.0 / len2 : 0.0;
     const double len = std::sqrt(len2);
+    const double invDx = dx != 0 ? 1.0 / dx : 0.0, invDy = dy != 0 ? 1.0 / dy : 0.0;
     // Squared distances beyond which a pixel is not touched, and within which
     // it is fully covered: only the ring between needs a square root.
     const double outer2 = (r + 0.5) * (r + 0.5);
@@ -203,7 +207,7 @@ void fillPolyline(QImage& target, const QRect& clip, int n, Point point, LineTo 
       uint8_t* m = s.Mask.data() + size_t(row) * w - area.left();
       const double py = y + 0.5 - a.y();
       double lo, hi;
-      if (!capsuleRow(py, dx, dy, len2, len, r + 0.5, lo, hi)) continue;
+      if (!capsuleRow(py, dx, dy, len2, len, invDx, invDy, r + 0.5, lo, hi)) continue;
       // The pixels whose centres lie in [lo, hi], with kSpanSlack to spare
       // for rounding: the exact test below decides.
       const int xs = std::max(sx0, ceilToInt(lo + a.x() - 0.5 - kSpanSlack));
@@ -217,7 +221,7 @@ void fillPolyline(QImage& target, const QRect& clip, int n, Point point, LineTo 
       // without it, and only the edge pixels each side are measured.
       int ixs = xe + 1, ixe = xe;
       double ilo, ihi;
-      if (innerR > kInnerMin && capsuleRow(py, dx, dy, len2, len, innerR, ilo, ihi)) {
+      if (innerR > kInnerMin && capsuleRow(py, dx, dy, len2, len, invDx, invDy, innerR, ilo, ihi)) {
         ixs = std::max(xs, ceilToInt(ilo + a.x() - 0.5));
         ixe = std::min(xe, floorToInt(ihi + a.x() - 0.5));
         if (ixs > ixe) {
