@@ -1,6 +1,9 @@
 // Full recomposite of a 1920 x 1080 note holding N free-pen strokes of 100
 // samples each (width 3): the cost of every edit that redraws the note.
+// BM_RecompositeNote composites without a cache of smoothed paths (as an
+// export does); BM_RecompositeNoteCached as the board does, cold and warm.
 #include "render/uNoteCompose.h"
+#include "render/uStrokePathCache.h"
 #include "model/uDocument.h"
 #include "model/uSettings.h"
 
@@ -68,6 +71,37 @@ void BM_RecompositeNote(benchmark::State& state) {
 BENCHMARK(BM_RecompositeNote)
     ->ArgNames({"strokes", "bands"})
     ->ArgsProduct({{1000, 4000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same with the board's cache of smoothed stroke paths. warm:1 is a
+// redraw after the note was drawn once at this size (every stroke taken from
+// the cache); warm:0 empties the cache before each recomposite, as a change
+// of note or size or a project just read does, so every stroke is replayed
+// and stored.
+void BM_RecompositeNoteCached(benchmark::State& state) {
+  TDocument model;
+  fillNote(model, int(state.range(0)));
+  TSettings settings;
+  TStrokePathCache cache;
+  TComposeContext ctx{settings, QString(), 1.0f};
+  ctx.Bands = int(state.range(1));
+  ctx.PathCache = &cache;
+  const bool warm = state.range(2) != 0;
+  QImage target(kBoard, QImage::Format_ARGB32_Premultiplied);
+  if (warm) CompositeNote(target, model, 1, ctx);
+  for (auto _ : state) {
+    if (!warm) cache.Clear();
+    target.fill(Qt::white);
+    CompositeNote(target, model, 1, ctx);
+    benchmark::DoNotOptimize(target.constBits());
+  }
+  state.counters["strokes"] = double(state.range(0));
+  state.counters["held_points"] = double(cache.PointCount());
+}
+BENCHMARK(BM_RecompositeNoteCached)
+    ->ArgNames({"strokes", "bands", "warm"})
+    ->ArgsProduct({{1000, 4000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -21,6 +21,10 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
       FScreen(ports.Screen),
       FTablet(ports.Tablet),
       FCapture(ports.Capture) {
+  // Connected first: whatever redraws on a change finds the smoothed paths
+  // of the changed strokes already gone.
+  connect(&FDoc, &TDocument::Changed, this,
+          [this](const TDocChange& change) { FCanvas.StrokePaths().Invalidate(change); });
   const TBoardParts parts{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts};
   FZoom = std::make_unique<TZoom>(parts);
   FToolContext.reset(new TToolContext{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts, FScreen,

@@ -13,6 +13,7 @@
 #include "model/uSettings.h"
 #include "model/uTypes.h"
 #include "render/uNoteCompose.h"
+#include "render/uStrokePathCache.h"
 
 #include <QImage>
 #include <QPainter>
@@ -20,6 +21,7 @@
 #include <QSize>
 
 #include <functional>
+#include <memory>
 
 namespace inkora {
 
@@ -86,8 +88,13 @@ class TNoteCanvas {
 
   float ZoomFactor() const { return FZoomFactor; }
   // How a composite fills BackBuffer: at the zoom, the window of the note.
+  // The smoothed paths of the strokes last composited into BackBuffer, so a
+  // redraw need not replay them; whoever changes the document drops what
+  // the change makes wrong (TStrokePathCache::Invalidate).
+  TStrokePathCache& StrokePaths() const { return *FStrokePaths; }
   TComposeContext Context(const TSettings& settings, const QString& workFolder) const {
     TComposeContext ctx{settings, workFolder, FZoomFactor};
+    ctx.PathCache = FStrokePaths.get();
     if (FZoomFactor != 1.0f) {
       ctx.NoteSize = FNoteSize;
       ctx.Origin = FOrigin;
@@ -119,6 +126,7 @@ class TNoteCanvas {
   QSize FFormSize;
   TColor FPlainNoteColor = 0xFFFFFF;
   float FZoomFactor = 1.0f;
+  std::unique_ptr<TStrokePathCache> FStrokePaths = std::make_unique<TStrokePathCache>();
   int32_t FHScroll = 0, FVScroll = 0;
 };
 

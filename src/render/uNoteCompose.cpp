@@ -131,7 +131,7 @@ void compositeArea(const TBandTarget& target, const QRect& area, const TDocument
     const TDrawObj& o = objs[i];
     if (o.Kind == okNoteBackground || o.NoteNo != note || o.Deleted) continue;
     if (!reach[i].isEmpty() && !reach[i].intersects(area)) continue;
-    DrawObject(g, model, o, size, ctx.WorkFolder, smoother);
+    DrawObject(g, model, o, size, ctx.WorkFolder, smoother, ctx.PathCache);
   }
   drawLogo(g, size, pictures.Logo, ctx.Settings);
 }
@@ -158,6 +158,7 @@ int bandCount(const TComposeContext& ctx, int rows) {
 void compositeBands(QImage& target, const QRect& area, int bands, const TDocument& model, int note,
                     const TComposeContext& ctx, const std::vector<QRect>& reach, const TNotePictures& pictures) {
   const TBandTarget whole = bandTarget(target, ctx);
+  if (ctx.PathCache) ctx.PathCache->Use(model, note, whole.NoteSize);
   const int rows = (area.height() + bands - 1) / bands;
   auto bandRect = [&](int b) {
     const int top = area.top() + b * rows;
@@ -232,6 +233,7 @@ QRect CompositeObjectsOnTop(QImage& target, const TDocument& model, int note, co
   const QRect underLogo = logoArea & area;
   const int bands = bandCount(ctx, area.height());
   const TBandTarget whole = bandTarget(target, ctx);
+  if (ctx.PathCache) ctx.PathCache->Use(model, note, noteSize);
   const int rows = (area.height() + bands - 1) / bands;
   auto drawBand = [&](int b) {
     const QRect band(area.left(), area.top() + b * rows, area.width(), std::min(rows, area.bottom() + 1 - (area.top() + b * rows)));
@@ -243,7 +245,8 @@ QRect CompositeObjectsOnTop(QImage& target, const TDocument& model, int note, co
     g.setClipRect(band);
     TSmoothPen smoother;
     for (const auto& [o, reach] : drawn)
-      if (reach.isEmpty() || reach.intersects(band)) DrawObject(g, model, *o, noteSize, ctx.WorkFolder, smoother);
+      if (reach.isEmpty() || reach.intersects(band))
+        DrawObject(g, model, *o, noteSize, ctx.WorkFolder, smoother, ctx.PathCache);
   };
   std::vector<std::thread> workers;
   for (int b = 1; b < bands; ++b) workers.emplace_back(drawBand, b);

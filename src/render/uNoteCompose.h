@@ -4,6 +4,7 @@
 
 #include "model/uDocument.h"
 #include "model/uSettings.h"
+#include "render/uStrokePathCache.h"
 
 #include <QImage>
 #include <QPainter>
@@ -27,6 +28,9 @@ struct TComposeContext {
   // pixels. An empty NoteSize: the target is the whole note.
   QSize NoteSize{};
   QPoint Origin{};
+  // Where free-pen strokes' smoothed paths are kept between composites;
+  // null: every stroke is replayed through the smoother.
+  TStrokePathCache* PathCache = nullptr;
 };
 
 // The area an object can touch in a target of this size: its scaled, rotated

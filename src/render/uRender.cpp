@@ -64,8 +64,13 @@ bool deviceClipRect(QPainter& g, QRect& clip) {
 
 }  // namespace
 
-void StrokeCollectedPath(QPainter& g, const QPainterPath& path, int32_t width, QColor color) {
-  if (path.elementCount() < 2) return;
+namespace {
+
+// Strokes a collected path, through fill (the fast rasteriser) into a plain
+// bitmap and through the painter's stroker, given the path by makePath,
+// anywhere else.
+template <class Fill, class MakePath>
+void strokeCollected(QPainter& g, int32_t width, QColor color, Fill fill, MakePath makePath) {
   QPaintDevice* device = g.device();
   if (device && device->devType() == QInternal::Image && g.paintEngine() &&
       g.paintEngine()->type() == QPaintEngine::Raster && g.compositionMode() == QPainter::CompositionMode_SourceOver &&
@@ -73,11 +78,34 @@ void StrokeCollectedPath(QPainter& g, const QPainterPath& path, int32_t width, Q
     auto* image = static_cast<QImage*>(device);
     QRect clip = image->rect();
     if (CanRasterStrokes(*image) && (!g.hasClipping() || deviceClipRect(g, clip))) {
-      FillPolyline(*image, clip, path, g.worldTransform(), width, color);
+      fill(*image, clip, g.worldTransform());
       return;
     }
   }
-  g.strokePath(path, QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  g.strokePath(makePath(), QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+}  // namespace
+
+void StrokeCollectedPath(QPainter& g, const QPainterPath& path, int32_t width, QColor color) {
+  if (path.elementCount() < 2) return;
+  strokeCollected(
+      g, width, color,
+      [&](QImage& image, const QRect& clip, const QTransform& t) { FillPolyline(image, clip, path, t, width, color); },
+      [&] { return path; });
+}
+
+void StrokeCollectedPath(QPainter& g, std::span<const TPointS> points, int32_t width, QColor color) {
+  if (points.size() < 2) return;
+  strokeCollected(
+      g, width, color,
+      [&](QImage& image, const QRect& clip, const QTransform& t) { FillPolyline(image, clip, points, t, width, color); },
+      [&] {
+        QPainterPath path;
+        path.moveTo(points[0].X, points[0].Y);
+        for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i].X, points[i].Y);
+        return path;
+      });
 }
 
 namespace {
@@ -145,6 +173,32 @@ void drawFreePen(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize
     }
   });
   smoother.Abandon();
+}
+
+// Appends a collected path to paths as one piece; false when its elements
+// are not a move and lines at single-precision points.
+bool appendPiece(TStrokePaths& paths, const QPainterPath& path, bool dot, QPoint dotAt) {
+  const int n = path.elementCount();
+  for (int i = 0; i < n; ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const TPointS p{float(e.x), float(e.y)};
+    if (e.isMoveTo() != (i == 0) || (i > 0 && !e.isLineTo()) || double(p.X) != e.x || double(p.Y) != e.y)
+      return false;
+    paths.Points.push_back(p);
+  }
+  paths.Pieces.push_back({uint32_t(paths.Points.size()), dot, dotAt});
+  return true;
+}
+
+// A free-pen stroke drawn from its collected paths: the pixels the replay gives.
+void drawStrokePaths(QPainter& g, const TDrawObj& obj, const TStrokePaths& paths) {
+  uint32_t start = 0;
+  for (const TStrokePaths::TPiece& piece : paths.Pieces) {
+    StrokeCollectedPath(g, std::span(paths.Points).subspan(start, piece.End - start), obj.Width,
+                        ToQColor(obj.Color));
+    if (piece.Dot) DrawClickDot(g, piece.DotAt, obj.Width, obj.Color);
+    start = piece.End;
+  }
 }
 
 // Brush pen with pressure: dabs whose radius follows each sample's width.
@@ -222,7 +276,7 @@ void drawTransparentStroke(QPainter& g, const TDocument& model, const TDrawObj& 
 }  // namespace
 
 void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize target,
-                const QString& workFolder, TSmoothPen& smoother) {
+                const QString& workFolder, TSmoothPen& smoother, TStrokePathCache* paths) {
   if (obj.Kind < okImage || obj.Kind > okSingleArrow) return;
   g.save();
   g.setRenderHint(QPainter::Antialiasing);
@@ -244,10 +298,21 @@ void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize 
     }
     case okFreePen:
       // The object's turn is already on the painter: drawn once, turned once.
-      if (obj.Transparent)
+      if (obj.Transparent) {
         drawTransparentStroke(g, model, obj, target);
-      else
+      } else if (paths) {
+        std::shared_ptr<const TStrokePaths> held = paths->Find(model, obj, target);
+        if (!held) {
+          held = CollectStrokePaths(model, obj, target, smoother);
+          paths->Store(obj.ObjId, held);
+        }
+        if (held)
+          drawStrokePaths(g, obj, *held);
+        else
+          drawFreePen(g, model, obj, target, smoother);
+      } else {
         drawFreePen(g, model, obj, target, smoother);
+      }
       break;
     case okBrushPen:
       if (obj.Pressure)
@@ -304,6 +369,50 @@ void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize 
     }
   }
   g.restore();
+}
+
+std::shared_ptr<const TStrokePaths> CollectStrokePaths(const TDocument& model, const TDrawObj& obj, QSize target,
+                                                       TSmoothPen& smoother) {
+  // The replay of drawFreePen, keeping each path it would stroke.
+  auto paths = std::make_shared<TStrokePaths>();
+  paths->Target = target;
+  paths->BoardWidth = obj.BoardWidth;
+  paths->BoardHeight = obj.BoardHeight;
+  paths->Pressure = obj.Pressure;
+  paths->SampleCount = model.SampleCount(obj.ObjId);
+  paths->Points.reserve(size_t(paths->SampleCount) * 2);
+  QPainter g;  // the smoother needs a target to count as started; it draws nothing while collecting
+  QPoint first;
+  bool exact = true;
+  model.ForEachSample(obj.ObjId, [&](const TPoints& s) {
+    const QPoint p = ScaleToBoard(s.Pt, obj.BoardWidth, obj.BoardHeight, target);
+    switch (s.PtKind) {
+      case pkFirst:
+        smoother.Color = obj.Color;
+        smoother.Width = obj.Width;
+        smoother.Mode = smLines;
+        smoother.Pressure = obj.Pressure != 0;
+        smoother.DrawAtOnce = false;
+        smoother.Begin(&g, p.x(), p.y());
+        first = p;
+        break;
+      case pkMiddle:
+        if (smoother.Active()) smoother.AddPoint(p.x(), p.y());
+        break;
+      case pkLast: {
+        if (!smoother.Active()) break;
+        const QPainterPath path = smoother.EndCollected(p.x(), p.y());
+        // A path StrokeCollectedPath would leave out is kept empty: the dot may still follow.
+        exact = exact && appendPiece(*paths, path.elementCount() < 2 ? QPainterPath() : path, p == first, p);
+        break;
+      }
+    }
+  });
+  smoother.Abandon();
+  if (!exact) return nullptr;
+  paths->Points.shrink_to_fit();
+  paths->Pieces.shrink_to_fit();
+  return paths;
 }
 
 void DrawTransparentFreePen(QPainter& g, const TDocument& model, const TDrawObj& obj,

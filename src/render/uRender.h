@@ -4,6 +4,7 @@
 #include "model/uDocument.h"
 #include "render/uPicture.h"
 #include "render/uSmoothPen.h"
+#include "render/uStrokePathCache.h"
 #include "model/uTypes.h"
 
 #include <QImage>
@@ -34,14 +35,22 @@ TArrowBarbs ArrowBarbs(QPoint S, QPoint E);
 // Into a plain bitmap this uses the fast stroke rasteriser; elsewhere
 // (printers, clipped or translucent painters) the painter's own stroker.
 void StrokeCollectedPath(QPainter& g, const QPainterPath& path, int32_t width, QColor color);
+// The same for the path through points (a move to the first, lines to the rest).
+void StrokeCollectedPath(QPainter& g, std::span<const TPointS> points, int32_t width, QColor color);
 
 // Draws one object into a bitmap of size target (BackBuffer, or an export or
 // print bitmap): geometry scaled from the object's board size, rotated about
 // the centre of its scaled bounds. Kinds 1..10; other kinds draw nothing.
 // Images are read from workFolder. smoother replays free-pen and pressure
-// strokes.
+// strokes; with paths, a free-pen stroke whose replay paths holds is drawn
+// from them, and one it lacks is replayed and stored there.
 void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize target,
-                const QString& workFolder, TSmoothPen& smoother);
+                const QString& workFolder, TSmoothPen& smoother, TStrokePathCache* paths = nullptr);
+
+// The paths a free-pen stroke's replay strokes into a target of this size,
+// with its click dots; null when one of them cannot be held exactly.
+std::shared_ptr<const TStrokePaths> CollectStrokePaths(const TDocument& model, const TDrawObj& obj, QSize target,
+                                                       TSmoothPen& smoother);
 
 // A transparent free-pen stroke from its samples: one path through every
 // sample at alpha 127 with round caps and joins; a two-sample stroke is a

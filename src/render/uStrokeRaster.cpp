@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace inkora {
@@ -22,8 +23,12 @@ TScratch& scratch() {
 // The columns (relative to a, in pixel-centre units) of the row at height py
 // (relative to a) that lie within R of the segment from a to a + (dx, dy):
 // the capsule is convex, so they form one interval, the hull of what its two
-// end discs and its band cover. False when the row misses it.
-bool capsuleRow(double py, double dx, double dy, double len2, double R, double& lo, double& hi) {
+// end discs and its band cover. len is the segment's length, sqrt(len2), and
+// invDx, invDy are 1 / dx and 1 / dy (0 for a zero): the ends come out a
+// rounding off the exact ones, which the callers' margins allow for.
+// False when the row misses it.
+inline bool capsuleRow(double py, double dx, double dy, double len2, double len, double invDx, double invDy, double R,
+                       double& lo, double& hi) {
   lo = 1e300;
   hi = -1e300;
   auto disc = [&](double cx, double cy) {
@@ -36,21 +41,20 @@ bool capsuleRow(double py, double dx, double dy, double len2, double R, double& 
   disc(0, 0);
   disc(dx, dy);
   if (len2 > 0) {
-    const double len = std::sqrt(len2);
     double blo = -1e300, bhi = 1e300;
-    auto within = [&](double coef, double from, double to) {  // from < coef * px < to
+    auto within = [&](double coef, double inv, double from, double to) {  // from < coef * px < to
       if (coef > 0) {
-        blo = std::max(blo, from / coef);
-        bhi = std::min(bhi, to / coef);
+        blo = std::max(blo, from * inv);
+        bhi = std::min(bhi, to * inv);
       } else if (coef < 0) {
-        blo = std::max(blo, to / coef);
-        bhi = std::min(bhi, from / coef);
+        blo = std::max(blo, to * inv);
+        bhi = std::min(bhi, from * inv);
       } else if (!(from < 0 && 0 < to)) {
         bhi = -1e300;
       }
     };
-    within(dx, -py * dy, len2 - py * dy);                // 0 <= t <= 1
-    within(dy, py * dx - R * len, py * dx + R * len);   // |distance from the line| < R
+    within(dx, invDx, -py * dy, len2 - py * dy);               // 0 <= t <= 1
+    within(dy, invDy, py * dx - R * len, py * dx + R * len);   // |distance from the line| < R
     if (blo <= bhi) {
       lo = std::min(lo, blo);
       hi = std::max(hi, bhi);
@@ -74,6 +78,27 @@ inline uint32_t blendPremultiplied(uint32_t dst, uint32_t src, uint32_t cov) {
 // How far, in pixels, a point may lie off the straight line through its
 // neighbours and still be merged into it.
 constexpr double kMergeTolerance = 0.02;
+// How far inside r - 0.5 a pixel centre must lie to be taken as fully
+// covered without measuring it: far beyond any rounding of its distance.
+constexpr double kInnerMargin = 1e-4;
+// floor and ceil of values well within int's range, without the library's
+// rounding sequence (the baseline instruction set has no rounding instruction).
+inline int floorToInt(double v) {
+  const int i = int(v);
+  return i > v ? i - 1 : i;
+}
+inline int ceilToInt(double v) {
+  const int i = int(v);
+  return i < v ? i + 1 : i;
+}
+
+// How far past a row's span a pixel centre may lie and still be measured:
+// far beyond any rounding of the span's ends.
+constexpr double kSpanSlack = 0.01;
+// Inner spans narrower than about this many pixels do not pay for working
+// them out: their pixels take the quick test for full cover anyway.
+constexpr double kInnerMin = 1.5;
+
 // At most this many points are merged into one segment.
 constexpr size_t kMaxMerged = 32;
 
@@ -96,9 +121,13 @@ bool CanRasterStrokes(const QImage& target) {
          target.format() == QImage::Format_RGB32;
 }
 
-void FillPolyline(QImage& target, const QRect& clip, const QPainterPath& path,
+namespace {
+
+// The polyline of n points: point(i) gives each, lineTo(i) whether a line
+// leads to it (else the point starts a new one).
+template <class Point, class LineTo>
+void fillPolyline(QImage& target, const QRect& clip, int n, Point point, LineTo isLineTo,
                   const QTransform& transform, double width, QColor color) {
-  const int n = path.elementCount();
   if (n < 2 || width <= 0 || !CanRasterStrokes(target)) return;
   const double r = width / 2;
   const double reach = r + 1;
@@ -115,14 +144,14 @@ void FillPolyline(QImage& target, const QRect& clip, const QPainterPath& path,
   merged.clear();
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (int i = 0; i < n; ++i) {
-    const QPainterPath::Element e = path.elementAt(i);
-    const QPointF p = transform.map(QPointF(e));
+    const bool eLineTo = isLineTo(i);
+    const QPointF p = transform.map(point(i));
     x0 = std::min(x0, p.x());
     y0 = std::min(y0, p.y());
     x1 = std::max(x1, p.x());
     y1 = std::max(y1, p.y());
     const size_t k = pts.size();
-    if (e.isLineTo() && k >= 2 && lineTo[k - 1] && merged.size() < kMaxMerged) {
+    if (eLineTo && k >= 2 && lineTo[k - 1] && merged.size() < kMaxMerged) {
       // The last point and every one already left out must stay on the longer line.
       merged.push_back(pts[k - 1]);
       const bool straight =
@@ -134,7 +163,7 @@ void FillPolyline(QImage& target, const QRect& clip, const QPainterPath& path,
     }
     merged.clear();
     pts.push_back(p);
-    lineTo.push_back(e.isLineTo());
+    lineTo.push_back(eLineTo);
   }
   const QRect area = QRect(QPoint(int(std::floor(x0 - reach)), int(std::floor(y0 - reach))),
                            QPoint(int(std::ceil(x1 + reach)), int(std::ceil(y1 + reach))))
@@ -143,6 +172,8 @@ void FillPolyline(QImage& target, const QRect& clip, const QPainterPath& path,
   if (area.isEmpty()) return;
 
   TScratch& s = scratch();
+  auto* line0 = reinterpret_cast<uint32_t*>(target.bits());
+  const size_t stride = size_t(target.bytesPerLine()) / 4;
   const int w = area.width(), h = area.height();
   if (s.Mask.size() < size_t(w) * h) s.Mask.assign(size_t(w) * h, 0);
   if (s.RowMin.size() < size_t(h)) {
@@ -160,10 +191,13 @@ void FillPolyline(QImage& target, const QRect& clip, const QPainterPath& path,
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     const double len2 = dx * dx + dy * dy;
     const double invLen2 = len2 > 0 ? 1.0 / len2 : 0.0;
+    const double len = std::sqrt(len2);
+    const double invDx = dx != 0 ? 1.0 / dx : 0.0, invDy = dy != 0 ? 1.0 / dy : 0.0;
     // Squared distances beyond which a pixel is not touched, and within which
     // it is fully covered: only the ring between needs a square root.
     const double outer2 = (r + 0.5) * (r + 0.5);
     const double inner2 = r >= 0.5 ? (r - 0.5) * (r - 0.5) : -1.0;
+    const double innerR = r - 0.5 - kInnerMargin;
     const int sx0 = std::max(area.left(), int(std::floor(std::min(a.x(), b.x()) - reach)));
     const int sx1 = std::min(area.right(), int(std::ceil(std::max(a.x(), b.x()) + reach)));
     const int sy0 = std::max(area.top(), int(std::floor(std::min(a.y(), b.y()) - reach)));
@@ -173,12 +207,39 @@ void FillPolyline(QImage& target, const QRect& clip, const QPainterPath& path,
       uint8_t* m = s.Mask.data() + size_t(row) * w - area.left();
       const double py = y + 0.5 - a.y();
       double lo, hi;
-      if (!capsuleRow(py, dx, dy, len2, r + 0.5, lo, hi)) continue;
-      // One pixel of slack each side: the exact test below decides.
-      const int xs = std::max(sx0, int(std::floor(lo + a.x() - 0.5)) - 1);
-      const int xe = std::min(sx1, int(std::ceil(hi + a.x() - 0.5)) + 1);
+      if (!capsuleRow(py, dx, dy, len2, len, invDx, invDy, r + 0.5, lo, hi)) continue;
+      // The pixels whose centres lie in [lo, hi], with kSpanSlack to spare
+      // for rounding: the exact test below decides.
+      const int xs = std::max(sx0, ceilToInt(lo + a.x() - 0.5 - kSpanSlack));
+      const int xe = std::min(sx1, floorToInt(hi + a.x() - 0.5 + kSpanSlack));
+      if (xs > xe) continue;
+      // The pixels this row will blend are fetched while the mask is worked out.
+      __builtin_prefetch(line0 + size_t(y) * stride + xs, 1, 3);
+      __builtin_prefetch(line0 + size_t(y) * stride + xe, 1, 3);
+      // Pixel centres a little deeper than r - 0.5 inside the capsule are
+      // fully covered whatever the rounding of their distance: they are set
+      // without it, and only the edge pixels each side are measured.
+      int ixs = xe + 1, ixe = xe;
+      double ilo, ihi;
+      if (innerR > kInnerMin && capsuleRow(py, dx, dy, len2, len, invDx, invDy, innerR, ilo, ihi)) {
+        ixs = std::max(xs, ceilToInt(ilo + a.x() - 0.5));
+        ixe = std::min(xe, floorToInt(ihi + a.x() - 0.5));
+        if (ixs > ixe) {
+          ixs = xe + 1;
+          ixe = xe;
+        }
+      }
       int touchedMin = w, touchedMax = -1;
+      if (ixs <= ixe) {
+        std::memset(m + ixs, 255, size_t(ixe - ixs + 1));
+        touchedMin = ixs - area.left();
+        touchedMax = ixe - area.left();
+      }
       for (int x = xs; x <= xe; ++x) {
+        if (x == ixs) {
+          x = ixe;
+          continue;
+        }
         // Covered fully by an earlier segment: nothing to add, already counted.
         if (m[x] == 255) continue;
         const double px = x + 0.5 - a.x();
@@ -208,7 +269,7 @@ void FillPolyline(QImage& target, const QRect& clip, const QPainterPath& path,
   const bool opaqueTarget = target.format() == QImage::Format_RGB32;
   for (int row = 0; row < h; ++row) {
     if (s.RowMax[row] < 0) continue;
-    auto* line = reinterpret_cast<uint32_t*>(target.scanLine(area.top() + row)) + area.left();
+    uint32_t* line = line0 + size_t(area.top() + row) * stride + area.left();
     uint8_t* m = s.Mask.data() + size_t(row) * w;
     for (int x = s.RowMin[row]; x <= s.RowMax[row]; ++x) {
       if (m[x] == 0) continue;
@@ -218,6 +279,22 @@ void FillPolyline(QImage& target, const QRect& clip, const QPainterPath& path,
       m[x] = 0;
     }
   }
+}
+
+}  // namespace
+
+void FillPolyline(QImage& target, const QRect& clip, const QPainterPath& path,
+                  const QTransform& transform, double width, QColor color) {
+  fillPolyline(
+      target, clip, path.elementCount(), [&](int i) { return QPointF(path.elementAt(i)); },
+      [&](int i) { return path.elementAt(i).isLineTo(); }, transform, width, color);
+}
+
+void FillPolyline(QImage& target, const QRect& clip, std::span<const TPointS> points,
+                  const QTransform& transform, double width, QColor color) {
+  fillPolyline(
+      target, clip, int(points.size()), [&](int i) { return QPointF(points[i].X, points[i].Y); },
+      [](int i) { return i > 0; }, transform, width, color);
 }
 
 }  // namespace inkora

@@ -8,6 +8,7 @@
 #include "engine/tools/uFigureTool.h"
 #include "engine/uBoard.h"
 #include "engine/uCommands.h"
+#include "render/uNoteCompose.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -50,6 +51,34 @@ TEST(BoardRedraw, RecompositesTheNoteFromItsObjectsAndShowsIt) {
   ASSERT_FALSE(rig.host.Shown.empty());
   EXPECT_EQ(rig.host.Shown.back(), QRect(0, 0, 300, 200));
   EXPECT_GE(rig.host.UpdateNowCalls, 2);
+}
+
+// A redraw strokes the note's strokes from the smoothed paths the board
+// keeps; a change to a stroke drops its paths before anything redraws.
+TEST(BoardRedraw, KeptStrokePathsFollowTheDocument) {
+  test::TBoardRig rig;
+  TBoard& board = rig.board;
+  board.Tools().SetPenWidth(5);
+  board.SetBoardSize({300, 200});
+  drag(board, {20, 100}, {280, 60});
+  drag(board, {30, 30}, {200, 180});
+  board.Redraw(true, true);
+  EXPECT_EQ(board.Canvas().StrokePaths().StrokeCount(), 2u);
+
+  auto replayed = [&] {
+    TComposeContext ctx = board.Canvas().Context(rig.settings, board.Doc().WorkFolder());
+    ctx.PathCache = nullptr;
+    QImage img(board.BackBuffer().size(), board.BackBuffer().format());
+    CompositeNote(img, board.Doc(), board.Doc().CurNote(), ctx);
+    return img;
+  };
+  // Moving a stroke's samples recomposites at once from the change.
+  board.Doc().MoveSamples(0, {0, 40});
+  EXPECT_EQ(board.Canvas().StrokePaths().StrokeCount(), 1u);
+  board.Redraw(true, true);
+  EXPECT_TRUE(board.BackBuffer() == replayed());
+  board.Doc().Clear();
+  EXPECT_EQ(board.Canvas().StrokePaths().StrokeCount(), 0u);
 }
 
 TEST(BoardInput, EachToolCodeHasItsToolAndCursor) {

@@ -536,3 +536,170 @@ TEST(CompositeArea, AnAreaOffTheNoteDrawsNothing) {
 
 }  // namespace
 }  // namespace inkora
+
+namespace inkora {
+namespace {
+
+// The mixed note with free-pen strokes of every shape a replay can take: a
+// click dot, two samples, pressure on, turned, running off the note.
+TLoadedPresentation strokedNote() {
+  TLoadedPresentation content = mixedNote();
+  content.NoteIndex = {QString(), QString()};
+  struct TStroke {
+    std::vector<QPoint> Samples;
+    int Width;
+    float Angle;
+    uint8_t Pressure;
+  };
+  const std::vector<TStroke> strokes = {
+      {{{50, 50}, {50, 50}, {50, 50}}, 9, 0, 0},                            // a click
+      {{{10, 200}, {60, 220}}, 5, 0, 0},                                    // two samples
+      {{{100, 20}, {130, 35}, {170, 30}, {200, 60}, {240, 40}}, 3, 0, 1},  // pressure
+      {{{80, 150}, {120, 160}, {160, 140}, {200, 190}}, 12, 40, 0},        // turned
+      {{{250, 250}, {280, 270}, {310, 290}, {340, 320}}, 30, 0, 0},        // off the note
+  };
+  for (const TStroke& s : strokes) {
+    TDrawObj o;
+    o.ObjId = int32_t(content.Objects.size());
+    o.Kind = okFreePen;
+    o.DrawClass = dcStroke;
+    o.NoteNo = 1;
+    o.BoardWidth = o.BoardHeight = 300;
+    o.Width = s.Width;
+    o.Angle = s.Angle;
+    o.Pressure = s.Pressure;
+    o.Color = 0x2040C0;
+    QRect box;
+    for (QPoint p : s.Samples) box |= QRect(p, QSize(1, 1));
+    o.Bounds = {float(box.x()), float(box.y()), float(box.width() - 1), float(box.height() - 1)};
+    content.Objects.push_back(o);
+    for (size_t k = 0; k < s.Samples.size(); ++k) {
+      TPoints p;
+      p.ObjId = o.ObjId;
+      p.PtKind = k == 0 ? pkFirst : (k + 1 == s.Samples.size() ? pkLast : pkMiddle);
+      p.Pt = p.OrgPt = s.Samples[k];
+      content.Points.push_back(p);
+    }
+  }
+  return content;
+}
+
+// A composite of note 1 at zoom, whole or through a window of it.
+QImage compositeWith(const TDocument& doc, TStrokePathCache* cache, float zoom = 1.0f, int bands = 1,
+                     QSize window = {}, QPoint origin = {}) {
+  TSettings settings;
+  TComposeContext ctx{settings, QString(), zoom};
+  ctx.Bands = bands;
+  ctx.PathCache = cache;
+  const QSize note(qRound(300 * zoom), qRound(300 * zoom));
+  if (window.isValid()) {
+    ctx.NoteSize = note;
+    ctx.Origin = origin;
+  }
+  QImage img(window.isValid() ? window : note, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::red);
+  CompositeNote(img, doc, 1, ctx);
+  return img;
+}
+
+TEST(StrokePathCache, CompositesFromItLookExactlyAsReplayedOnes) {
+  TDocument doc;
+  doc.Load(strokedNote());
+  TStrokePathCache cache;
+  struct TCase {
+    float Zoom;
+    int Bands;
+    QSize Window;
+    QPoint Origin;
+  };
+  for (const TCase& c : {TCase{1.0f, 1, {}, {}}, TCase{1.0f, 3, {}, {}}, TCase{1.7f, 2, {}, {}},
+                         TCase{4.0f, 1, {200, 150}, {310, 420}}, TCase{0.5f, 1, {}, {}}}) {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.Zoom << ", " << c.Bands << " bands");
+    const QImage replayed = compositeWith(doc, nullptr, c.Zoom, c.Bands, c.Window, c.Origin);
+    const QImage cold = compositeWith(doc, &cache, c.Zoom, c.Bands, c.Window, c.Origin);
+    EXPECT_GT(cache.StrokeCount(), 0u);
+    const QImage warm = compositeWith(doc, &cache, c.Zoom, c.Bands, c.Window, c.Origin);
+    EXPECT_TRUE(cold == replayed);
+    EXPECT_TRUE(warm == replayed);
+  }
+  // Areas and objects drawn on top take their strokes from it too.
+  TSettings settings;
+  TComposeContext ctx{settings, QString(), 1.0f};
+  ctx.PathCache = &cache;
+  QImage area = compositeWith(doc, nullptr);
+  const QImage whole = area.copy();
+  area.fill(Qt::green);
+  CompositeNote(area, doc, 1, ctx);
+  area.fill(Qt::green);
+  CompositeNoteArea(area, doc, 1, ctx, area.rect());
+  EXPECT_TRUE(area == whole);
+  const int32_t last[] = {doc.ObjCount() - 2, doc.ObjCount() - 1};
+  CompositeObjectsOnTop(area, doc, 1, ctx, last);
+  ctx.PathCache = nullptr;
+  QImage twice = whole.copy();
+  CompositeObjectsOnTop(twice, doc, 1, ctx, last);
+  EXPECT_TRUE(area == twice);
+}
+
+// After a cached composite, each change shows in the next one exactly as in
+// a composite without the cache.
+TEST(StrokePathCache, EveryChangeToAStrokeShowsInTheNextComposite) {
+  const int pressured = int(mixedNote().Objects.size()) + 2;  // the pressure stroke of strokedNote
+  const int turned = pressured + 1;
+  struct TChange {
+    const char* Name;
+    std::function<void(TDocument&)> Apply;
+  };
+  const std::vector<TChange> changes = {
+      {"samples moved", [&](TDocument& d) { d.MoveSamples(pressured, {13, -7}); }},
+      {"sample added", [&](TDocument& d) {
+         TPoints p;
+         p.PtKind = pkLast;
+         p.Pt = {120, 260};
+         d.AppendSample(turned, p);
+       }},
+      {"pressure turned off", [&](TDocument& d) {
+         TDrawObj o = *d.Obj(pressured);
+         o.Pressure = 0;
+         d.ReplaceObject(pressured, o);
+       }},
+      {"board size replaced", [&](TDocument& d) {
+         TDrawObj o = *d.Obj(turned);
+         o.BoardWidth = 250;
+         d.ReplaceObject(turned, o);
+       }},
+      {"samples transformed", [&](TDocument& d) {
+         TObjectEdit edit;
+         edit.ObjId = pressured;
+         edit.Changed = *d.Obj(pressured);
+         edit.Samples = [](TPoints& p) { p.Pt = QPoint(p.Pt.y(), p.Pt.x()); };
+         d.TransformObjects(std::span(&edit, 1), TTransformKind::Resize, {});
+       }},
+      {"other strokes loaded", [](TDocument& d) {
+         TLoadedPresentation other = strokedNote();
+         for (TPoints& p : other.Points) p.Pt += QPoint(9, 4);
+         d.Load(std::move(other));
+       }},
+  };
+  for (const TChange& c : changes) {
+    SCOPED_TRACE(c.Name);
+    TDocument doc;
+    doc.Load(strokedNote());
+    TStrokePathCache cache;
+    QObject::connect(&doc, &TDocument::Changed, [&](const TDocChange& change) { cache.Invalidate(change); });
+    compositeWith(doc, &cache);
+    c.Apply(doc);
+    const QImage cached = compositeWith(doc, &cache), replayed = compositeWith(doc, nullptr);
+    EXPECT_TRUE(cached == replayed);
+  }
+  // Without the invalidation a moved stroke would still show where it was.
+  TDocument doc;
+  doc.Load(strokedNote());
+  TStrokePathCache stale;
+  compositeWith(doc, &stale);
+  doc.MoveSamples(pressured, {13, -7});
+  EXPECT_FALSE(compositeWith(doc, &stale) == compositeWith(doc, nullptr));
+}
+
+}  // namespace
+}  // namespace inkora
