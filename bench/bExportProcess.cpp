@@ -18,6 +18,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -88,9 +89,30 @@ BENCHMARK_CAPTURE(BM_ExportProcess, png_one_note, "png", &gOneNote)
 
 }  // namespace
 
+// Writes the presentations in a child process of its own. A spawned program
+// starts with the peak resident size of the process that spawns it (the
+// memory is shared until it runs), so the hundreds of megabytes that making
+// them takes must never be this process's.
+bool makePresentations(int argc, char** argv) {
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    for (const auto& [path, notes] : {std::pair{gProject, 20}, std::pair{gOneNote, 1}}) {
+      const TArchiveResult made = WriteBenchPresentation({notes, 1000, 100, 12345}, path);
+      if (!made.Ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(made.Message));
+        _exit(1);
+      }
+    }
+    _exit(0);
+  }
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   QTemporaryDir folder;
@@ -99,13 +121,7 @@ int main(int argc, char** argv) {
   gOneNote = folder.filePath("one.ikp");
   gOutFolder = folder.path();
   std::fprintf(stderr, "Making the benchmark presentations (20 notes and 1 note x 1,000 strokes x 100 samples)...\n");
-  for (const auto& [path, notes] : {std::pair{gProject, 20}, std::pair{gOneNote, 1}}) {
-    const TArchiveResult made = WriteBenchPresentation({notes, 1000, 100, 12345}, path);
-    if (!made.Ok) {
-      std::fprintf(stderr, "%s\n", qPrintable(made.Message));
-      return 1;
-    }
-  }
+  if (!makePresentations(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -98,6 +99,13 @@ QRect BoardRect(const QRect& primaryScreen, const QRect& virtualDesktop, int scr
   if (screenCount > 1 && useDual)
     return QRect(virtualDesktop.left(), primaryScreen.top(), virtualDesktop.width(), primaryScreen.height());
   return primaryScreen;
+}
+
+void AdviseHugePages(const void* data, size_t bytes) {
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  const uintptr_t begin = (uintptr_t(data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (uintptr_t(data) + bytes) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 }  // namespace inkora

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+#include <cstddef>
+
 namespace inkora {
 
 // The program's own version (the build's project version, such as "4.0.0");
@@ -42,5 +44,10 @@ TTaskbarPos TaskbarPosFrom(const QRect& screen, const QRect& available);
 // desktop's width (at the primary screen's top and height) when there is
 // more than one monitor and the board is to span them (useDual).
 QRect BoardRect(const QRect& primaryScreen, const QRect& virtualDesktop, int screenCount, bool useDual);
+
+// Asks the system to back the whole 2 MB pages inside [data, data + bytes)
+// with huge pages: a large buffer filled at once (a project's samples) then
+// takes a few hundred page faults instead of tens of thousands. A hint only.
+void AdviseHugePages(const void* data, size_t bytes);
 
 }  // namespace inkora

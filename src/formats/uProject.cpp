@@ -195,10 +195,9 @@ TArchiveResult ReadProject(const QString& path, const QString& workFolder, TLoad
                            const TArchiveProgress& progress) {
   TReadProject read;
   // Room to draw on after opening without regrowing the lists at once.
-  TRecordSink<TPoints> points("Pts.evt", kPointRecordSize, kMaxPointRecords, DecodePointRecord, kOpenedPointRoom);
-  const TArchiveResult r = readProject(path, workFolder, progress, read, points, [&](qsizetype objCount) {
-    return ValidatePoints(points.Records(), objCount);
-  });
+  TPointSink points(&read.Objects, kOpenedPointRoom);
+  const TArchiveResult r = readProject(path, workFolder, progress, read, points,
+                                       [&](qsizetype objCount) { return points.Validate(objCount); });
   if (!r.Ok) return r;
   loaded.Objects = std::move(read.Objects.Records());
   loaded.Points = std::move(points.Records());

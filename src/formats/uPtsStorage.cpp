@@ -1,6 +1,7 @@
 #include "formats/uPtsStorage.h"
 
 #include "base/uBinary.h"
+#include "base/uSysHelpers.h"
 
 namespace inkora {
 
@@ -51,14 +52,37 @@ std::vector<TPoints> TPtsStorage::Points(size_t headroom) const {
   return DecodeAll<TPoints>(DecodePointRecord, headroom);
 }
 
+QString StraySampleText(qint64 index, int32_t objId) {
+  return QStringLiteral("sample %1 names object %2, which does not exist").arg(index).arg(objId);
+}
+
 TValidation ValidatePoints(const std::vector<TPoints>& pts, qsizetype objCount) {
   TValidation v;
   for (size_t i = 0; i < pts.size(); ++i)
     if (pts[i].ObjId < 0 || pts[i].ObjId >= objCount)
-      v.Report(QStringLiteral("sample %1 names object %2, which does not exist")
-                   .arg(qint64(i))
-                   .arg(pts[i].ObjId));
+      v.Report(StraySampleText(qint64(i), pts[i].ObjId));
   return v;
+}
+
+TPointSink::TPointSink(const TRecordSink<TDrawObj>* objects, size_t headroom)
+    : TRecordStreamSink("Pts.evt", kPointRecordSize, kMaxPointRecords), FObjectReader(objects), FHeadroom(headroom) {}
+
+void TPointSink::Expect(qint64 records) {
+  FRecords.clear();
+  FRecords.reserve(size_t(records) + FHeadroom);
+  AdviseHugePages(FRecords.data(), FRecords.capacity() * sizeof(TPoints));
+  FCheck = {};
+  FCheckedCount = FObjectReader && FObjectReader->Ended() ? qsizetype(FObjectReader->Records().size()) : -1;
+}
+
+void TPointSink::Record(const char* record) {
+  const TPoints& p = FRecords.emplace_back(DecodePointRecord(QByteArrayView(record, kPointRecordSize)));
+  if (FCheckedCount >= 0 && (p.ObjId < 0 || p.ObjId >= FCheckedCount))
+    FCheck.Report(StraySampleText(qint64(FRecords.size() - 1), p.ObjId));
+}
+
+TValidation TPointSink::Validate(qsizetype objCount) const {
+  return objCount == FCheckedCount ? FCheck : ValidatePoints(FRecords, objCount);
 }
 
 }  // namespace inkora

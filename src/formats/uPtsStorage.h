@@ -49,7 +49,32 @@ class TPtsStorage : public TRecordStorage {
 };
 
 // Checks read samples before they are used: each names an object, that is
-// its ObjId lies in 0..objCount-1.
+// its ObjId lies in 0..objCount-1. StraySampleText says one that does not.
+QString StraySampleText(qint64 index, int32_t objId);
 TValidation ValidatePoints(const std::vector<TPoints>& pts, qsizetype objCount);
+
+// The point stream decoded as it arrives into Records() (with room for
+// `headroom` more), in memory backed by huge pages. When the objects' reader
+// has read them all before the samples begin, each sample is checked as it
+// is decoded, as ValidatePoints checks it, so the samples are not walked again.
+class TPointSink final : public TRecordStreamSink {
+ public:
+  TPointSink(const TRecordSink<TDrawObj>* objects, size_t headroom);
+  std::vector<TPoints>& Records() { return FRecords; }
+  // ValidatePoints(Records(), objCount), from the check made while decoding
+  // when it was made against this count.
+  TValidation Validate(qsizetype objCount) const;
+
+ protected:
+  void Expect(qint64 records) override;
+  void Record(const char* record) override;
+
+ private:
+  const TRecordSink<TDrawObj>* FObjectReader;
+  size_t FHeadroom;
+  qsizetype FCheckedCount = -1;  // the object count the samples were checked against
+  TValidation FCheck;
+  std::vector<TPoints> FRecords;
+};
 
 }  // namespace inkora

@@ -96,9 +96,7 @@ TValidation TSampleProjection::Validate(qsizetype objCount) const {
   for (const TRun& run : FRuns) {
     if (run.ObjId >= 0 && run.ObjId < objCount) continue;
     for (uint32_t k = 0; k < run.Count; ++k)
-      v.Report(QStringLiteral("sample %1 names object %2, which does not exist")
-                   .arg(qint64(run.First) + k)
-                   .arg(run.ObjId));
+      v.Report(StraySampleText(qint64(run.First) + k, run.ObjId));
   }
   return v;
 }

@@ -310,13 +310,15 @@ QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings
   const QString key = doc.NoteIndex()[n - 1];
   QString why;
   const QImage background = noteBackground(doc, n, doc.WorkFolder(), &why);
-  QImage note = background;
-  if (note.isNull()) {
+  QImage note;
+  if (background.isNull()) {
     if (error) *error = Str("Inkora", 7).arg(key) + (why.isEmpty() ? QString() : "\n" + why);
     note = QImage(fallbackSize, QImage::Format_ARGB32_Premultiplied);
     note.fill(Qt::white);
   } else {
-    note = note.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Not a converted copy of the picture: compositing paints every pixel
+    // (white, then the picture) anyway.
+    note = QImage(background.size(), QImage::Format_ARGB32_Premultiplied);
   }
   TComposeContext ctx{settings, doc.WorkFolder(), 1.0f};
   ctx.Bands = bands;

@@ -4,6 +4,7 @@
 #include "formats/uArchive.h"
 #include "formats/uDrawStorage.h"
 #include "formats/uProject.h"
+#include "formats/uPtsStorage.h"
 #include "model/uProjectInfo.h"
 #include "fakes.h"
 #include "../support/testFiles.h"
@@ -233,9 +234,21 @@ TEST_F(ProjectTest, DamagedProjectsAreRefusedAndThePresentationStays) {
   struct Case {
     const char* name;
     std::function<void(const QString& folder)> breakIt;
+    const char* says = "";  // part of the message
   };
   const Case cases[] = {
       {"no note index", [](const QString& f) { QFile::remove(f + "Notes.inx"); }},
+      {"no object stream", [](const QString& f) { QFile::remove(f + "MainEvt.evt"); }, "MainEvt.evt"},
+      {"no point stream", [](const QString& f) { QFile::remove(f + "Pts.evt"); }, "Pts.evt"},
+      {"a sample of no object",
+       [](const QString& f) {
+         QByteArray pts = test::ReadAll(f + "Pts.evt");
+         TPoints p = DecodePointRecord(QByteArrayView(pts).last(kPointRecordSize));
+         p.ObjId = 999;
+         pts.replace(pts.size() - kPointRecordSize, kPointRecordSize, EncodePointRecord(p));
+         test::WriteAll(f + "Pts.evt", pts);
+       },
+       "names object 999"},
       {"no information record", [](const QString& f) { QFile::remove(f + "IKP.dat"); }},
       {"note number 999", [](const QString& f) { EditLastObject(f, [](TDrawObj& o) { o.NoteNo = 999; }); }},
       {"board width 0", [](const QString& f) { EditLastObject(f, [](TDrawObj& o) { o.BoardWidth = 0; }); }},
@@ -260,6 +273,14 @@ TEST_F(ProjectTest, DamagedProjectsAreRefusedAndThePresentationStays) {
     const TArchiveResult read = board.Project().ReadProject(broken);
     EXPECT_FALSE(read.Ok) << c.name;
     EXPECT_FALSE(read.Message.isEmpty()) << c.name;
+    EXPECT_TRUE(read.Message.contains(c.says)) << c.name << ": " << read.Message.toStdString();
+    // Read only to be drawn (the command line's export), it is refused alike.
+    const QString work = dir.filePath(QString("projected_") + c.name) + "/work/";
+    ASSERT_TRUE(QDir().mkpath(work));
+    TProjectedPresentation projected;
+    const TArchiveResult drawn = ReadProjectProjected(broken, work, projected);
+    EXPECT_FALSE(drawn.Ok) << c.name;
+    EXPECT_TRUE(drawn.Message.contains(c.says)) << c.name << ": " << drawn.Message.toStdString();
     EXPECT_EQ(board.Doc().ObjCount(), objects) << c.name;
     EXPECT_EQ(board.Doc().NoteIndex(), keys) << c.name;
     EXPECT_TRUE(QFileInfo(workFile).isFile()) << c.name;
