@@ -143,10 +143,11 @@ void drawPicture(QPainter& g, const QRectF& rect, const QImage& picture) {
   g.restore();
 }
 
-// Normal free pen: replayed through the smoother with the path collected and
-// drawn once at the end.
-void drawFreePen(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize target,
-                 TSmoothPen& smoother) {
+// The free pen's replay through the smoother, the path of each stroke
+// collected whole: done(path, its last point, whether it ended where it began).
+template <class Done>
+void replayFreePen(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize target, TSmoothPen& smoother,
+                   Done&& done) {
   QPoint first;
   model.ForEachSample(obj.ObjId, [&](const TPoints& s) {
     const QPoint p = ScaleToBoard(s.Pt, obj.BoardWidth, obj.BoardHeight, target);
@@ -163,16 +164,22 @@ void drawFreePen(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize
       case pkMiddle:
         if (smoother.Active()) smoother.AddPoint(p.x(), p.y());
         break;
-      case pkLast: {
-        if (!smoother.Active()) break;
-        const QPainterPath path = smoother.EndCollected(p.x(), p.y());
-        StrokeCollectedPath(g, path, obj.Width, ToQColor(obj.Color));
-        if (p == first) DrawClickDot(g, p, obj.Width, obj.Color);
+      case pkLast:
+        if (smoother.Active()) done(smoother.EndCollected(p.x(), p.y()), p, p == first);
         break;
-      }
     }
   });
   smoother.Abandon();
+}
+
+// Normal free pen: replayed through the smoother with the path collected and
+// drawn once at the end.
+void drawFreePen(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize target,
+                 TSmoothPen& smoother) {
+  replayFreePen(g, model, obj, target, smoother, [&](const QPainterPath& path, QPoint last, bool dot) {
+    StrokeCollectedPath(g, path, obj.Width, ToQColor(obj.Color));
+    if (dot) DrawClickDot(g, last, obj.Width, obj.Color);
+  });
 }
 
 // Appends a collected path to paths as one piece; false when its elements
@@ -382,33 +389,11 @@ std::shared_ptr<const TStrokePaths> CollectStrokePaths(const TDocument& model, c
   paths->SampleCount = model.SampleCount(obj.ObjId);
   paths->Points.reserve(size_t(paths->SampleCount) * 2);
   QPainter g;  // the smoother needs a target to count as started; it draws nothing while collecting
-  QPoint first;
   bool exact = true;
-  model.ForEachSample(obj.ObjId, [&](const TPoints& s) {
-    const QPoint p = ScaleToBoard(s.Pt, obj.BoardWidth, obj.BoardHeight, target);
-    switch (s.PtKind) {
-      case pkFirst:
-        smoother.Color = obj.Color;
-        smoother.Width = obj.Width;
-        smoother.Mode = smLines;
-        smoother.Pressure = obj.Pressure != 0;
-        smoother.DrawAtOnce = false;
-        smoother.Begin(&g, p.x(), p.y());
-        first = p;
-        break;
-      case pkMiddle:
-        if (smoother.Active()) smoother.AddPoint(p.x(), p.y());
-        break;
-      case pkLast: {
-        if (!smoother.Active()) break;
-        const QPainterPath path = smoother.EndCollected(p.x(), p.y());
-        // A path StrokeCollectedPath would leave out is kept empty: the dot may still follow.
-        exact = exact && appendPiece(*paths, path.elementCount() < 2 ? QPainterPath() : path, p == first, p);
-        break;
-      }
-    }
+  replayFreePen(g, model, obj, target, smoother, [&](const QPainterPath& path, QPoint last, bool dot) {
+    // A path StrokeCollectedPath would leave out is kept empty: the dot may still follow.
+    exact = exact && appendPiece(*paths, path.elementCount() < 2 ? QPainterPath() : path, dot, last);
   });
-  smoother.Abandon();
   if (!exact) return nullptr;
   paths->Points.shrink_to_fit();
   paths->Pieces.shrink_to_fit();
