@@ -201,6 +201,7 @@ TArchiveResult ReadProject(const QString& path, const QString& workFolder, TLoad
   if (!r.Ok) return r;
   loaded.Objects = std::move(read.Objects.Records());
   loaded.Points = std::move(points.Records());
+  loaded.Index = std::move(points.Index());
   loaded.Info = read.Info;
   loaded.NoteIndex = read.Keys;
   return r;

@@ -73,12 +73,18 @@ void TPointSink::Expect(qint64 records) {
   AdviseHugePages(FRecords.data(), FRecords.capacity() * sizeof(TPoints));
   FCheck = {};
   FCheckedCount = FObjectReader && FObjectReader->Ended() ? qsizetype(FObjectReader->Records().size()) : -1;
+  FIndex = {};
+  if (FCheckedCount >= 0) {
+    FIndex.AddObjects(size_t(FCheckedCount));
+    FIndex.Next.reserve(size_t(records) + FHeadroom);
+  }
 }
 
 void TPointSink::Record(const char* record) {
   const TPoints& p = FRecords.emplace_back(DecodePointRecord(QByteArrayView(record, kPointRecordSize)));
-  if (FCheckedCount >= 0 && (p.ObjId < 0 || p.ObjId >= FCheckedCount))
-    FCheck.Report(StraySampleText(qint64(FRecords.size() - 1), p.ObjId));
+  if (FCheckedCount < 0) return;
+  if (p.ObjId < 0 || p.ObjId >= FCheckedCount) FCheck.Report(StraySampleText(qint64(FRecords.size() - 1), p.ObjId));
+  FIndex.Link(int32_t(FRecords.size() - 1), p.ObjId);
 }
 
 TValidation TPointSink::Validate(qsizetype objCount) const {

@@ -2,6 +2,7 @@
 // PtList order, no header.
 #pragma once
 
+#include "model/uDocument.h"
 #include "model/uTypes.h"
 #include "formats/uRecordStorage.h"
 
@@ -56,11 +57,14 @@ TValidation ValidatePoints(const std::vector<TPoints>& pts, qsizetype objCount);
 // The point stream decoded as it arrives into Records() (with room for
 // `headroom` more), in memory backed by huge pages. When the objects' reader
 // has read them all before the samples begin, each sample is checked as it
-// is decoded, as ValidatePoints checks it, so the samples are not walked again.
+// is decoded, as ValidatePoints checks it, and indexed by stroke (Index()),
+// so the samples are not walked again.
 class TPointSink final : public TRecordStreamSink {
  public:
   TPointSink(const TRecordSink<TDrawObj>* objects, size_t headroom);
   std::vector<TPoints>& Records() { return FRecords; }
+  // The samples by stroke; empty when the objects were not known first.
+  TSampleIndex& Index() { return FIndex; }
   // ValidatePoints(Records(), objCount), from the check made while decoding
   // when it was made against this count.
   TValidation Validate(qsizetype objCount) const;
@@ -75,6 +79,7 @@ class TPointSink final : public TRecordStreamSink {
   qsizetype FCheckedCount = -1;  // the object count the samples were checked against
   TValidation FCheck;
   std::vector<TPoints> FRecords;
+  TSampleIndex FIndex;
 };
 
 }  // namespace inkora

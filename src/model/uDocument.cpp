@@ -41,16 +41,14 @@ const TDrawObj* TDocument::Obj(int objId) const {
 }
 
 int TDocument::SampleCount(int objId) const {
-  return objId >= 0 && objId < ObjCount() ? FPtCount[size_t(objId)] : 0;
+  return objId >= 0 && objId < ObjCount() ? FIndex.Count[size_t(objId)] : 0;
 }
 
 int32_t TDocument::AppendObject(const TDrawObj& obj, const QRect& rect) {
   const int32_t id = ObjCount();
   FObjList.push_back(obj);
   FObjList.back().ObjId = id;
-  FFirstPt.push_back(-1);
-  FLastPt.push_back(-1);
-  FPtCount.push_back(0);
+  FIndex.AddObjects(1);
   Announce(TChangeKind::ObjectAdded, std::span(&id, 1), obj.NoteNo,
            rect.isNull() ? ObjectBoundsRect(FObjList.back()) : rect);
   return id;
@@ -66,17 +64,14 @@ std::vector<int32_t> TDocument::AppendObjects(std::span<const TDrawObj> objs, st
     ids.push_back(ObjCount());
     FObjList.push_back(o);
     FObjList.back().ObjId = ids.back();
-    FFirstPt.push_back(-1);
-    FLastPt.push_back(-1);
-    FPtCount.push_back(0);
+    FIndex.AddObjects(1);
   }
   FPtList.reserve(FPtList.size() + samples.size());
   for (const TPoints& s : samples) {
     if (s.ObjId < 0 || s.ObjId >= int32_t(objs.size())) continue;
     FPtList.push_back(s);
     FPtList.back().ObjId = first + s.ObjId;
-    FNextPt.push_back(-1);
-    LinkPoint(int32_t(FPtList.size() - 1));
+    FIndex.Link(int32_t(FPtList.size() - 1), first + s.ObjId);
   }
   QRect area = rect;
   int32_t note = -1;
@@ -92,22 +87,10 @@ bool TDocument::AppendSample(int32_t objId, const TPoints& pt, const QRect& rect
   if (objId < 0 || objId >= ObjCount()) return false;
   FPtList.push_back(pt);
   FPtList.back().ObjId = objId;
-  FNextPt.push_back(-1);
-  LinkPoint(int32_t(FPtList.size() - 1));
+  FIndex.Link(int32_t(FPtList.size() - 1), objId);
   Announce(TChangeKind::SampleAdded, std::span(&objId, 1), FObjList[size_t(objId)].NoteNo,
            rect.isNull() ? QRect(pt.Pt, QSize(1, 1)) : rect);
   return true;
-}
-
-void TDocument::LinkPoint(int32_t index) {
-  const int id = FPtList[size_t(index)].ObjId;
-  if (id < 0 || id >= ObjCount()) return;
-  if (FLastPt[size_t(id)] < 0)
-    FFirstPt[size_t(id)] = index;
-  else
-    FNextPt[size_t(FLastPt[size_t(id)])] = index;
-  FLastPt[size_t(id)] = index;
-  ++FPtCount[size_t(id)];
 }
 
 void TDocument::ReplaceObject(int32_t objId, const TDrawObj& changed, const QRect& rect) {
@@ -135,7 +118,7 @@ void TDocument::MarkDeleted(std::span<const int32_t> ids) {
 
 void TDocument::MoveSamples(int32_t objId, QPoint delta) {
   if (objId < 0 || objId >= ObjCount()) return;
-  for (int32_t i = FFirstPt[size_t(objId)]; i >= 0; i = FNextPt[size_t(i)]) FPtList[size_t(i)].Pt += delta;
+  for (int32_t i = FIndex.First[size_t(objId)]; i >= 0; i = FIndex.Next[size_t(i)]) FPtList[size_t(i)].Pt += delta;
   Announce(TChangeKind::SamplesMoved, std::span(&objId, 1), FObjList[size_t(objId)].NoteNo, {});
 }
 
@@ -149,7 +132,7 @@ void TDocument::TransformObjects(std::span<const TObjectEdit> edits, TTransformK
     obj = e.Changed;
     obj.ObjId = e.ObjId;
     if (e.Samples)
-      for (int32_t i = FFirstPt[size_t(e.ObjId)]; i >= 0; i = FNextPt[size_t(i)]) e.Samples(FPtList[size_t(i)]);
+      for (int32_t i = FIndex.First[size_t(e.ObjId)]; i >= 0; i = FIndex.Next[size_t(i)]) e.Samples(FPtList[size_t(i)]);
     ids.push_back(e.ObjId);
     note = note == -1 || note == obj.NoteNo ? obj.NoteNo : 0;
   }
@@ -271,10 +254,7 @@ void TDocument::SetFolders(const QString& workFolder, const QString& cacheFolder
 void TDocument::Clear() {
   FObjList.clear();
   FPtList.clear();
-  FFirstPt.clear();
-  FLastPt.clear();
-  FPtCount.clear();
-  FNextPt.clear();
+  FIndex = {};
   Reserve(kInitialObjects, kInitialPoints);
   FNoteIndex.clear();
   FCacheIndex.clear();
@@ -285,22 +265,25 @@ void TDocument::Clear() {
 
 void TDocument::Reserve(size_t objects, size_t points) {
   FObjList.reserve(objects);
-  FFirstPt.reserve(objects);
-  FLastPt.reserve(objects);
-  FPtCount.reserve(objects);
+  FIndex.First.reserve(objects);
+  FIndex.Last.reserve(objects);
+  FIndex.Count.reserve(objects);
   FPtList.reserve(points);
-  FNextPt.reserve(points);
+  FIndex.Next.reserve(points);
 }
 
 void TDocument::Load(TLoadedPresentation&& loaded, bool roomToDraw) {
   FObjList = std::move(loaded.Objects);
   FPtList = std::move(loaded.Points);
   const size_t n = FObjList.size();
-  FFirstPt.assign(n, -1);
-  FLastPt.assign(n, -1);
-  FPtCount.assign(n, 0);
-  FNextPt.assign(FPtList.size(), -1);
-  for (size_t i = 0; i < FPtList.size(); ++i) LinkPoint(int32_t(i));
+  if (loaded.Index.Fits(n, FPtList.size())) {
+    FIndex = std::move(loaded.Index);
+  } else {
+    FIndex = {};
+    FIndex.AddObjects(n);
+    FIndex.Next.reserve(FPtList.size());
+    for (size_t i = 0; i < FPtList.size(); ++i) FIndex.Link(int32_t(i), FPtList[i].ObjId);
+  }
   // Room to draw on after opening without regrowing the lists at once.
   if (roomToDraw)
     Reserve(std::max(FObjList.size() + kInitialObjects, FObjList.capacity()),

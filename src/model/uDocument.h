@@ -71,12 +71,42 @@ struct TObjectEdit {
   std::function<void(TPoints&)> Samples;  // none: the samples stay
 };
 
+// The samples indexed by stroke: per ObjId the first and last sample and
+// the count, per sample the next one of its stroke (-1 at the ends).
+struct TSampleIndex {
+  std::vector<int32_t> First, Last, Count, Next;
+  // Sample `index` (the last one so far) of stroke objId; a sample naming
+  // no object of the index is not linked.
+  void Link(int32_t index, int32_t objId) {
+    Next.push_back(-1);
+    if (objId < 0 || size_t(objId) >= First.size()) return;
+    if (Last[size_t(objId)] < 0)
+      First[size_t(objId)] = index;
+    else
+      Next[size_t(Last[size_t(objId)])] = index;
+    Last[size_t(objId)] = index;
+    ++Count[size_t(objId)];
+  }
+  // Objects without samples yet.
+  void AddObjects(size_t count) {
+    First.resize(First.size() + count, -1);
+    Last.resize(Last.size() + count, -1);
+    Count.resize(Count.size() + count, 0);
+  }
+  bool Fits(size_t objects, size_t samples) const {
+    return First.size() == objects && Last.size() == objects && Count.size() == objects && Next.size() == samples;
+  }
+};
+
 // Everything a project file brings, moved into the document in one piece.
 struct TLoadedPresentation {
   std::vector<TDrawObj> Objects;
   std::vector<TPoints> Points;
   TProjectInfo Info;
   QStringList NoteIndex;
+  // The samples' index when the reader built it as it read them (used when
+  // it fits the lists; otherwise the document builds it).
+  TSampleIndex Index;
 };
 
 class TDocument final : public QObject {
@@ -94,8 +124,8 @@ class TDocument final : public QObject {
   int SampleCount(int objId) const;
   template <class F>
   void ForEachSample(int objId, F&& f) const {
-    if (objId < 0 || objId >= int(FFirstPt.size())) return;
-    for (int32_t i = FFirstPt[objId]; i >= 0; i = FNextPt[i]) f(FPtList[i]);
+    if (objId < 0 || objId >= int(FIndex.First.size())) return;
+    for (int32_t i = FIndex.First[size_t(objId)]; i >= 0; i = FIndex.Next[size_t(i)]) f(FPtList[size_t(i)]);
   }
 
   // Appends obj with the next ObjId (its index) and returns that id. rect is
@@ -183,17 +213,14 @@ class TDocument final : public QObject {
   void SaveItemsChanged();
 
  private:
-  void LinkPoint(int32_t index);
   void Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect,
                 TTransformKind transform = TTransformKind::None);
   void RenumberNotes(const std::vector<int>& newNumber);
 
   std::vector<TDrawObj> FObjList;
   std::vector<TPoints> FPtList;
-  // Per ObjId: first and last sample index (-1 when none) and sample count.
-  std::vector<int32_t> FFirstPt, FLastPt, FPtCount;
-  // Per PtList index: the next sample of the same stroke (-1 at the end).
-  std::vector<int32_t> FNextPt;
+  // The samples by stroke, in PtList order.
+  TSampleIndex FIndex;
 
   QStringList FNoteIndex;
   QStringList FCacheIndex;

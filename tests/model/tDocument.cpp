@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <vector>
 
 namespace inkora {
@@ -54,6 +56,10 @@ struct TChangeLog {
 };
 
 TEST(Document, IndexFindsEachStrokesSamplesInListOrder) {
+  // The index built by the document, built by a reader as it read the
+  // samples, and one that does not fit the lists (ignored).
+  for (const char* index : {"none", "read", "misfit"}) {
+  SCOPED_TRACE(index);
   TDocument d;
   // Interleaved, as a loaded or pasted project may have them; a sample that
   // names no object is kept and belongs to none.
@@ -63,6 +69,10 @@ TEST(Document, IndexFindsEachStrokesSamplesInListOrder) {
   loaded.Points = {sample(0, 1), sample(0, 2), sample(1, 10), sample(1, 11), sample(0, 3), sample(7, 99),
                    sample(1, 12)};
   loaded.NoteIndex = {"d_a.bmp"};
+  if (std::string(index) != "none") {
+    loaded.Index.AddObjects(std::string(index) == "read" ? 3 : 2);
+    for (size_t i = 0; i < loaded.Points.size(); ++i) loaded.Index.Link(int32_t(i), loaded.Points[i].ObjId);
+  }
   d.Load(std::move(loaded));
 
   EXPECT_EQ(xsOf(d, 0), (std::vector<int>{1, 2, 3}));
@@ -93,6 +103,7 @@ TEST(Document, IndexFindsEachStrokesSamplesInListOrder) {
   EXPECT_TRUE(d.PtList().empty());
   EXPECT_TRUE(d.NoteIndex().isEmpty());
   EXPECT_TRUE(xsOf(d, 0).empty());
+  }
 }
 
 TEST(Document, AssignsObjIdsAndAnnouncesEveryChangeOnce) {
