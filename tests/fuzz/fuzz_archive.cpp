@@ -1,7 +1,10 @@
 // Fuzz target for unpacking a project archive: any bytes must be refused or
 // unpacked without a fault, within the limits, and a refused archive leaves
-// nothing in the folder.
+// nothing in the folder. Unpacked again with two members handed to readers
+// (one on a thread of its own), the archive is taken or refused alike and
+// those members never reach the folder.
 #include "formats/uArchive.h"
+#include "formats/uMemberPipe.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -17,6 +20,24 @@ namespace {
 void Check(bool condition) {
   if (!condition) std::abort();
 }
+
+// Counts what it is handed.
+struct TCounter final : inkora::IMemberSink {
+  uint64_t Claimed = 0, Bytes = 0;
+  bool Ended = false;
+  bool Begin(uint64_t size, QString*) override {
+    Claimed = size;
+    return true;
+  }
+  bool Take(QByteArray piece, QString*) override {
+    Bytes += uint64_t(piece.size());
+    return true;
+  }
+  bool End(QString*) override {
+    Ended = true;
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -52,5 +73,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Nothing beside the folder but the input.
   Check(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                    QDir::NoDotAndDotDot).size() == 2);
+
+  const QString readers = tmp.filePath(QStringLiteral("readers"));
+  Check(QDir().mkdir(readers));
+  TCounter objects, points;
+  {
+    inkora::TMemberPipe piped(points);
+    const inkora::TArchiveResult again =
+        inkora::UnzipToFolder(archive, readers, limits, {}, {{"MainEvt.evt", &objects}, {"Pts.evt", &piped}});
+    Check(again.Ok == r.Ok);
+    const QStringList kept =
+        QDir(readers).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    Check(!kept.contains("MainEvt.evt") && !kept.contains("Pts.evt"));
+    if (again.Ok) {
+      Check(again.Members == r.Members);
+      for (const TCounter* c : {&objects, &points}) {
+        Check(c->Bytes <= limits.MaxMemberBytes);
+        Check(!c->Ended || c->Bytes == c->Claimed);
+      }
+      Check(objects.Ended == r.Members.contains("MainEvt.evt"));
+    } else {
+      Check(kept.isEmpty());
+    }
+  }
   return 0;
 }
