@@ -37,6 +37,15 @@ class TSilentHost final : public IBoardView, public IUserPrompts {
 // The board's size, the page of a note whose background cannot be read.
 constexpr QSize kCommandLineBoard(1920, 1080);
 
+// Whether a project can be read at all: a work area was made, and the file
+// is there.
+bool CanRead(bool workArea, const QString& path, QString* error) {
+  if (!workArea) *error = QStringLiteral("Cannot create a work area in %1.").arg(QDir::tempPath());
+  else if (!QFileInfo(path).isFile()) *error = QStringLiteral("%1: no such file.").arg(path);
+  else return true;
+  return false;
+}
+
 // A board that reads one project into work folders of its own, apart from
 // any board that is running.
 class THeadlessProject {
@@ -44,18 +53,11 @@ class THeadlessProject {
   THeadlessProject() : Base(QDir::tempPath() + "/inkora-cli-XXXXXX"), Board(Settings, TBoardPorts{Host, Host}) {}
 
   bool Open(const QString& path, QString* error) {
-    if (!Base.isValid()) {
-      *error = QStringLiteral("Cannot create a work area in %1.").arg(QDir::tempPath());
-      return false;
-    }
+    if (!CanRead(Base.isValid(), path, error)) return false;
     Board.SetBoardSize(kCommandLineBoard);
     Board.Project().Folders = TWorkFolders(Base.path() + "/");
     if (!Board.Project().ResetProject()) {
       *error = Host.Errors.join('\n');
-      return false;
-    }
-    if (!QFileInfo(path).isFile()) {
-      *error = QStringLiteral("%1: no such file.").arg(path);
       return false;
     }
     const TArchiveResult r = Board.Project().ReadProject(path, false);
@@ -86,14 +88,7 @@ class TProjectedProject {
 
   bool Open(const QString& path, QString* error) {
     Work = Base.path() + "/work/";
-    if (!Base.isValid() || !QDir().mkpath(Work)) {
-      *error = QStringLiteral("Cannot create a work area in %1.").arg(QDir::tempPath());
-      return false;
-    }
-    if (!QFileInfo(path).isFile()) {
-      *error = QStringLiteral("%1: no such file.").arg(path);
-      return false;
-    }
+    if (!CanRead(Base.isValid() && QDir().mkpath(Work), path, error)) return false;
     const TArchiveResult r = ReadProjectProjected(path, Work, Presentation);
     if (!r.Ok) *error = r.Message;
     return r.Ok;

@@ -543,14 +543,17 @@ class TMemberReader {
     why = text;
     return false;
   }
-  QString damaged() const { return QStringLiteral("the member \"%1\" is damaged").arg(m_.name); }
+  // The member is damaged; detail: what the archive library says of it.
+  QString damaged(const char* detail = nullptr) const {
+    const QString text = QStringLiteral("the member \"%1\" is damaged").arg(m_.name);
+    return detail ? text + QStringLiteral(": ") + QString::fromUtf8(detail) : text;
+  }
 
   bool readNext(QByteArray& piece, QString& why) {
     piece.resize(qsizetype(kCopyBuffer));
     const zip_int64_t n = zip_fread(zf_, piece.data(), zip_uint64_t(piece.size()));
     if (n < 0)
-      return fail(why, QStringLiteral("the member \"%1\" is damaged: %2")
-                           .arg(m_.name, QString::fromUtf8(zip_file_strerror(zf_))));
+      return fail(why, damaged(zip_file_strerror(zf_)));
     piece.resize(qsizetype(n));
     return true;
   }
@@ -569,8 +572,7 @@ class TMemberReader {
         if (inputEnd_) return fail(why, damaged());  // the stream stops before its end
         const zip_int64_t n = zip_fread(zf_, input_.data(), input_.size());
         if (n < 0)
-          return fail(why, QStringLiteral("the member \"%1\" is damaged: %2")
-                               .arg(m_.name, QString::fromUtf8(zip_file_strerror(zf_))));
+          return fail(why, damaged(zip_file_strerror(zf_)));
         if (n == 0) inputEnd_ = true;
         z.next_in = input_.data();
         z.avail_in = uint32_t(n);

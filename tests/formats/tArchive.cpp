@@ -111,39 +111,30 @@ uint16_t le16(const QByteArray& b, qsizetype at) {
   return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
 }
 
-// Makes the local and central headers of member `name` declare `size`
-// uncompressed bytes. Returns how many headers were changed.
-int setDeclaredSize(QByteArray& zip, const QByteArray& name, uint32_t size) {
+// Sets a 32-bit field of both headers of the member name, at localAt in its
+// local header and centralAt in its central one; the count of headers changed.
+int setDeclaredField(QByteArray& zip, const QByteArray& name, int localAt, int centralAt, uint32_t value) {
   int changed = 0;
   for (qsizetype at = 0; at + 46 <= zip.size(); ++at) {
     if (zip.mid(at, 4) == QByteArray("PK\3\4", 4) && le16(zip, at + 26) == name.size() &&
         zip.mid(at + 30, name.size()) == name) {
-      putLe32(zip, at + 22, size);
+      putLe32(zip, at + localAt, value);
       ++changed;
     } else if (zip.mid(at, 4) == QByteArray("PK\1\2", 4) && le16(zip, at + 28) == name.size() &&
                zip.mid(at + 46, name.size()) == name) {
-      putLe32(zip, at + 24, size);
+      putLe32(zip, at + centralAt, value);
       ++changed;
     }
   }
   return changed;
 }
 
-// Sets the CRC-32 both headers of the member name declare; the count of headers changed.
+// The uncompressed size, and the CRC-32, both headers declare.
+int setDeclaredSize(QByteArray& zip, const QByteArray& name, uint32_t size) {
+  return setDeclaredField(zip, name, 22, 24, size);
+}
 int setDeclaredCrc(QByteArray& zip, const QByteArray& name, uint32_t crc) {
-  int changed = 0;
-  for (qsizetype at = 0; at + 46 <= zip.size(); ++at) {
-    if (zip.mid(at, 4) == QByteArray("PK\3\4", 4) && le16(zip, at + 26) == name.size() &&
-        zip.mid(at + 30, name.size()) == name) {
-      putLe32(zip, at + 14, crc);
-      ++changed;
-    } else if (zip.mid(at, 4) == QByteArray("PK\1\2", 4) && le16(zip, at + 28) == name.size() &&
-               zip.mid(at + 46, name.size()) == name) {
-      putLe32(zip, at + 16, crc);
-      ++changed;
-    }
-  }
-  return changed;
+  return setDeclaredField(zip, name, 14, 16, crc);
 }
 
 class Archive : public ::testing::Test {
