@@ -1,3 +1,4 @@
+#include "engine/editing/uHitTest.h"
 #include "engine/tools/uBrushPenTool.h"
 #include "engine/tools/uFreePenTool.h"
 #include "engine/uBoard.h"
@@ -367,7 +368,8 @@ int Cover(QRgb c) { return 255 - qRed(c); }
 // half-covered one each side. Across the stroke (offsets -3..3 from its
 // line) the cover is the same at every point along it, so the joints of the
 // pieces it is drawn in show no darker beads: drawn live, redrawn from the
-// note's objects, and composited as an export does.
+// note's objects, and composited as an export does. Hit testing measures from
+// the same line, so the hit area lies evenly about the pixels drawn.
 TEST_F(BoardTest, StrokesAtWholePixelsCoverWholePixelsLiveAndComposited) {
   struct TDirection {
     const char* Name;
@@ -414,6 +416,14 @@ TEST_F(BoardTest, StrokesAtWholePixelsCoverWholePixelsLiveAndComposited) {
         TComposeContext ctx = board.Canvas().Context(rig.settings, board.Doc().WorkFolder());
         ctx.PathCache = nullptr;
         CompositeNote(composited, board.Doc(), 1, ctx);
+
+        // It is hit as far to each side of the pixels it covers: 10 px from its line.
+        const QPoint middle = d.From + 100 * d.Step;
+        if (!d.Diagonal)
+          for (const int side : {-1, 1}) {
+            EXPECT_EQ(HitTest(board.Doc(), 1, board.BackBuffer().size(), middle + 10 * side * d.Across), 0);
+            EXPECT_EQ(HitTest(board.Doc(), 1, board.BackBuffer().size(), middle + 11 * side * d.Across), -1);
+          }
 
         const int(&table)[7] = d.Diagonal ? diagonal[width - 1] : straight[width - 1];
         for (const TDrawn drawn : {Live, Redrawn, Composited}) {
