@@ -4,23 +4,41 @@
 #include "render/uStrokeRaster.h"
 
 #include <QDir>
-#include <QPaintEngine>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace inkora {
+
+QTransform PixelCentreShift() { return QTransform::fromTranslate(0.5, 0.5); }
+
+TPixelCentres::TPixelCentres(QPainter& g) : G(g), FSaved(g.worldTransform()) {
+  G.setWorldTransform(PixelCentreShift() * FSaved);
+}
+
+TPixelCentres::~TPixelCentres() { G.setWorldTransform(FSaved); }
 
 int ClickDotDiameter(int32_t width) { return std::max(1, RoundEven(width / 2.0)); }
 
 QRect DrawClickDot(QPainter& g, QPoint p, int32_t width, TColor color) {
   const int d = ClickDotDiameter(width);
+  const QRectF circle(p.x() - d / 2.0, p.y() - d / 2.0, d, d);
+  const QRect touched = circle.adjusted(-d - 1, -d - 1, d + 1, d + 1).toAlignedRect();
+  // The outline of a circle of diameter d, d wide, is the disc of diameter
+  // 2d: into a bitmap the rasteriser draws it as a line of no length, round
+  // and even on every side.
+  QRect clip;
+  if (QImage* image = RasterTarget(g, clip)) {
+    const TPointS at[2] = {{float(p.x()), float(p.y())}, {float(p.x()), float(p.y())}};
+    FillPolyline(*image, clip, at, g.worldTransform(), 2.0 * d, ToQColor(color));
+    return touched;
+  }
   g.setPen(QPen(ToQColor(color), d));
   g.setBrush(Qt::NoBrush);
-  const QRectF circle(p.x() - d / 2.0, p.y() - d / 2.0, d, d);
   g.drawEllipse(circle);
-  return circle.adjusted(-d - 1, -d - 1, d + 1, d + 1).toAlignedRect();
+  return touched;
 }
 
 QTransform ObjectTransform(const TDrawObj& obj, QSize target) {
@@ -46,41 +64,15 @@ TArrowBarbs ArrowBarbs(QPoint S, QPoint E) {
 
 namespace {
 
-// The painter's clip in device pixels when it is one rectangle (a band or
-// an area being recomposited), narrowed into clip; false for any other shape.
-bool deviceClipRect(QPainter& g, QRect& clip) {
-  const QTransform world = g.worldTransform();
-  g.setWorldTransform(QTransform());
-  const QRegion region = g.clipRegion();
-  g.setWorldTransform(world);
-  if (region.isEmpty()) {
-    clip = QRect();  // clipped away: nothing to draw
-    return true;
-  }
-  if (region.rectCount() != 1) return false;
-  clip &= region.boundingRect();
-  return true;
-}
-
-}  // namespace
-
-namespace {
-
 // Strokes a collected path, through fill (the fast rasteriser) into a plain
 // bitmap and through the painter's stroker, given the path by makePath,
 // anywhere else.
 template <class Fill, class MakePath>
 void strokeCollected(QPainter& g, int32_t width, QColor color, Fill fill, MakePath makePath) {
-  QPaintDevice* device = g.device();
-  if (device && device->devType() == QInternal::Image && g.paintEngine() &&
-      g.paintEngine()->type() == QPaintEngine::Raster && g.compositionMode() == QPainter::CompositionMode_SourceOver &&
-      g.opacity() == 1.0) {
-    auto* image = static_cast<QImage*>(device);
-    QRect clip = image->rect();
-    if (CanRasterStrokes(*image) && (!g.hasClipping() || deviceClipRect(g, clip))) {
-      fill(*image, clip, g.worldTransform());
-      return;
-    }
+  QRect clip;
+  if (QImage* image = RasterTarget(g, clip)) {
+    fill(*image, clip, g.worldTransform());
+    return;
   }
   g.strokePath(makePath(), QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
@@ -106,6 +98,30 @@ void StrokeCollectedPath(QPainter& g, std::span<const TPointS> points, int32_t w
         for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i].X, points[i].Y);
         return path;
       });
+}
+
+void StrokeCollectedPath(QPainter& g, std::span<const TPointS> points, std::span<const float> widths, QColor color) {
+  if (points.size() < 2 || widths.size() < points.size()) return;
+  QRect clip;
+  if (QImage* image = RasterTarget(g, clip)) {
+    FillPolyline(*image, clip, points, widths, g.worldTransform(), color);
+    return;
+  }
+  // Elsewhere (a printer, a PDF page) line by line: runs of one width as one path.
+  QPen pen(color, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  size_t from = 0;
+  while (from + 1 < points.size()) {
+    size_t to = from + 1;
+    while (to + 1 < points.size() && widths[to + 1] == widths[from + 1]) ++to;
+    if (widths[from + 1] > 0) {
+      QPainterPath run;
+      run.moveTo(points[from].X, points[from].Y);
+      for (size_t i = from + 1; i <= to; ++i) run.lineTo(points[i].X, points[i].Y);
+      pen.setWidthF(widths[from + 1]);
+      g.strokePath(run, pen);
+    }
+    from = to;
+  }
 }
 
 namespace {
@@ -232,29 +248,48 @@ void drawPressureBrush(QPainter& g, const TDocument& model, const TDrawObj& obj,
   smoother.Abandon();
 }
 
+// The width a mouse-brush sample gives the next segment: a pen of width 0 (or
+// less) draws one pixel wide.
+float brushWidth(const TPoints& s) { return s.BrushWidth > 0 ? s.BrushWidth : 1.0f; }
+
 // Brush pen with the mouse: each segment at the width stored with the sample
-// before it.
+// before it, the whole stroke drawn as one.
 void drawMouseBrush(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize target) {
-  QPen pen(ToQColor(obj.Color), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  QPoint first, last;
+  std::vector<TPointS> points;
+  std::vector<float> widths;
+  points.reserve(size_t(model.SampleCount(obj.ObjId)));
+  widths.reserve(points.capacity());
+  const QColor color = ToQColor(obj.Color);
+  float width = 0;
+  QPoint first;
+  auto flush = [&] {
+    StrokeCollectedPath(g, points, widths, color);
+    points.clear();
+    widths.clear();
+  };
   model.ForEachSample(obj.ObjId, [&](const TPoints& s) {
     const QPoint p = ScaleToBoard(s.Pt, obj.BoardWidth, obj.BoardHeight, target);
     switch (s.PtKind) {
       case pkFirst:
-        pen.setWidthF(s.BrushWidth);
-        first = last = p;
+        flush();
+        points.push_back({float(p.x()), float(p.y())});
+        widths.push_back(0);
+        width = brushWidth(s);
+        first = p;
         break;
       case pkMiddle:
-        g.setPen(pen);
-        g.drawLine(last, p);
-        pen.setWidthF(s.BrushWidth);
-        last = p;
+        if (points.empty()) break;
+        points.push_back({float(p.x()), float(p.y())});
+        widths.push_back(width);
+        width = brushWidth(s);
         break;
       case pkLast:
+        flush();
         if (p == first) DrawClickDot(g, p, obj.Width, obj.Color);
         break;
     }
   });
+  flush();
 }
 
 // A transparent free-pen stroke in the painter's current transform.
@@ -287,7 +322,10 @@ void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize 
   if (obj.Kind < okImage || obj.Kind > okSingleArrow) return;
   g.save();
   g.setRenderHint(QPainter::Antialiasing);
-  g.setTransform(ObjectTransform(obj, target), true);
+  // Pictures cover whole pixels; strokes and figures are drawn onto
+  // whole-number pixel centres.
+  g.setTransform(obj.Kind == okImage ? ObjectTransform(obj, target) : ObjectTransform(obj, target) * PixelCentreShift(),
+                 true);
   const QColor color = ToQColor(obj.Color, obj.Transparent ? kTransparentAlpha : kOpaqueAlpha);
   const QRectF bounds = toQRect(ScaleToBoard(obj.Bounds, obj.BoardWidth, obj.BoardHeight, target));
   const QPoint p1 = ScaleToBoard(obj.P1, obj.BoardWidth, obj.BoardHeight, target);
@@ -327,10 +365,12 @@ void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize 
       else
         drawMouseBrush(g, model, obj, target);
       break;
-    case okLine:
-      g.setPen(QPen(color, obj.Width, Qt::SolidLine, Qt::RoundCap));
-      g.drawLine(p1, p2);
+    case okLine: {
+      // As the freehand strokes: one round-capped line on whole-number pixel centres.
+      const TPointS ends[2] = {{float(p1.x()), float(p1.y())}, {float(p2.x()), float(p2.y())}};
+      StrokeCollectedPath(g, ends, obj.Width, color);
       break;
+    }
     case okRectangle:
       g.setPen(outline);
       g.setBrush(Qt::NoBrush);
@@ -371,7 +411,8 @@ void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize 
         path.lineTo(p1);
         path.lineTo(start.B);
       }
-      g.strokePath(path, QPen(color, obj.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      // One path: where shaft and barbs meet, nothing is covered twice.
+      StrokeCollectedPath(g, path, obj.Width, color);
       break;
     }
   }
@@ -403,7 +444,7 @@ std::shared_ptr<const TStrokePaths> CollectStrokePaths(const TDocument& model, c
 void DrawTransparentFreePen(QPainter& g, const TDocument& model, const TDrawObj& obj,
                             QSize target) {
   g.save();
-  g.setTransform(ObjectTransform(obj, target), true);
+  g.setTransform(ObjectTransform(obj, target) * PixelCentreShift(), true);
   drawTransparentStroke(g, model, obj, target);
   g.restore();
 }

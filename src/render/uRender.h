@@ -15,6 +15,29 @@
 
 namespace inkora {
 
+// Coordinates put pixel centres on whole numbers: a 1-pixel line along
+// y = 400 is pixel row 400, crisp and black, and a sample drawn where the
+// pointer was lands on the pixel under it. The painter puts pixel centres at
+// +0.5, so strokes and figures go through this half-pixel shift at the
+// drawing boundary, after an object's own turn and before the target's
+// mapping. Pictures are not shifted: they cover whole pixels.
+QTransform PixelCentreShift();
+
+// While it lives, what is drawn through g is shifted onto whole-number pixel
+// centres (for a painter that maps note pixels to device pixels by a
+// translation, as the board's does).
+class TPixelCentres {
+ public:
+  explicit TPixelCentres(QPainter& g);
+  ~TPixelCentres();
+  TPixelCentres(const TPixelCentres&) = delete;
+  TPixelCentres& operator=(const TPixelCentres&) = delete;
+
+ private:
+  QPainter& G;
+  QTransform FSaved;
+};
+
 // Diameter of the click dot of a pen of this width: max(1, round(width / 2)).
 int ClickDotDiameter(int32_t width);
 // A circle outline of that diameter drawn with a pen as wide, centred on p:
@@ -37,6 +60,9 @@ TArrowBarbs ArrowBarbs(QPoint S, QPoint E);
 void StrokeCollectedPath(QPainter& g, const QPainterPath& path, int32_t width, QColor color);
 // The same for the path through points (a move to the first, lines to the rest).
 void StrokeCollectedPath(QPainter& g, std::span<const TPointS> points, int32_t width, QColor color);
+// The same with a width for each line (the line to points[i] is widths[i]
+// wide): one stroke, whose joints are covered once.
+void StrokeCollectedPath(QPainter& g, std::span<const TPointS> points, std::span<const float> widths, QColor color);
 
 // Draws one object into a bitmap of size target (BackBuffer, or an export or
 // print bitmap): geometry scaled from the object's board size, rotated about

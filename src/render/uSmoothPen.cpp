@@ -25,6 +25,7 @@ void TSmoothPen::Begin(QPainter* target, int X, int Y) {
   FPathPoint = FDrawn;
   FPen = QPen(ToQColor(Color), Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   FDirty = QRectF();
+  FLive.Reset();
 }
 
 void TSmoothPen::AddPoint(int X, int Y) {
@@ -66,6 +67,7 @@ void TSmoothPen::FinishWalk(int X, int Y) {
 void TSmoothPen::Release() {
   FPath.clear();
   FTarget = nullptr;
+  FLive.Reset();
   PrevWidth = 0;
   NewWidth = 0;
   DrawAtOnce = false;
@@ -147,9 +149,13 @@ void TSmoothPen::AddPolyline(const TPointS* pts, int count) {
   if (kept < 2) return;
   if (DrawAtOnce) {
     if (FTarget) {
-      FTarget->setPen(FPen);
-      FTarget->setBrush(Qt::NoBrush);
-      FTarget->drawPolyline(points, kept);
+      // Into a bitmap each piece adds only what the pieces before it left
+      // uncovered, so the joints show no darker beads; elsewhere the painter draws it.
+      if (!FLive.Draw(*FTarget, std::span<const QPointF>(points, size_t(kept)), Width, FPen.color())) {
+        FTarget->setPen(FPen);
+        FTarget->setBrush(Qt::NoBrush);
+        FTarget->drawPolyline(points, kept);
+      }
       double x0 = points[0].x(), y0 = points[0].y(), x1 = x0, y1 = y0;
       for (int i = 1; i < kept; ++i) {
         x0 = std::min(x0, points[i].x());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/uSpline.h"
+#include "render/uStrokeRaster.h"
 #include "model/uTypes.h"
 
 #include <QPainter>
@@ -71,6 +72,7 @@ class TSmoothPen {
   QPainterPath FPath;
   QPen FPen;
   QRectF FDirty;
+  TLiveStroke FLive;  // lines drawn at once: their joints covered once
 };
 
 }  // namespace inkora

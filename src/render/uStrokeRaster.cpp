@@ -1,5 +1,8 @@
 #include "render/uStrokeRaster.h"
 
+#include <QPaintEngine>
+#include <QRegion>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -26,9 +29,10 @@ TScratch& scratch() {
 // end discs and its band cover. len is the segment's length, sqrt(len2), and
 // invDx, invDy are 1 / dx and 1 / dy (0 for a zero): the ends come out a
 // rounding off the exact ones, which the callers' margins allow for.
+// Without discs it is the band alone, reaching endSlack past each end.
 // False when the row misses it.
 inline bool capsuleRow(double py, double dx, double dy, double len2, double len, double invDx, double invDy, double R,
-                       double& lo, double& hi) {
+                       double& lo, double& hi, bool discs = true, double endSlack = 0) {
   lo = 1e300;
   hi = -1e300;
   auto disc = [&](double cx, double cy) {
@@ -38,8 +42,10 @@ inline bool capsuleRow(double py, double dx, double dy, double len2, double len,
     lo = std::min(lo, cx - h);
     hi = std::max(hi, cx + h);
   };
-  disc(0, 0);
-  disc(dx, dy);
+  if (discs) {
+    disc(0, 0);
+    disc(dx, dy);
+  }
   if (len2 > 0) {
     double blo = -1e300, bhi = 1e300;
     auto within = [&](double coef, double inv, double from, double to) {  // from < coef * px < to
@@ -53,7 +59,7 @@ inline bool capsuleRow(double py, double dx, double dy, double len2, double len,
         bhi = -1e300;
       }
     };
-    within(dx, invDx, -py * dy, len2 - py * dy);               // 0 <= t <= 1
+    within(dx, invDx, -py * dy - endSlack * len, len2 - py * dy + endSlack * len);  // 0 <= t <= 1
     within(dy, invDy, py * dx - R * len, py * dx + R * len);   // |distance from the line| < R
     if (blo <= bhi) {
       lo = std::min(lo, blo);
@@ -121,57 +127,107 @@ bool CanRasterStrokes(const QImage& target) {
          target.format() == QImage::Format_RGB32;
 }
 
+QImage* RasterTarget(QPainter& g, QRect& clip) {
+  QPaintDevice* device = g.device();
+  if (!device || device->devType() != QInternal::Image || !g.paintEngine() ||
+      g.paintEngine()->type() != QPaintEngine::Raster || g.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      g.opacity() != 1.0)
+    return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  if (!CanRasterStrokes(*image)) return nullptr;
+  clip = image->rect();
+  if (!g.hasClipping()) return image;
+  // The clip in device pixels, when it is one rectangle (a band or an area
+  // being recomposited).
+  const QTransform world = g.worldTransform();
+  g.setWorldTransform(QTransform());
+  const QRegion region = g.clipRegion();
+  g.setWorldTransform(world);
+  if (region.isEmpty()) {
+    clip = QRect();  // clipped away: nothing to draw
+    return image;
+  }
+  if (region.rectCount() != 1) return nullptr;
+  clip &= region.boundingRect();
+  return image;
+}
+
 namespace {
 
-// The polyline of n points: point(i) gives each, lineTo(i) whether a line
-// leads to it (else the point starts a new one).
-template <class Point, class LineTo>
-void fillPolyline(QImage& target, const QRect& clip, int n, Point point, LineTo isLineTo,
-                  const QTransform& transform, double width, QColor color) {
-  if (n < 2 || width <= 0 || !CanRasterStrokes(target)) return;
-  const double r = width / 2;
-  const double reach = r + 1;
+// A polyline mapped to device pixels with the points that lie in line merged:
+// segment i runs from Pts[i - 1] to Pts[i] when LineTo[i], Radius[i] each
+// side of its line.
+struct TMapped {
+  std::vector<QPointF> Pts;
+  std::vector<bool> LineTo;
+  std::vector<double> Radius;
+  QRectF Box;  // of the points
+  double MaxRadius = 0;
+  bool Flat = false;  // lines end flat where they end, without round caps or joins
+};
 
-  // Mapped points and their box. A smoothed stroke arrives as many short
-  // segments, most of them in line with the one before: a point that lies
-  // within kMergeTolerance of the line from the last point kept to the next
-  // one is left out, so each pixel is visited by far fewer segments.
-  thread_local std::vector<QPointF> pts;
-  thread_local std::vector<bool> lineTo;
+TMapped& mapped() {
+  thread_local TMapped m;
+  return m;
+}
+
+// Maps the polyline of n points: point(i) gives each, isLineTo(i) whether a
+// line leads to it (else it starts a new one), widthOf(i) that line's width.
+// A smoothed stroke arrives as many short segments, most of them in line
+// with the one before: a point that lies within kMergeTolerance of the line
+// from the last point kept to the next one (of the same width) is left out,
+// so each pixel is visited by far fewer segments.
+template <class Point, class LineTo, class WidthOf>
+void mapPolyline(int n, Point point, LineTo isLineTo, WidthOf widthOf, const QTransform& transform, TMapped& out) {
+  out.Pts.clear();
+  out.LineTo.clear();
+  out.Radius.clear();
+  out.MaxRadius = 0;
   thread_local std::vector<QPointF> merged;  // points left out since the last segment's start
-  pts.clear();
-  lineTo.clear();
   merged.clear();
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (int i = 0; i < n; ++i) {
     const bool eLineTo = isLineTo(i);
+    const double r = eLineTo ? widthOf(i) / 2 : 0.0;
     const QPointF p = transform.map(point(i));
     x0 = std::min(x0, p.x());
     y0 = std::min(y0, p.y());
     x1 = std::max(x1, p.x());
     y1 = std::max(y1, p.y());
-    const size_t k = pts.size();
-    if (eLineTo && k >= 2 && lineTo[k - 1] && merged.size() < kMaxMerged) {
+    const size_t k = out.Pts.size();
+    if (eLineTo && k >= 2 && out.LineTo[k - 1] && out.Radius[k - 1] == r && merged.size() < kMaxMerged) {
       // The last point and every one already left out must stay on the longer line.
-      merged.push_back(pts[k - 1]);
+      merged.push_back(out.Pts[k - 1]);
       const bool straight =
-          std::all_of(merged.begin(), merged.end(), [&](QPointF m) { return inLine(pts[k - 2], m, p); });
+          std::all_of(merged.begin(), merged.end(), [&](QPointF m) { return inLine(out.Pts[k - 2], m, p); });
       if (straight) {
-        pts[k - 1] = p;
+        out.Pts[k - 1] = p;
         continue;
       }
     }
     merged.clear();
-    pts.push_back(p);
-    lineTo.push_back(eLineTo);
+    out.Pts.push_back(p);
+    out.LineTo.push_back(eLineTo);
+    out.Radius.push_back(r);
+    if (eLineTo) out.MaxRadius = std::max(out.MaxRadius, r);
   }
-  const QRect area = QRect(QPoint(int(std::floor(x0 - reach)), int(std::floor(y0 - reach))),
-                           QPoint(int(std::ceil(x1 + reach)), int(std::ceil(y1 + reach))))
-                         .intersected(clip)
-                         .intersected(target.rect());
-  if (area.isEmpty()) return;
+  out.Box = n > 0 ? QRectF(QPointF(x0, y0), QPointF(x1, y1)) : QRectF();
+}
 
-  TScratch& s = scratch();
+// The device pixels the mapped polyline can touch, inside clip and target.
+QRect mappedArea(const TMapped& m, const QRect& clip, const QImage& target) {
+  if (m.Pts.size() < 2 || m.MaxRadius <= 0) return {};
+  const double reach = m.MaxRadius + 1;
+  return QRect(QPoint(int(std::floor(m.Box.left() - reach)), int(std::floor(m.Box.top() - reach))),
+               QPoint(int(std::ceil(m.Box.right() + reach)), int(std::ceil(m.Box.bottom() + reach))))
+      .intersected(clip)
+      .intersected(target.rect());
+}
+
+// Works out into the scratch mask over area the cover of each pixel by the
+// mapped polyline: the largest over all its segments, so joins and
+// self-crossings are not counted twice. Pixel centres lie at +0.5.
+void coverMapped(const TMapped& mp, const QRect& area, QImage& target, TScratch& s) {
   auto* line0 = reinterpret_cast<uint32_t*>(target.bits());
   const size_t stride = size_t(target.bytesPerLine()) / 4;
   const int w = area.width(), h = area.height();
@@ -183,21 +239,24 @@ void fillPolyline(QImage& target, const QRect& clip, int n, Point point, LineTo 
   std::fill(s.RowMin.begin(), s.RowMin.begin() + h, w);
   std::fill(s.RowMax.begin(), s.RowMax.begin() + h, -1);
 
-  // Coverage of each pixel: the largest over all segments, so joins and
-  // self-crossings are not blended twice.
-  for (size_t i = 1; i < pts.size(); ++i) {
-    if (!lineTo[i]) continue;
-    const QPointF a = pts[i - 1], b = pts[i];
+  for (size_t i = 1; i < mp.Pts.size(); ++i) {
+    const double r = mp.Radius[i];
+    if (!mp.LineTo[i] || r <= 0) continue;
+    const double reach = r + 1;
+    const QPointF a = mp.Pts[i - 1], b = mp.Pts[i];
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     const double len2 = dx * dx + dy * dy;
+    if (mp.Flat && len2 == 0) continue;  // a flat line of no length covers nothing
     const double invLen2 = len2 > 0 ? 1.0 / len2 : 0.0;
     const double len = std::sqrt(len2);
     const double invDx = dx != 0 ? 1.0 / dx : 0.0, invDy = dy != 0 ? 1.0 / dy : 0.0;
     // Squared distances beyond which a pixel is not touched, and within which
-    // it is fully covered: only the ring between needs a square root.
+    // it is fully covered: only the ring between needs a square root. A line
+    // thinner than a pixel covers at most its width of one.
     const double outer2 = (r + 0.5) * (r + 0.5);
-    const double inner2 = r >= 0.5 ? (r - 0.5) * (r - 0.5) : -1.0;
-    const double innerR = r - 0.5 - kInnerMargin;
+    const double inner2 = r >= 0.5 && !mp.Flat ? (r - 0.5) * (r - 0.5) : -1.0;
+    const double innerR = mp.Flat ? 0.0 : r - 0.5 - kInnerMargin;
+    const double widest = std::min(1.0, 2 * r);
     const int sx0 = std::max(area.left(), int(std::floor(std::min(a.x(), b.x()) - reach)));
     const int sx1 = std::min(area.right(), int(std::ceil(std::max(a.x(), b.x()) + reach)));
     const int sy0 = std::max(area.top(), int(std::floor(std::min(a.y(), b.y()) - reach)));
@@ -207,7 +266,7 @@ void fillPolyline(QImage& target, const QRect& clip, int n, Point point, LineTo 
       uint8_t* m = s.Mask.data() + size_t(row) * w - area.left();
       const double py = y + 0.5 - a.y();
       double lo, hi;
-      if (!capsuleRow(py, dx, dy, len2, len, invDx, invDy, r + 0.5, lo, hi)) continue;
+      if (!capsuleRow(py, dx, dy, len2, len, invDx, invDy, r + 0.5, lo, hi, !mp.Flat, mp.Flat ? 0.5 : 0.0)) continue;
       // The pixels whose centres lie in [lo, hi], with kSpanSlack to spare
       // for rounding: the exact test below decides.
       const int xs = std::max(sx0, ceilToInt(lo + a.x() - 0.5 - kSpanSlack));
@@ -243,13 +302,24 @@ void fillPolyline(QImage& target, const QRect& clip, int n, Point point, LineTo 
         // Covered fully by an earlier segment: nothing to add, already counted.
         if (m[x] == 255) continue;
         const double px = x + 0.5 - a.x();
+        if (mp.Flat) {
+          // The band's cover across its line, cut square half a pixel past each end.
+          const double along = (px * dx + py * dy) / len, across = std::fabs(px * dy - py * dx) / len;
+          const double cov = std::min({r + 0.5 - across, widest, along + 0.5, len - along + 0.5});
+          if (cov <= 0) continue;
+          const uint8_t c = cov >= 1 ? 255 : uint8_t(cov * 255 + 0.5);
+          if (c > m[x]) m[x] = c;
+          touchedMin = std::min(touchedMin, x - area.left());
+          touchedMax = std::max(touchedMax, x - area.left());
+          continue;
+        }
         const double t = std::clamp((px * dx + py * dy) * invLen2, 0.0, 1.0);
         const double ex = px - t * dx, ey = py - t * dy;
         const double d2 = ex * ex + ey * ey;
         if (d2 >= outer2) continue;
         uint8_t c = 255;
         if (d2 > inner2) {
-          const double cov = r + 0.5 - std::sqrt(d2);
+          const double cov = std::min(r + 0.5 - std::sqrt(d2), widest);
           if (cov <= 0) continue;
           c = cov >= 1 ? 255 : uint8_t(cov * 255 + 0.5);
         }
@@ -263,38 +333,121 @@ void fillPolyline(QImage& target, const QRect& clip, int n, Point point, LineTo 
       }
     }
   }
+}
 
-  // Blend the covered spans and clear them for the next stroke.
+// Blends the scratch mask over area into target in one colour and clears it
+// for the next stroke. With cover (one byte per target pixel, what earlier
+// pieces of the same stroke covered) a pixel only takes what its new cover
+// adds to the old one, and cover keeps the larger.
+void blendMask(QImage& target, const QRect& area, TScratch& s, QColor color, uint8_t* cover) {
+  auto* line0 = reinterpret_cast<uint32_t*>(target.bits());
+  const size_t stride = size_t(target.bytesPerLine()) / 4;
+  const int w = area.width(), h = area.height();
   const uint32_t src = qPremultiply(color.rgba());
   const bool opaqueTarget = target.format() == QImage::Format_RGB32;
   for (int row = 0; row < h; ++row) {
     if (s.RowMax[row] < 0) continue;
     uint32_t* line = line0 + size_t(area.top() + row) * stride + area.left();
     uint8_t* m = s.Mask.data() + size_t(row) * w;
+    uint8_t* old = cover ? cover + size_t(area.top() + row) * size_t(target.width()) + area.left() : nullptr;
     for (int x = s.RowMin[row]; x <= s.RowMax[row]; ++x) {
-      if (m[x] == 0) continue;
-      uint32_t out = m[x] == 255 && qAlpha(src) == 255 ? src : blendPremultiplied(line[x], src, m[x]);
+      uint32_t c = m[x];
+      if (c == 0) continue;
+      m[x] = 0;
+      if (old) {
+        const uint32_t before = old[x];
+        if (c <= before) continue;
+        old[x] = uint8_t(c);
+        // Over a pixel already covered by `before` of the colour, adding
+        // (c - before) / (255 - before) of it gives c in all.
+        if (before > 0) c = ((c - before) * 255 + (255 - before) / 2) / (255 - before);
+      }
+      uint32_t out = c == 255 && qAlpha(src) == 255 ? src : blendPremultiplied(line[x], src, c);
       if (opaqueTarget) out |= 0xFF000000u;
       line[x] = out;
-      m[x] = 0;
     }
   }
+}
+
+template <class Point, class LineTo, class WidthOf>
+void fillPolyline(QImage& target, const QRect& clip, int n, Point point, LineTo isLineTo, WidthOf widthOf,
+                  const QTransform& transform, QColor color) {
+  if (n < 2 || !CanRasterStrokes(target)) return;
+  TMapped& m = mapped();
+  mapPolyline(n, point, isLineTo, widthOf, transform, m);
+  m.Flat = false;
+  const QRect area = mappedArea(m, clip, target);
+  if (area.isEmpty()) return;
+  TScratch& s = scratch();
+  coverMapped(m, area, target, s);
+  blendMask(target, area, s, color, nullptr);
 }
 
 }  // namespace
 
 void FillPolyline(QImage& target, const QRect& clip, const QPainterPath& path,
                   const QTransform& transform, double width, QColor color) {
+  if (width <= 0) return;
   fillPolyline(
       target, clip, path.elementCount(), [&](int i) { return QPointF(path.elementAt(i)); },
-      [&](int i) { return path.elementAt(i).isLineTo(); }, transform, width, color);
+      [&](int i) { return path.elementAt(i).isLineTo(); }, [&](int) { return width; }, transform, color);
 }
 
 void FillPolyline(QImage& target, const QRect& clip, std::span<const TPointS> points,
                   const QTransform& transform, double width, QColor color) {
+  if (width <= 0) return;
   fillPolyline(
       target, clip, int(points.size()), [&](int i) { return QPointF(points[i].X, points[i].Y); },
-      [](int i) { return i > 0; }, transform, width, color);
+      [](int i) { return i > 0; }, [&](int) { return width; }, transform, color);
+}
+
+void FillPolyline(QImage& target, const QRect& clip, std::span<const TPointS> points, std::span<const float> widths,
+                  const QTransform& transform, QColor color) {
+  fillPolyline(
+      target, clip, int(std::min(points.size(), widths.size())),
+      [&](int i) { return QPointF(points[i].X, points[i].Y); }, [](int i) { return i > 0; },
+      [&](int i) { return double(widths[i]); }, transform, color);
+}
+
+// ---- TLiveStroke ----
+
+bool TLiveStroke::Draw(QPainter& g, std::span<const QPointF> points, double width, QColor color, bool flat) {
+  QRect clip;
+  QImage* image = RasterTarget(g, clip);
+  if (!image) return false;
+  if (points.size() < 2 || width <= 0) return true;
+  const QTransform transform = g.worldTransform();
+  if (image->constBits() != FBits || image->size() != FSize) {
+    // Another bitmap: nothing of this stroke is on it yet.
+    FCover.assign(size_t(image->width()) * size_t(image->height()), 0);
+    FBits = image->constBits();
+    FSize = image->size();
+    FTouched = QRect();
+  } else if (transform != FTransform) {
+    // The window moved under the stroke: what it covered lies elsewhere now.
+    Reset();
+  }
+  FTransform = transform;
+  TMapped& m = mapped();
+  mapPolyline(
+      int(points.size()), [&](int i) { return points[size_t(i)]; }, [](int i) { return i > 0; },
+      [&](int) { return width; }, transform, m);
+  m.Flat = flat;
+  const QRect area = mappedArea(m, clip, *image);
+  if (area.isEmpty()) return true;
+  TScratch& s = scratch();
+  coverMapped(m, area, *image, s);
+  blendMask(*image, area, s, color, FCover.data());
+  FTouched |= area;
+  return true;
+}
+
+void TLiveStroke::Reset() {
+  if (FTouched.isEmpty()) return;
+  const QRect r = FTouched & QRect(QPoint(0, 0), FSize);
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    std::memset(FCover.data() + size_t(y) * size_t(FSize.width()) + r.left(), 0, size_t(r.width()));
+  FTouched = QRect();
 }
 
 }  // namespace inkora

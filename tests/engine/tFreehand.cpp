@@ -1,6 +1,8 @@
+#include "engine/editing/uHitTest.h"
 #include "engine/tools/uBrushPenTool.h"
 #include "engine/tools/uFreePenTool.h"
 #include "engine/uBoard.h"
+#include "render/uNoteCompose.h"
 #include "render/uRender.h"
 #include "fakes.h"
 
@@ -292,7 +294,7 @@ TEST_F(BoardTest, FirstBrushSegmentIsDrawnAtNineHundredthsOfThePenWidth) {
   board.pbMouseMove(ssLeft, 220, 150);  // draws 20 -> 47 at 0.9 px
   const QRect thin = InkBox(board.BackBuffer());
   EXPECT_LE(thin.height(), 3);
-  EXPECT_EQ(thin.left(), 19);
+  EXPECT_EQ(thin.left(), 20);  // its round cap reaches less than half a pixel before the press
   for (int x = 250; x <= 390; x += 20) board.pbMouseMove(ssLeft, x, 150);
   board.pbMouseUp(TMouseButton::Left, 0, 390, 150);
   // Later segments are drawn at the running width: 3.3, 3.63, ... grows past 3.
@@ -353,6 +355,117 @@ TEST_F(BoardTest, BrushWithoutTabletPacketsUsesTheMouseRule) {
   Stroke({{10, 10}, {60, 10}});
   EXPECT_EQ(Last().Pressure, 0);
   EXPECT_FLOAT_EQ(Samples(0)[0].BrushWidth, 1.2f);
+}
+
+
+// ---- pixel centres on whole coordinates ----
+
+// How much of the pen's colour a pixel shows over white: 0 none, 255 all.
+int Cover(QRgb c) { return 255 - qRed(c); }
+
+// Pixel centres lie on whole coordinates: a stroke of odd width through
+// whole-pixel positions covers whole rows or columns, an even width adds a
+// half-covered one each side. Across the stroke (offsets -3..3 from its
+// line) the cover is the same at every point along it, so the joints of the
+// pieces it is drawn in show no darker beads: drawn live, redrawn from the
+// note's objects, and composited as an export does. Hit testing measures from
+// the same line, so the hit area lies evenly about the pixels drawn.
+TEST_F(BoardTest, StrokesAtWholePixelsCoverWholePixelsLiveAndComposited) {
+  struct TDirection {
+    const char* Name;
+    QPoint From, Step;  // the line runs 20 steps of 10 px from From
+    QPoint Across;      // one pixel across the line, along a row or column
+    bool Diagonal;
+  };
+  const TDirection directions[] = {
+      {"horizontal", {100, 150}, {1, 0}, {0, 1}, false},
+      {"vertical", {200, 50}, {0, 1}, {1, 0}, false},
+      // Rising, so that a shift of half a pixel moves it across the row.
+      {"diagonal", {100, 250}, {1, -1}, {1, 0}, true},
+  };
+  // Cover at offsets -3..3, by width (1, 2, 3): along a row or column, and
+  // along a row across a diagonal line.
+  const int straight[3][7] = {{0, 0, 0, 255, 0, 0, 0}, {0, 0, 128, 255, 128, 0, 0}, {0, 0, 255, 255, 255, 0, 0}};
+  const int diagonal[3][7] = {{0, 0, 70, 245, 70, 0, 0}, {0, 22, 206, 255, 206, 22, 0}, {0, 152, 255, 255, 255, 152, 0}};
+  // Antialiasing may round differently; a line half a pixel off differs by far more.
+  constexpr int kTolerance = 24;
+  enum TDrawn { Live, Redrawn, Composited };
+
+  for (const uint8_t tool : {tcFreePen, tcLine})
+    for (const TDirection& d : directions)
+      for (int width = 1; width <= 3; ++width) {
+        SCOPED_TRACE(testing::Message() << (tool == tcFreePen ? "free pen " : "line ") << d.Name << ", width "
+                                        << width);
+        board.Doc().Clear();
+        board.Doc().SetCurrentNote(1);
+        board.Canvas().BackBuffer().fill(Qt::white);
+        board.Tools().SetTool(tool);
+        board.Tools().SetPenWidth(width);
+        board.pbMouseDown(TMouseButton::Left, ssLeft, d.From.x(), d.From.y());
+        for (int i = 1; i <= 20; ++i) board.pbMouseMove(ssLeft, d.From.x() + 10 * i * d.Step.x(),
+                                                        d.From.y() + 10 * i * d.Step.y());
+        const QPoint to = d.From + 200 * d.Step;
+        board.pbMouseUp(TMouseButton::Left, 0, to.x(), to.y());
+        ASSERT_EQ(board.Doc().ObjCount(), 1);
+
+        const QImage live = board.BackBuffer().copy();
+        board.Canvas().BackBuffer().fill(Qt::white);
+        board.Redraw(true, false);
+        const QImage redrawn = board.BackBuffer().copy();
+        QImage composited(board.BackBuffer().size(), QImage::Format_ARGB32_Premultiplied);
+        TComposeContext ctx = board.Canvas().Context(rig.settings, board.Doc().WorkFolder());
+        ctx.PathCache = nullptr;
+        CompositeNote(composited, board.Doc(), 1, ctx);
+
+        // It is hit as far to each side of the pixels it covers: 10 px from its line.
+        const QPoint middle = d.From + 100 * d.Step;
+        if (!d.Diagonal)
+          for (const int side : {-1, 1}) {
+            EXPECT_EQ(HitTest(board.Doc(), 1, board.BackBuffer().size(), middle + 10 * side * d.Across), 0);
+            EXPECT_EQ(HitTest(board.Doc(), 1, board.BackBuffer().size(), middle + 11 * side * d.Across), -1);
+          }
+
+        const int(&table)[7] = d.Diagonal ? diagonal[width - 1] : straight[width - 1];
+        for (const TDrawn drawn : {Live, Redrawn, Composited}) {
+          const QImage& img = drawn == Live ? live : drawn == Redrawn ? redrawn : composited;
+          int worst = 0;
+          QPoint worstAt;
+          // Every point along the line but the ends' caps.
+          for (int i = 20; i <= 180; ++i)
+            for (int k = -3; k <= 3; ++k) {
+              const QPoint at = d.From + i * d.Step + k * d.Across;
+              const int miss = std::abs(Cover(img.pixel(at)) - table[k + 3]);
+              if (miss > worst) {
+                worst = miss;
+                worstAt = at;
+              }
+            }
+          EXPECT_LE(worst, kTolerance) << (drawn == Live ? "live" : drawn == Redrawn ? "redrawn" : "composited")
+                                       << ", worst at " << worstAt.x() << "," << worstAt.y() << ": "
+                                       << Cover(img.pixel(worstAt));
+        }
+      }
+}
+
+// The mouse brush drawn slowly keeps the width PenWidth + 2 once it has
+// grown. A segment at a time live, or as one stroke redrawn, it covers the
+// same whole rows along its length, its joints no darker than the rest.
+TEST_F(BoardTest, ASlowBrushStrokeIsEvenAlongItsLengthLiveAndRedrawn) {
+  board.Tools().SetTool(tcBrushPen);
+  board.Tools().SetPenWidth(2);  // grows to 4: rows 148..152, the outer two half covered
+  tablet.Queue.clear();
+  board.pbMouseDown(TMouseButton::Left, ssLeft, 50, 150);
+  for (int x = 53; x <= 350; x += 3) board.pbMouseMove(ssLeft, x, 150);
+  board.pbMouseUp(TMouseButton::Left, 0, 350, 150);
+  const QImage live = board.BackBuffer().copy();
+  board.Canvas().BackBuffer().fill(Qt::white);
+  board.Redraw(true, false);
+  const int table[7] = {0, 128, 255, 255, 255, 128, 0};  // rows 147..153
+  for (const QImage* img : {&live, &board.BackBuffer()})
+    for (int x = 150; x <= 300; ++x)
+      for (int k = -3; k <= 3; ++k)
+        EXPECT_NEAR(Cover(img->pixel(x, 150 + k)), table[k + 3], 12)
+            << (img == &live ? "live" : "redrawn") << " at " << x << "," << 150 + k;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // their cache pictures, and every note in one PDF read back by poppler.
 #include "../support/pdfTools.h"
 #include "base/uLang.h"
+#include "engine/exchange/uNotePdf.h"
 #include "engine/exchange/uSaveNotes.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/uBoard.h"
@@ -233,6 +234,34 @@ TEST_F(SaveNotesTest, PdfHasALandscapePagePerNoteWithTheStrokesAsPaths) {
   EXPECT_EQ(test::PdfInfo(pdf).Pages, 1);
   EXPECT_TRUE(test::IsDark(test::PdfPage(pdf, 1, 72).pixel(at(200, 150))));
   EXPECT_EQ(host.Questions.back(), Str("Messages", 105));
+}
+
+
+// A PDF page puts the note's strokes where the note's picture has its pixel
+// centres: the stroke 7 wide along y = 50 covers rows 47 to 53, so its
+// middle is the middle of row 50, half a pixel below the row's top edge.
+TEST_F(SaveNotesTest, PdfStrokesLieOnTheNotesPixelCentres) {
+  Make(1);
+  const QString pdf = dir.filePath("one.pdf");
+  ASSERT_TRUE(WriteNotesPdf(board.Doc(), rig.settings, {400, 300}, pdf, 1, 1).Ok);
+  const test::TPdfInfo info = test::PdfInfo(pdf);
+  const double margin = 10 / 25.4 * 72;
+  const double scale = std::min((info.PageSize.width() - 2 * margin) / 400, (info.PageSize.height() - 2 * margin) / 300);
+  const double left = (info.PageSize.width() - 400 * scale) / 2, top = (info.PageSize.height() - 300 * scale) / 2;
+  constexpr int kDpi = 288;
+  constexpr double kPerPoint = kDpi / 72.0;
+  const QImage page = test::PdfPage(pdf, 1, kDpi);
+  ASSERT_FALSE(page.isNull());
+  const int column = int((left + 200 * scale) * kPerPoint);
+  int first = -1, last = -1;
+  for (int y = 0; y < page.height(); ++y)
+    if (test::IsDark(page.pixel(column, y))) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  ASSERT_GE(first, 0);
+  const double middle = (first + last + 1) / 2.0 / kPerPoint;  // in points
+  EXPECT_NEAR(middle, top + 50.5 * scale, 0.2 * scale);
 }
 
 }  // namespace

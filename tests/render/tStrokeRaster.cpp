@@ -133,5 +133,33 @@ TEST(StrokeRaster, MapsThroughTheTransformAndStaysInsideTheClip) {
   EXPECT_EQ(img.pixel(10, 10), qRgb(255, 255, 255));
 }
 
+
+// Drawn a piece at a time while it is made, a stroke takes each pixel's
+// cover once: it looks as the stroke drawn whole, joints included.
+TEST(StrokeRaster, ALiveStrokeDrawnPieceByPieceLooksAsTheWholeStroke) {
+  const QPainterPath path = zigzag();
+  for (const double width : {1.0, 2.0, 3.0, 7.5}) {
+    QImage whole = white(), live = white();
+    FillPolyline(whole, whole.rect(), path, {}, width, Qt::black);
+    TLiveStroke stroke;
+    {
+      QPainter g(&live);
+      for (int i = 1; i < path.elementCount(); ++i) {
+        const QPointF piece[2] = {path.elementAt(i - 1), path.elementAt(i)};
+        ASSERT_TRUE(stroke.Draw(g, piece, width, Qt::black));
+      }
+    }
+    int worst = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 200; ++x) worst = std::max(worst, std::abs(qRed(live.pixel(x, y)) - qRed(whole.pixel(x, y))));
+    EXPECT_LE(worst, 2) << width;
+  }
+  // Into anything but a plain bitmap the caller draws itself.
+  QImage mono(20, 20, QImage::Format_Mono);
+  QPainter g(&mono);
+  const QPointF piece[2] = {{2, 2}, {18, 18}};
+  EXPECT_FALSE(TLiveStroke().Draw(g, piece, 3, Qt::black));
+}
+
 }  // namespace
 }  // namespace inkora

@@ -1,5 +1,7 @@
 #include "engine/tools/uBrushPenTool.h"
 
+#include "render/uRender.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +35,7 @@ void TBrushPenTool::Cancel() {
   // Reset, not ended: ending would draw the rest of the stroke.
   FSmoother = TSmoothPen();
   FSpline = TSpline();
+  FLive.Reset();
   C.Canvas.EndPainting();
   FPressureStroke = false;
   FMouseStroke = false;
@@ -74,6 +77,7 @@ void TBrushPenTool::Press(const TPointerEvent& e) {
     pen = QPen(ToQColor(color), kBrushStartFactor * FBrushW, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   FBrushPen = 0;
   FBrushLast = p;
+  FLive.Reset();
   FSpline.Reset(p.x(), p.y());
   FMouseStroke = true;
 }
@@ -92,9 +96,17 @@ void TBrushPenTool::Move(const TPointerEvent& e) {
   FLastSegment = std::hypot(double(N.x() - FBrushLast.x()), double(N.y() - FBrushLast.y()));
 
   const double drawnWidth = FBrushPens[FBrushPen].widthF();
-  QPainter& g = C.Canvas.Painter();
-  g.setPen(FBrushPens[FBrushPen]);
-  g.drawLine(FBrushLast, N);
+  {
+    QPainter& g = C.Canvas.Painter();
+    const TPixelCentres centres(g);
+    // Into a bitmap the segment adds only what the segments before it left
+    // uncovered: one stroke, as the redraw draws it, without beads at the joints.
+    const QPointF segment[2] = {FBrushLast, N};
+    if (!FLive.Draw(g, segment, drawnWidth, FBrushPens[FBrushPen].color())) {
+      g.setPen(FBrushPens[FBrushPen]);
+      g.drawLine(FBrushLast, N);
+    }
+  }
   FBrushPen = 1 - FBrushPen;
   FBrushPens[FBrushPen].setWidthF(W);
   const QRect changed = SegmentRect(FBrushLast, N, drawnWidth);
@@ -113,6 +125,7 @@ void TBrushPenTool::Release(const TPointerEvent& e) {
   }
   if (!FMouseStroke) return;
   FMouseStroke = false;
+  FLive.Reset();
   const QPoint p = e.Pos;
   const TPointS S = FSpline.Evaluate(p.x(), p.y());
   const QPoint last(RoundEven(S.X), RoundEven(S.Y));
@@ -134,7 +147,10 @@ void TBrushPenTool::PressureMove(QPoint p) {
     FPressWidth = double(penWidth) * double(kPressureFactor) * FCurPressure / maxPressure;
     AppendSample(pkMiddle, p, 0, FPressWidth);
     FSmoother.NewWidth = std::min(FPressWidth, cap);
-    FSmoother.AddPoint(p.x(), p.y());
+    {
+      const TPixelCentres centres(C.Canvas.Painter());
+      FSmoother.AddPoint(p.x(), p.y());
+    }
     FSmoother.PrevWidth = FSmoother.NewWidth;
   }
   GrowBox(p);
@@ -148,7 +164,10 @@ void TBrushPenTool::PressureEnd(QPoint p) {
   if (!FSmoother.Active()) return;
   EndStroke(p, C.Tools.PenWidth(), p, 0, FPressWidth);
   FSmoother.PrevWidth = FSmoother.NewWidth;
-  FSmoother.End(p.x(), p.y(), false);
+  {
+    const TPixelCentres centres(C.Canvas.Painter());
+    FSmoother.End(p.x(), p.y(), false);
+  }
   FinishShow(p, FSmoother.TakeDirtyRect());
 }
 

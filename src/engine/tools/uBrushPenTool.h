@@ -5,6 +5,7 @@
 #include "engine/tools/uStrokeTool.h"
 #include "render/uSmoothPen.h"
 #include "render/uSpline.h"
+#include "render/uStrokeRaster.h"
 
 #include <QPen>
 
@@ -47,6 +48,7 @@ class TBrushPenTool final : public TStrokeTool {
   float FBrushMax = 0;
   double FLastSegment = 0;
   QPoint FBrushLast;
+  TLiveStroke FLive;
   bool FMouseStroke = false;
 
   // Pressure brush.

@@ -19,6 +19,7 @@ void TFreePenTool::Cancel() {
   FSmoother = TSmoothPen();
   C.Canvas.EndPainting();
   if (FLivePainter.isActive()) FLivePainter.end();
+  FLiveCover.Reset();
   FLiveActive = false;
   FTransparentStroke = false;
 }
@@ -46,7 +47,10 @@ void TFreePenTool::Move(const TPointerEvent& e) {
   if (!FSmoother.Active()) return;
   GrowBox(e.Pos);
   AppendSample(pkMiddle, e.Pos, 0, 0);
-  FSmoother.AddPoint(e.Pos.x(), e.Pos.y());
+  {
+    const TPixelCentres centres(C.Canvas.Painter());
+    FSmoother.AddPoint(e.Pos.x(), e.Pos.y());
+  }
   const QRect changed = FSmoother.TakeDirtyRect();
   if (!changed.isEmpty()) C.View.ShowRect(changed);
 }
@@ -59,7 +63,10 @@ void TFreePenTool::Release(const TPointerEvent& e) {
   if (!FSmoother.Active()) return;
   const QPoint p = e.Pos;
   EndStroke(p, C.Tools.PenWidth(), p, 0, 0);
-  FSmoother.End(p.x(), p.y(), false);
+  {
+    const TPixelCentres centres(C.Canvas.Painter());
+    FSmoother.End(p.x(), p.y(), false);
+  }
   FinishShow(p, FSmoother.TakeDirtyRect());
   C.View.UpdateNow();
 }
@@ -79,6 +86,7 @@ void TFreePenTool::TransparentBegin(QPoint p) {
   FLivePainter.begin(&FLiveLayer);
   FLivePainter.setRenderHint(QPainter::Antialiasing);
   FLivePainter.translate(-FLiveOrigin);
+  FLivePainter.setWorldTransform(PixelCentreShift(), true);
   // Opaque in the layer; the layer is shown at alpha 127, so crossings of the
   // stroke with itself keep one even tint, as the finished stroke has.
   FLivePen = QPen(ToQColor(color), C.Tools.PenWidth() + kTransparentExtraWidth, Qt::SolidLine, Qt::FlatCap,
@@ -86,6 +94,7 @@ void TFreePenTool::TransparentBegin(QPoint p) {
   FLivePainter.setPen(FLivePen);
   FLivePainter.setBrush(Qt::NoBrush);
   FLiveTouched = QRect();
+  FLiveCover.Reset();
   FLivePrev = FLivePrev2 = p;
   FLiveCount = 1;
   FLiveActive = true;
@@ -95,8 +104,14 @@ void TFreePenTool::TransparentMove(QPoint p) {
   GrowBox(p);
   AppendSample(pkMiddle, p, 0, 0);
   if (p == FLivePrev) return;
-  // The new segment, joined round to the one before it.
-  if (FLiveCount >= 2) {
+  // The new segment with a flat end, joined round to the one before it. Into
+  // the layer each pixel takes the cover of the whole stroke once, as the
+  // finished stroke has; elsewhere the painter draws the last two segments.
+  const QPointF segment[2] = {FLivePrev, p}, joint[2] = {FLivePrev, FLivePrev};
+  const double width = FLivePen.widthF();
+  if (FLiveCover.Draw(FLivePainter, segment, width, FLivePen.color(), true)) {
+    if (FLiveCount >= 2) FLiveCover.Draw(FLivePainter, joint, width, FLivePen.color());
+  } else if (FLiveCount >= 2) {
     const QPoint pts[3] = {FLivePrev2, FLivePrev, p};
     FLivePainter.drawPolyline(pts, 3);
   } else {
@@ -116,6 +131,7 @@ void TFreePenTool::TransparentEnd(QPoint p) {
   const int32_t stroke = FStroke;
   EndStroke(p, C.Tools.PenWidth() + kTransparentExtraWidth, p, 0, 0);
   if (FLivePainter.isActive()) FLivePainter.end();
+  FLiveCover.Reset();
   // Clear what the live stroke touched so the layer is ready for the next one.
   {
     QPainter clear(&FLiveLayer);

@@ -4,6 +4,7 @@
 
 #include "engine/tools/uStrokeTool.h"
 #include "render/uSmoothPen.h"
+#include "render/uStrokeRaster.h"
 
 #include <QImage>
 #include <QPainter>
@@ -43,6 +44,7 @@ class TFreePenTool final : public TStrokeTool {
   QRect FLiveTouched;
   QPoint FLivePrev2, FLivePrev;
   int FLiveCount = 0;
+  TLiveStroke FLiveCover;  // what the layer's stroke covers, so no pixel takes it twice
 };
 
 }  // namespace inkora

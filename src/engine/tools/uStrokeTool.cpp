@@ -83,7 +83,10 @@ QRect TStrokeTool::GrownBox() const {
 
 void TStrokeTool::FinishShow(QPoint p, QRect changed) {
   const bool click = IsClick(p);
-  if (click) changed |= DrawClickDot(C.Canvas.Painter(), p, C.Tools.PenWidth(), C.Tools.ResolveColor());
+  if (click) {
+    const TPixelCentres centres(C.Canvas.Painter());
+    changed |= DrawClickDot(C.Canvas.Painter(), p, C.Tools.PenWidth(), C.Tools.ResolveColor());
+  }
   C.Canvas.EndPainting();
   const QRect shown = click ? QRect(p.x() - kClickShowSquare / 2, p.y() - kClickShowSquare / 2, kClickShowSquare,
                                     kClickShowSquare)
