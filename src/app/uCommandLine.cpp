@@ -22,7 +22,7 @@ namespace inkora {
 
 namespace {
 
-constexpr const char* kTaskOptions[] = {"--export-notes", "--info", "--help", "-h", "-?", "--help-all", "--version", "-v"};
+constexpr const char* kTaskOptions[] = {"--export-notes", "--info", "--help", "-h", "--help-all", "--version", "-v"};
 
 // The board without a window: errors are collected for the message.
 class TSilentHost final : public IBoardView, public IUserPrompts {
@@ -126,7 +126,9 @@ int RunCommandLineTask(int argc, char* argv[]) {
 
   QCommandLineParser parser;
   parser.setApplicationDescription(Str("Inkora", 105));
-  const QCommandLineOption help = parser.addHelpOption();
+  const QCommandLineOption help({"h", "help"}, Str("Inkora", 120));
+  parser.addOption(help);
+  // Qt's own catalogue words this one in every language of ours.
   const QCommandLineOption version = parser.addVersionOption();
   const QCommandLineOption exportNotes("export-notes", Str("Inkora", 106), "FILE");
   const QCommandLineOption format("format", Str("Inkora", 107), "FORMAT", "png");
@@ -141,7 +143,7 @@ int RunCommandLineTask(int argc, char* argv[]) {
     return 2;
   };
   if (!parser.parse(QGuiApplication::arguments())) return usage(parser.errorText());
-  if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+  if (parser.isSet(help)) {
     out << parser.helpText();
     return 0;
   }

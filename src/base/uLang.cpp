@@ -379,7 +379,7 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 117, "Cannot create a work area in %1.", true},
     {"Inkora", 118, "%1: no such file.", true},
     {"Inkora", 119, "it is not a zip archive, or it is incomplete", true},
-    {"Inkora", 120, "two of its members have the same name", true},
+    {"Inkora", 120, "Show these options.", true},
     {"Inkora", 121, "the archive is damaged or incomplete", true},
     {"Inkora", 122, "cannot read the member \"%1\": %2", true},
     {"Inkora", 123, "the member \"%1\" is damaged", true},

@@ -468,8 +468,7 @@ QString ZipOpenErrorText(int code) {
   switch (code) {
     case ZIP_ER_NOZIP:
       return Str("Inkora", 119);
-    case ZIP_ER_EXISTS:
-      return Str("Inkora", 120);
+    case ZIP_ER_EXISTS:  // a name written twice, when opening without the check fails as well
     case ZIP_ER_INCONS:
     case ZIP_ER_EOF:
     case ZIP_ER_READ:

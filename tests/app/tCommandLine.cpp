@@ -203,7 +203,7 @@ TEST_F(CommandLineTest, MessagesFollowTheUsersLanguage) {
     const auto bare = [](QString s) { return s.remove(QRegularExpression("\\s")); };
     r = RunProgram({"--help"}, locale);
     EXPECT_EQ(r.Code, 0);
-    for (const int key : {105, 106, 107, 108, 109, 110, 111})
+    for (const int key : {105, 106, 107, 108, 109, 110, 111, 120})
       EXPECT_TRUE(bare(r.Out).contains(bare(text(key)))) << key << "\n" << r.Out.toStdString();
     EXPECT_TRUE(bare(r.Out).contains(
         bare(QCoreApplication::translate("QCommandLineParser", "Displays version information."))))
