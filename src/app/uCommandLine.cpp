@@ -1,5 +1,6 @@
 #include "app/uCommandLine.h"
 
+#include "base/uLang.h"
 #include "engine/exchange/uNoteImages.h"
 #include "engine/exchange/uNotePdf.h"
 #include "engine/notes/uProjectCommands.h"
@@ -40,8 +41,8 @@ constexpr QSize kCommandLineBoard(1920, 1080);
 // Whether a project can be read at all: a work area was made, and the file
 // is there.
 bool CanRead(bool workArea, const QString& path, QString* error) {
-  if (!workArea) *error = QStringLiteral("Cannot create a work area in %1.").arg(QDir::tempPath());
-  else if (!QFileInfo(path).isFile()) *error = QStringLiteral("%1: no such file.").arg(path);
+  if (!workArea) *error = Str("Inkora", 117).arg(QDir::tempPath());
+  else if (!QFileInfo(path).isFile()) *error = Str("Inkora", 118).arg(path);
   else return true;
   return false;
 }
@@ -119,27 +120,26 @@ int RunCommandLineTask(int argc, char* argv[]) {
   QGuiApplication::setApplicationVersion(INKORA_VERSION);
   QTextStream out(stdout);
   QTextStream err(stderr);
+  // The user's language, as the board has it: the texts below, the reasons
+  // a project cannot be read, and Qt's own words of the help.
+  Lang().SelectLanguage(SystemLangId());
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      "Inkora 4: a classroom whiteboard and screen-annotation program.\n"
-      "Without options the board starts full screen; a project file (*.ikp)\n"
-      "given as the first argument is opened in it.");
-  const QCommandLineOption help({"h", "help"}, "Show these options.");
-  const QCommandLineOption version({"v", "version"}, "Show the program's version.");
-  const QCommandLineOption exportNotes("export-notes", "Write every note of the project FILE as a picture.", "FILE");
-  const QCommandLineOption format("format", "Format of --export-notes: png, jpg or bmp pictures, one per note, or pdf:\n"
-                                  "every note on a landscape page of one file NAME.pdf (default png).",
-                                  "FORMAT", "png");
-  const QCommandLineOption outDir("out", "Folder for the pictures of --export-notes (made when missing).", "DIR");
-  const QCommandLineOption base("base", "Base name of the files: NAME001.png, NAME002.png, ... or NAME.pdf (default noname).",
-                                "NAME", "noname");
-  const QCommandLineOption info("info", "Print a summary of the project FILE as JSON.", "FILE");
-  parser.addOptions({help, version, exportNotes, format, outDir, base, info});
-  parser.addPositionalArgument("file", "A project to open on the board (*.ikp).", "[file]");
+  parser.setApplicationDescription(Str("Inkora", 105));
+  const QCommandLineOption help({"h", "help"}, Str("Inkora", 120));
+  parser.addOption(help);
+  // Qt's own catalogue words this one in every language of ours.
+  const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption exportNotes("export-notes", Str("Inkora", 106), "FILE");
+  const QCommandLineOption format("format", Str("Inkora", 107), "FORMAT", "png");
+  const QCommandLineOption outDir("out", Str("Inkora", 108), "DIR");
+  const QCommandLineOption base("base", Str("Inkora", 109), "NAME", "noname");
+  const QCommandLineOption info("info", Str("Inkora", 110), "FILE");
+  parser.addOptions({exportNotes, format, outDir, base, info});
+  parser.addPositionalArgument("file", Str("Inkora", 111), "[file]");
 
   auto usage = [&](const QString& message) {
-    err << "inkora: " << message << "\n" << "Try 'inkora --help'.\n";
+    err << "inkora: " << message << "\n" << Str("Inkora", 112) << "\n";
     return 2;
   };
   if (!parser.parse(QGuiApplication::arguments())) return usage(parser.errorText());
@@ -152,7 +152,7 @@ int RunCommandLineTask(int argc, char* argv[]) {
     return 0;
   }
   if (parser.isSet(exportNotes) == parser.isSet(info))
-    return usage(QStringLiteral("give either --export-notes or --info."));
+    return usage(Str("Inkora", 113));
 
   QString error;
   if (parser.isSet(info)) {
@@ -168,11 +168,11 @@ int RunCommandLineTask(int argc, char* argv[]) {
 
   const QString fmt = parser.value(format).toLower();
   if (fmt != "png" && fmt != "jpg" && fmt != "bmp" && fmt != "pdf")
-    return usage(QStringLiteral("the format must be png, jpg, bmp or pdf, not \"%1\".").arg(parser.value(format)));
-  if (!parser.isSet(outDir)) return usage(QStringLiteral("--export-notes needs --out DIR."));
+    return usage(Str("Inkora", 114).arg(parser.value(format)));
+  if (!parser.isSet(outDir)) return usage(Str("Inkora", 115));
   const QString name = parser.value(base);
   if (name.isEmpty() || !IsBareFileName(name + "001." + fmt))
-    return usage(QStringLiteral("the base name must be a file name without folders."));
+    return usage(Str("Inkora", 116));
   TNoteExport done;
   if (fmt != "pdf") {
     // Pictures are drawn note by note from a projection of the samples.
@@ -196,7 +196,7 @@ int RunCommandLineTask(int argc, char* argv[]) {
       done = WriteNotesPdf(doc, project.Settings, kCommandLineBoard,
                            QDir(parser.value(outDir)).filePath(name + ".pdf"), 1, doc.NoteCount());
     else
-      done.Message = QStringLiteral("Cannot create the folder %1.").arg(parser.value(outDir));
+      done.Message = Str("Inkora", 104).arg(parser.value(outDir));
   }
   if (!done.Ok) {
     err << "inkora: " << done.Message << "\n";

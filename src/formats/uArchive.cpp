@@ -441,12 +441,11 @@ namespace {
 
 // Why a member name is not a bare file name; empty when it is one.
 QString BadNameReason(const QByteArray& raw, const QString& name) {
-  if (raw.isEmpty() || name.isEmpty()) return QStringLiteral("an empty name");
-  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-    return QStringLiteral("a folder or path in its name");
-  if (name == QLatin1String(".") || name == QLatin1String("..")) return QStringLiteral("a folder name");
-  if (name.contains(QChar(0))) return QStringLiteral("a zero character in its name");
-  if (QFile::encodeName(name).size() > NAME_MAX) return QStringLiteral("a name that is too long");
+  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return Str("Inkora", 128);
+  // Empty, "." or "..", a zero character, too long for the file system.
+  if (raw.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+      name.contains(QChar(0)) || QFile::encodeName(name).size() > NAME_MAX)
+    return Str("Inkora", 127);
   return {};
 }
 
@@ -455,12 +454,12 @@ QString BadAttributesReason(zip_t* za, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
   zip_uint32_t attributes = 0;
   if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0)
-    return QStringLiteral("unreadable file attributes");
+    return Str("Inkora", 130);
   const mode_t type = mode_t(attributes >> 16) & S_IFMT;
-  if (type == S_IFLNK) return QStringLiteral("a symbolic link");
-  if (type != 0 && type != S_IFREG) return QStringLiteral("not a plain file");
+  if (type == S_IFLNK) return Str("Inkora", 129);
+  if (type != 0 && type != S_IFREG) return Str("Inkora", 130);
   if (opsys == ZIP_OPSYS_DOS || opsys == ZIP_OPSYS_WINDOWS_NTFS || opsys == ZIP_OPSYS_VFAT) {
-    if (attributes & 0x10) return QStringLiteral("a folder");
+    if (attributes & 0x10) return Str("Inkora", 130);
   }
   return {};
 }
@@ -468,14 +467,13 @@ QString BadAttributesReason(zip_t* za, zip_uint64_t index) {
 QString ZipOpenErrorText(int code) {
   switch (code) {
     case ZIP_ER_NOZIP:
-      return QStringLiteral("it is not a zip archive, or it is incomplete");
-    case ZIP_ER_EXISTS:
-      return QStringLiteral("two of its members have the same name");
+      return Str("Inkora", 119);
+    case ZIP_ER_EXISTS:  // a name written twice, when opening without the check fails as well
     case ZIP_ER_INCONS:
     case ZIP_ER_EOF:
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
-      return QStringLiteral("the archive is damaged or incomplete");
+      return Str("Inkora", 121);
     default: {
       zip_error_t ze;
       zip_error_init_with_code(&ze, code);
@@ -511,8 +509,7 @@ class TMemberReader {
   bool Open(QString& why) {
     zf_ = zip_fopen_index(za_, m_.index, m_.deflated ? ZIP_FL_COMPRESSED : 0);
     if (!zf_)
-      return fail(why, QStringLiteral("cannot read the member \"%1\": %2")
-                           .arg(m_.name, QString::fromUtf8(zip_strerror(za_))));
+      return fail(why, Str("Inkora", 122).arg(m_.name, QString::fromUtf8(zip_strerror(za_))));
     if (m_.deflated) {
       state_ = std::make_unique<inflate_state>();
       isal_inflate_init(state_.get());
@@ -545,7 +542,7 @@ class TMemberReader {
   }
   // The member is damaged; detail: what the archive library says of it.
   QString damaged(const char* detail = nullptr) const {
-    const QString text = QStringLiteral("the member \"%1\" is damaged").arg(m_.name);
+    const QString text = Str("Inkora", 123).arg(m_.name);
     return detail ? text + QStringLiteral(": ") + QString::fromUtf8(detail) : text;
   }
 
@@ -609,9 +606,9 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
   if (afd.fd < 0) return fail(ErrnoText(errno));
   struct stat ast {};
   if (::fstat(afd.fd, &ast) != 0) return fail(ErrnoText(errno));
-  if (!S_ISREG(ast.st_mode)) return fail(QStringLiteral("it is not a file"));
-  if (ast.st_size == 0) return fail(QStringLiteral("the file is empty"));
-  if (ast.st_size < 22) return fail(QStringLiteral("it is not a zip archive"));
+  if (!S_ISREG(ast.st_mode)) return fail(Str("Inkora", 21));
+  if (ast.st_size == 0) return fail(Str("Inkora", 124));
+  if (ast.st_size < 22) return fail(Str("Inkora", 119));
 
   // Checked for consistency; an archive whose only fault is a name written
   // twice is opened again without that check, and the last copy of the name
@@ -636,11 +633,8 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
   } closer{za};
 
   const zip_int64_t count = zip_get_num_entries(za, 0);
-  if (count < 0) return fail(QStringLiteral("the archive is damaged or incomplete"));
-  if (uint64_t(count) > limits.MaxMembers)
-    return fail(QStringLiteral("it has %1 members, more than the %2 allowed")
-                    .arg(count)
-                    .arg(limits.MaxMembers));
+  if (count < 0) return fail(Str("Inkora", 121));
+  if (uint64_t(count) > limits.MaxMembers) return fail(Str("Inkora", 125).arg(count).arg(limits.MaxMembers));
 
   // Check every member before anything is written.
   std::vector<TMemberPlan> plan;
@@ -652,23 +646,18 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
     zip_stat_init(&st);
     if (zip_stat_index(za, i, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
         !(st.valid & ZIP_STAT_SIZE))
-      return fail(QStringLiteral("the archive is damaged or incomplete"));
+      return fail(Str("Inkora", 121));
     const QByteArray raw(st.name);
     const QString name = DecodeUtf8OrCp1252(raw);
     const QString shown = name.left(80);
     if (const QString why = BadNameReason(raw, name); !why.isEmpty())
-      return fail(QStringLiteral("the member \"%1\" is refused: %2").arg(shown, why));
+      return fail(Str("Inkora", 126).arg(shown, why));
     if (const QString why = BadAttributesReason(za, i); !why.isEmpty())
-      return fail(QStringLiteral("the member \"%1\" is refused: %2").arg(shown, why));
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-      return fail(QStringLiteral("the member \"%1\" is encrypted").arg(shown));
-    if (!(st.valid & ZIP_STAT_COMP_METHOD) ||
-        !zip_compression_method_supported(zip_int32_t(st.comp_method), 0))
-      return fail(QStringLiteral("the member \"%1\" uses an unknown compression").arg(shown));
-    if (st.size > limits.MaxMemberBytes)
-      return fail(QStringLiteral("the member \"%1\" is larger than %2 bytes")
-                      .arg(shown)
-                      .arg(limits.MaxMemberBytes));
+      return fail(Str("Inkora", 126).arg(shown, why));
+    if (((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) ||
+        !(st.valid & ZIP_STAT_COMP_METHOD) || !zip_compression_method_supported(zip_int32_t(st.comp_method), 0))
+      return fail(Str("Inkora", 131).arg(shown));
+    if (st.size > limits.MaxMemberBytes) return fail(Str("Inkora", 132).arg(shown).arg(limits.MaxMemberBytes));
     // A name written twice is extracted overwriting: the last copy counts.
     if (const auto earlier = seen.constFind(name); earlier != seen.constEnd()) {
       total -= plan[*earlier].size;
@@ -678,7 +667,7 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
     seen.insert(name, plan.size());
     total += st.size;  // each term is bounded, no overflow
     if (total > limits.MaxTotalBytes)
-      return fail(QStringLiteral("its members are larger than %1 bytes together").arg(limits.MaxTotalBytes));
+      return fail(Str("Inkora", 133).arg(limits.MaxTotalBytes));
     plan.push_back({i, name, QFile::encodeName(name), st.size, false,
                     st.comp_method == ZIP_CM_DEFLATE && (st.valid & ZIP_STAT_CRC), st.crc});
   }
@@ -686,7 +675,7 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
   TFd dfd(::open(QFile::encodeName(StripTrailingSlashes(folder)).constData(),
                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (dfd.fd < 0)
-    return fail(QStringLiteral("cannot write into the folder %1: %2").arg(folder, ErrnoText(errno)));
+    return fail(Str("Inkora", 134).arg(folder, ErrnoText(errno)));
 
   // Extract; on any failure remove every file made so far.
   std::vector<QByteArray> created;
@@ -705,9 +694,7 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (out < 0) {
         const int e = errno;
-        if (e == EEXIST)
-          return undo(QStringLiteral("a file \"%1\" is already in the folder").arg(m.name));
-        return undo(QStringLiteral("cannot create \"%1\": %2").arg(m.name, ErrnoText(e)));
+        return undo(Str("Inkora", 134).arg(m.name, ErrnoText(e)));
       }
       outFd.reset(out);
       created.push_back(m.fsName);
@@ -726,24 +713,24 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
       // The header's size is not believed: count what actually comes out.
       written += n;
       if (written > m.size || written > limits.MaxMemberBytes || done + n > limits.MaxTotalBytes)
-        return undo(QStringLiteral("the member \"%1\" is larger than it claims").arg(m.name));
+        return undo(Str("Inkora", 135).arg(m.name));
       if (sink) {
         if (!sink->Take(std::move(piece), &why)) return undo(why);
       } else {
         int e = 0;
         if (!WriteAll(outFd.fd, piece.constData(), size_t(n), e))
-          return undo(QStringLiteral("cannot write \"%1\": %2").arg(m.name, ErrnoText(e)));
+          return undo(Str("Inkora", 134).arg(m.name, ErrnoText(e)));
       }
       done += n;
       reporter.Report(total ? double(done) / double(total) : 0.0);
     }
     if (written != m.size)
-      return undo(QStringLiteral("the member \"%1\" is shorter than it claims").arg(m.name));
+      return undo(Str("Inkora", 136).arg(m.name));
     if (!reader.Close(why)) return undo(why);
     if (sink) {
       if (!sink->End(&why)) return undo(why);
     } else if (::close(outFd.release()) != 0) {
-      return undo(QStringLiteral("cannot write \"%1\": %2").arg(m.name, ErrnoText(errno)));
+      return undo(Str("Inkora", 134).arg(m.name, ErrnoText(errno)));
     }
     result.Members.push_back(m.name);
   }

@@ -1,6 +1,7 @@
 #include "formats/uDrawStorage.h"
 
 #include "base/uBinary.h"
+#include "base/uLang.h"
 
 namespace inkora {
 namespace {
@@ -142,32 +143,26 @@ TValidation ValidateObjects(const std::vector<TDrawObj>& objs, qsizetype noteCou
   for (qint64 i = 0; i < count; ++i) {
     const TDrawObj& o = objs[size_t(i)];
     if (o.ObjId != i)
-      v.Report(QStringLiteral("object %1 has ObjId %2; it must equal its position").arg(i).arg(o.ObjId));
+      v.Report(Str("Inkora", 142).arg(i).arg(o.ObjId));
     // A deleted object keeps the number of a note that may itself be gone
     // (the last notes were deleted); its NoteNo never reaches a note.
     if (!o.Deleted && (o.NoteNo < 1 || o.NoteNo > noteCount))
-      v.Report(QStringLiteral("object %1 belongs to note %2, outside 1..%3")
+      v.Report(Str("Inkora", 143)
                    .arg(i)
                    .arg(o.NoteNo)
                    .arg(noteCount));
     if (IsDrawableKind(o.Kind) && (o.BoardWidth <= 0 || o.BoardHeight <= 0))
-      v.Report(QStringLiteral("object %1 (kind %2) has the board size %3 x %4, not positive")
+      v.Report(Str("Inkora", 144)
                    .arg(i)
                    .arg(int(o.Kind))
                    .arg(o.BoardWidth)
                    .arg(o.BoardHeight));
     if (o.Kind == okErase && (o.TargetId < 0 || o.TargetId >= count))
-      v.Report(QStringLiteral("erase event %1 names object %2, which does not exist")
-                   .arg(i)
-                   .arg(o.TargetId));
+      v.Report(Str("Inkora", 145).arg(i).arg(o.TargetId));
     if (o.Kind == okNoteBackground && !IsBareFileName(o.NoteKey))
-      v.Report(QStringLiteral("note background %1 names the picture \"%2\", not a bare file name")
-                   .arg(i)
-                   .arg(o.NoteKey));
+      v.Report(Str("Inkora", 146).arg(i).arg(o.NoteKey));
     if (o.Kind == okImage && !IsBareFileName(o.FileName))
-      v.Report(QStringLiteral("image %1 names the file \"%2\", not a bare file name")
-                   .arg(i)
-                   .arg(o.FileName));
+      v.Report(Str("Inkora", 147).arg(i).arg(o.FileName));
   }
   return v;
 }

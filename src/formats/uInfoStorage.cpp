@@ -1,6 +1,7 @@
 #include "formats/uInfoStorage.h"
 
 #include "base/uIniFile.h"
+#include "base/uLang.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,7 @@ bool LoadProjectInfo(const QString& path, TProjectInfo& info, QString* error) {
     if (error)
       *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(),
                                             f.exists() ? f.errorString()
-                                                       : QStringLiteral("the file is missing"));
+                                                       : Str("Inkora", 20));
     return false;
   }
   info.ReadFrom(data);
@@ -76,13 +77,13 @@ bool LoadNoteIndex(const QString& path, QStringList& keys, QString* error) {
 
 TValidation ValidateNoteIndex(const QStringList& keys) {
   TValidation v;
-  if (keys.isEmpty()) v.Report(QStringLiteral("the note index lists no notes"));
+  if (keys.isEmpty()) v.Report(Str("Inkora", 139));
   QSet<QString> seen;
   for (qsizetype i = 0; i < keys.size(); ++i) {
     if (!IsBareFileName(keys[i]))
-      v.Report(QStringLiteral("note %1 has the key \"%2\", not a bare file name").arg(i + 1).arg(keys[i]));
+      v.Report(Str("Inkora", 140).arg(i + 1).arg(keys[i]));
     else if (seen.contains(keys[i]))
-      v.Report(QStringLiteral("note %1 has the key \"%2\" of an earlier note").arg(i + 1).arg(keys[i]));
+      v.Report(Str("Inkora", 141).arg(i + 1).arg(keys[i]));
     seen.insert(keys[i]);
   }
   return v;

@@ -105,7 +105,7 @@ TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, con
   for (const char* name : kTimelineMembers) {
     QFile f(work + name);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      return failure(QStringLiteral("Cannot write %1: %2").arg(f.fileName(), f.errorString()));
+      return failure(Str("Inkora", 103).arg(f.fileName(), f.errorString()));
   }
 
   TProjectInfo info = doc.ProjectInfo();
@@ -160,7 +160,7 @@ TArchiveResult readProject(const QString& path, const QString& workFolder, const
       UnzipToFolder(path, staging, {}, progress, {{"MainEvt.evt", &read.Objects}, {"Pts.evt", &pointPipe}});
   if (!unpacked.Ok) return refuse(unpacked.Message);
   for (const QString member : {"MainEvt.evt", "Pts.evt"})
-    if (!unpacked.Members.contains(member)) return refuse(QStringLiteral("%1: the file is missing").arg(member));
+    if (!unpacked.Members.contains(member)) return refuse(QStringLiteral("%1: %2").arg(member, Str("Inkora", 20)));
 
   QString error;
   if (!LoadProjectInfo(staging + "IKP.dat", read.Info, &error)) return refuse(error);

@@ -1,6 +1,7 @@
 #include "formats/uPtsStorage.h"
 
 #include "base/uBinary.h"
+#include "base/uLang.h"
 #include "base/uSysHelpers.h"
 
 namespace inkora {
@@ -53,7 +54,7 @@ std::vector<TPoints> TPtsStorage::Points(size_t headroom) const {
 }
 
 QString StraySampleText(qint64 index, int32_t objId) {
-  return QStringLiteral("sample %1 names object %2, which does not exist").arg(index).arg(objId);
+  return Str("Inkora", 148).arg(index).arg(objId);
 }
 
 TValidation ValidatePoints(const std::vector<TPoints>& pts, qsizetype objCount) {

@@ -1,5 +1,7 @@
 #include "formats/uRecordStorage.h"
 
+#include "base/uLang.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -23,12 +25,12 @@ bool ReadBoundedFile(const QString& path, qint64 maxSize, QByteArray& out, QStri
     return false;
   };
   QFile f(path);
-  if (!f.exists()) return fail(QStringLiteral("the file is missing"));
+  if (!f.exists()) return fail(Str("Inkora", 20));
   if (!f.open(QIODevice::ReadOnly)) return fail(f.errorString());
   // The size a file claims is only a hint (devices and pipes claim 0): read in
   // chunks and stop as soon as the bound is passed.
   if (f.size() > maxSize)
-    return fail(QStringLiteral("the file is larger than %1 bytes").arg(maxSize));
+    return fail(Str("Inkora", 137).arg(maxSize));
   out.reserve(qsizetype(std::clamp<qint64>(f.size(), 0, maxSize)));
   constexpr qint64 kChunk = 1 << 20;
   QByteArray chunk(qsizetype(std::min(kChunk, maxSize + 1)), Qt::Uninitialized);
@@ -39,7 +41,7 @@ bool ReadBoundedFile(const QString& path, qint64 maxSize, QByteArray& out, QStri
     if (got == 0) break;
     out.append(chunk.constData(), qsizetype(got));
     if (out.size() > maxSize)
-      return fail(QStringLiteral("the file is larger than %1 bytes").arg(maxSize));
+      return fail(Str("Inkora", 137).arg(maxSize));
   }
   return true;
 }
@@ -116,7 +118,7 @@ void TValidation::Report(const QString& message) {
 QString TValidation::Text() const {
   QString text = Messages.join(u'\n');
   if (IssueCount > Messages.size())
-    text += QStringLiteral("\n... and %1 more").arg(IssueCount - Messages.size());
+    text += u'\n' + Str("Inkora", 149).arg(IssueCount - Messages.size());
   return text;
 }
 
@@ -170,9 +172,7 @@ void TRecordStorage::Next() {
 bool TRecordStorage::SetBytes(QByteArray bytes, QString* error) {
   if (bytes.size() > MaxBytes()) {
     if (error)
-      *error = QStringLiteral("the stream holds more than %1 records of %2 bytes")
-                   .arg(FMaxRecords)
-                   .arg(FRecordSize);
+      *error = Str("Inkora", 138).arg(FMaxRecords).arg(FRecordSize);
     return false;
   }
   FData = std::move(bytes);
@@ -253,10 +253,7 @@ bool TRecordStreamSink::add(const char* record, QString* why) {
 
 bool TRecordStreamSink::tooMany(QString* why) const {
   if (why)
-    *why = QStringLiteral("%1: the stream holds more than %2 records of %3 bytes")
-               .arg(FMember)
-               .arg(FMaxRecords)
-               .arg(FRecordSize);
+    *why = QStringLiteral("%1: %2").arg(FMember, Str("Inkora", 138).arg(FMaxRecords).arg(FRecordSize));
   return false;
 }
 

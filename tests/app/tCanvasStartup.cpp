@@ -1,17 +1,20 @@
 // The board as the program assembles it: the form and the session that runs
 // its start-up and shutdown.
 #include "../support/pictureChecks.h"
+#include "../support/markedLanguage.h"
 #include "../support/mouseEvents.h"
 #include "app/uStartup.h"
 #include "engine/notes/uNoteCollection.h"
 #include "forms/board/uCanvas.h"
 #include "forms/board/uPaintBox.h"
+#include "forms/shell/uSplash.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 
@@ -94,6 +97,23 @@ TEST(CanvasStartup, TheSplashShowsWhileStartingAndGoes) {
   EXPECT_FALSE(splashVisible());
   EXPECT_EQ(form.Board().Notes().Count(), 1);
   form.close();
+}
+
+// The splash's tagline is the table's text; nothing else of the picture
+// changes with the language.
+TEST(CanvasStartup, TheSplashTaglineComesFromTheStringTable) {
+  const QImage english = SplashPicture("4.0");
+  QImage marked;
+  {
+    test::TMarkedLanguage language("Inkora");
+    ASSERT_TRUE(language.Ok);
+    marked = SplashPicture("4.0");
+  }
+  const QRect tagline(0, 196, english.width(), 26);
+  EXPECT_NE(english.copy(tagline), marked.copy(tagline));
+  QImage a = english, b = marked;
+  for (QImage* pic : {&a, &b}) QPainter(pic).fillRect(tagline, Qt::black);
+  EXPECT_EQ(a, b);
 }
 
 TEST(CanvasStartup, AFailedStepStillEndsTheStartUp) {

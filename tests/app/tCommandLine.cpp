@@ -5,7 +5,9 @@
 #include "engine/uBoard.h"
 #include "../support/testFiles.h"
 #include "../support/pdfTools.h"
+#include "base/uLang.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -13,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,10 +28,13 @@ struct TRun {
   QString Out, Err;
 };
 
-TRun RunProgram(const QStringList& args) {
+// The program run under the given locale (English unless said otherwise).
+TRun RunProgram(const QStringList& args, const QString& locale = "C.UTF-8") {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE", "LC_MESSAGES"})
+    env.remove(name);
+  env.insert("LC_ALL", locale);
   p.setProcessEnvironment(env);
   p.start(INKORA_PROGRAM, args);
   if (!p.waitForFinished(120000)) return {};
@@ -161,6 +167,49 @@ TEST_F(CommandLineTest, BadFilesAndArgumentsGiveAMessageAndAnExitCode) {
   EXPECT_EQ(help.Code, 0);
   for (const char* option : {"--export-notes", "--format", "--out", "--base", "--info"})
     EXPECT_TRUE(help.Out.contains(option)) << option;
+}
+
+// The command line speaks the user's language, as the board does: its own
+// messages, the reasons a project cannot be read, and Qt's words of the help.
+TEST_F(CommandLineTest, MessagesFollowTheUsersLanguage) {
+  ASSERT_TRUE(test::WriteAll(dir.filePath("junk.ikp"), "not an archive"));
+  const std::pair<const char*, TLangId> locales[] = {
+      {"fr_FR.UTF-8", 1036}, {"ja_JP.UTF-8", 1041}, {"zh_CN.UTF-8", 2052}, {"C.UTF-8", 1033}};
+  for (const auto& [locale, id] : locales) {
+    SCOPED_TRACE(locale);
+    // The texts of that language, from the files beside the program.
+    TLang lang;
+    lang.SetProgramFile(INKORA_PROGRAM);
+    ASSERT_EQ(lang.SelectLanguage(id), id);
+    const auto text = [&](int key) { return lang.Text("Inkora", key); };
+
+    // Qt may warn first (about the runtime folder); the message ends the output.
+    const QString missing = dir.filePath("missing.ikp");
+    TRun r = RunProgram({"--info", missing}, locale);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Err.endsWith("inkora: " + text(118).arg(missing) + "\n")) << r.Err.toStdString();
+
+    const QString junk = dir.filePath("junk.ikp");
+    r = RunProgram({"--export-notes", junk, "--out", dir.filePath("o")}, locale);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_TRUE(r.Err.endsWith("inkora: " + text(1).arg("junk.ikp", text(4).arg(junk, text(119))) + "\n"))
+        << r.Err.toStdString();
+
+    r = RunProgram({"--export-notes", project, "--format", "gif", "--out", dir.filePath("o")}, locale);
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_TRUE(r.Err.endsWith("inkora: " + text(114).arg("gif") + "\n" + text(112) + "\n")) << r.Err.toStdString();
+
+    // The help wraps its lines: compared without white space.
+    const auto bare = [](QString s) { return s.remove(QRegularExpression("\\s")); };
+    r = RunProgram({"--help"}, locale);
+    EXPECT_EQ(r.Code, 0);
+    for (const int key : {105, 106, 107, 108, 109, 110, 111, 120})
+      EXPECT_TRUE(bare(r.Out).contains(bare(text(key)))) << key << "\n" << r.Out.toStdString();
+    EXPECT_TRUE(bare(r.Out).contains(
+        bare(QCoreApplication::translate("QCommandLineParser", "Displays version information."))))
+        << r.Out.toStdString();
+    EXPECT_TRUE(lang.InFile("Inkora", 118));  // the texts are the file's
+  }
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 340u);
+  EXPECT_EQ(LangEntries().size(), 390u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {
@@ -392,21 +392,27 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // French puts a no-break space before ? ! : and ; (a narrow one before ? and
-// !). The faults of a text, one per mark: "plain space before ?", "no space
-// before :", "wrong space before !".
+// ! and before the per cent sign of a number) and inside « ». The faults of a
+// text, one per mark: "plain space before ?", "no space before :", "wrong
+// space before !", "no space after «".
 QStringList FrenchSpacingFaults(const QString& text) {
-  const std::pair<QChar, QChar> rules[] = {
-      {u'?', QChar(0x202F)}, {u'!', QChar(0x202F)}, {u':', QChar(0x00A0)}, {u';', QChar(0x00A0)}};
+  const std::pair<QChar, QChar> rules[] = {{u'?', QChar(0x202F)}, {u'!', QChar(0x202F)}, {u':', QChar(0x00A0)},
+                                           {u';', QChar(0x00A0)}, {u'%', QChar(0x202F)}, {u'»', QChar(0x00A0)}};
+  const auto kindOf = [](QChar c) {
+    return c == u' '                                    ? "plain space"
+           : c == QChar(0x00A0) || c == QChar(0x202F) ? "wrong space"
+                                                        : "no space";
+  };
   QStringList faults;
   for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar after = i + 1 < text.size() ? text[i + 1] : QChar();
+    if (text[i] == u'«' && after != QChar(0x00A0)) faults << QString("%1 after «").arg(kindOf(after));
+    // "%1" is a placeholder, not a per cent sign.
+    if (text[i] == u'%' && after.isDigit()) continue;
     for (const auto& [mark, space] : rules) {
       if (text[i] != mark) continue;
       const QChar before = i > 0 ? text[i - 1] : QChar();
-      if (before == space) continue;
-      const char* kind = before == u' '                                    ? "plain space"
-                         : before == QChar(0x00A0) || before == QChar(0x202F) ? "wrong space"
-                                                                              : "no space";
-      faults << QString("%1 before %2").arg(kind).arg(mark);
+      if (before != space) faults << QString("%1 before %2").arg(kindOf(before)).arg(mark);
     }
   }
   return faults;
@@ -418,7 +424,12 @@ TEST(LangFrench, SpacingCheckFindsEachFault) {
       {"Limite atteinte\u202F!", {}},
       {"Impossible d'ouvrir %1\u00A0: %2", {}},
       {"un\u00A0; deux", {}},
-      {"Transparence 10%", {}},
+      {"Transparence 10\u202F%", {}},
+      {"Impossible d'ouvrir «\u00A0%1\u00A0»\u00A0: %2", {}},
+      {"Transparence 10%", {"no space before %"}},
+      {"Transparence 10 %", {"plain space before %"}},
+      {"Impossible d'ouvrir « %1 »", {"plain space after «", "plain space before »"}},
+      {"«%1»", {"no space after «", "no space before »"}},
       {"Voulez-vous tout effacer ?", {"plain space before ?"}},
       {"Limite atteinte !", {"plain space before !"}},
       {"Impossible d'ouvrir %1 : %2", {"plain space before :"}},
@@ -448,6 +459,95 @@ TEST(LangFrench, EveryTextSpacesItsPunctuation) {
   }
   EXPECT_GT(checked, 0);
 }
+
+// What a language file writes its own way throughout: its word for a note
+// (and the synonyms it never uses for one), whether straight double quotes
+// may stand for quotation marks, and the width of its brackets.
+struct FileConventions {
+  const char* File;
+  TLangId Id;
+  const char* NoteWord;        // the file's caption of a note, [Config] 312
+  QStringList WrongNoteWords;  // words for a note the file does not use
+  bool AsciiQuotes;            // '"' allowed
+  bool FullWidthBrackets;      // （）［］【】 rather than ()[]
+};
+
+void PrintTo(const FileConventions& f, std::ostream* os) { *os << f.File; }
+
+// The faults of one text against a file's conventions: "note word nota",
+// "ASCII quote", "half-width bracket", "full-width bracket".
+QStringList ConventionFaults(const QString& text, const FileConventions& c) {
+  QStringList faults;
+  // Option names such as --export-notes are not words of the language.
+  QString words = text;
+  words.remove(QRegularExpression("--[A-Za-z][A-Za-z-]*"));
+  for (const QString& wrong : c.WrongNoteWords) {
+    const bool latin = wrong.front().unicode() < 0x3000;
+    const bool found =
+        latin ? words.contains(QRegularExpression("\\b" + wrong + "\\b", QRegularExpression::CaseInsensitiveOption |
+                                                                          QRegularExpression::UseUnicodePropertiesOption))
+              : words.contains(wrong);
+    if (found) faults << "note word " + wrong;
+  }
+  if (!c.AsciiQuotes && text.contains(u'"')) faults << "ASCII quote";
+  static const QRegularExpression half("[()\\[\\]]"), full("[（）［］【】]");
+  if (c.FullWidthBrackets && text.contains(half)) faults << "half-width bracket";
+  if (!c.FullWidthBrackets && text.contains(full)) faults << "full-width bracket";
+  return faults;
+}
+
+const FileConventions kItalianConventions{"Italian.lng", 1040, "Pagina", {"nota", "note", "appunti"}, true, false};
+const FileConventions kChineseConventions{"Chinese_Sim.lng", 2052, "页面", {"笔记", "便笺"}, false, true};
+
+TEST(LangFiles, ConventionCheckFindsEachFault) {
+  const std::tuple<const FileConventions*, const char*, QStringList> rows[] = {
+      {&kItalianConventions, "La prima pagina da stampare (%1)", {}},
+      {&kItalianConventions, "La prima nota da stampare (%1)", {"note word nota"}},
+      {&kItalianConventions, "Note e pagine", {"note word note"}},
+      {&kItalianConventions, "Notazione musicale", {}},  // a word of its own
+      {&kItalianConventions, "Formato di --export-notes", {}},
+      {&kItalianConventions, "Impossibile salvare \"%1\"", {}},
+      {&kItalianConventions, "Pagina（%1）", {"full-width bracket"}},
+      {&kChineseConventions, "无法打开“%1”：%2", {}},
+      {&kChineseConventions, "无法打开 \"%1\"：%2", {"ASCII quote"}},
+      {&kChineseConventions, "无法读取文件 (%1)", {"half-width bracket"}},
+      {&kChineseConventions, "第一页笔记（%1）", {"note word 笔记"}},
+      {&kChineseConventions, "选择 [否]", {"half-width bracket"}},
+  };
+  for (const auto& [conventions, text, faults] : rows)
+    EXPECT_EQ(ConventionFaults(QString::fromUtf8(text), *conventions), faults) << text;
+}
+
+class LangFileConventions : public ::testing::TestWithParam<FileConventions> {};
+
+TEST_P(LangFileConventions, EveryTextFollowsThem) {
+  const FileConventions& c = GetParam();
+  TLang lang;
+  lang.SetProgramFile(QString(INKORA_SOURCE_LANGUAGE_DIR) + "/../inkora");
+  ASSERT_TRUE(lang.LoadStrings(c.Id));
+  EXPECT_EQ(lang.Text("Config", 312), QString::fromUtf8(c.NoteWord));
+  QStringList faults;
+  for (const TLangEntry& e : LangEntries()) {
+    if (!lang.InFile(e.Section, e.Key)) continue;
+    const QString& text = lang.Text(e.Section, e.Key);
+    for (const QString& fault : ConventionFaults(text, c))
+      faults << QString("%1 %2: %3 in \"%4\"").arg(e.Section).arg(e.Key).arg(fault, text);
+  }
+  EXPECT_TRUE(faults.isEmpty()) << c.File << ":\n" << faults.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, LangFileConventions,
+    ::testing::Values(FileConventions{"English.lng", 1033, "Note", {"slide"}, true, false},
+                      FileConventions{"French.lng", 1036, "Page", {"note", "notes", "diapositive"}, false, false},
+                      kItalianConventions,
+                      FileConventions{"Portuguese.lng", 1046, "Página", {"nota", "notas", "slide"}, true, false},
+                      FileConventions{"Japanese.lng", 1041, "ノート", {"メモ", "スライド"}, false, false},
+                      FileConventions{"Korean.lng", 1042, "노트", {"메모", "슬라이드"}, true, false},
+                      kChineseConventions),
+    [](const ::testing::TestParamInfo<FileConventions>& info) {
+      return QString(info.param.File).section('.', 0, 0).toStdString();
+    });
 
 TEST(LangFiles, EveryShippedFileIsOneTheProgramChooses) {
   const QStringList known = {"English.lng",  "French.lng", "Italian.lng",    "Japanese.lng",

@@ -8,6 +8,7 @@
 #include "fakes.h"
 #include "strokedNotes.h"
 #include "../support/boardFixtures.h"
+#include "../support/markedLanguage.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,13 @@ TEST_F(NoteListTest, DeletingNotesTwoAndFourRenumbersTheRestAndRemovesTheirFiles
   EXPECT_EQ(doc.CurNoteKey(), keys[0]);
   EXPECT_EQ(NoteListCaption(2, true), "Note 3");
   EXPECT_EQ(NoteListCaption(2, false), "Note3");
+}
+
+TEST(NoteListCaptions, ComeFromTheStringTable) {
+  test::TMarkedLanguage marked("Inkora");
+  ASSERT_TRUE(marked.Ok);
+  EXPECT_EQ(NoteListCaption(2, false), "<100>Note3");
+  EXPECT_EQ(NoteListCaption(2, true), "<101>Note 3");
 }
 
 TEST_F(NoteListTest, DeleteWithNoneOrAllSelected) {

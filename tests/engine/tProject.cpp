@@ -1,3 +1,4 @@
+#include "engine/exchange/uNoteImages.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/uBoard.h"
@@ -7,6 +8,7 @@
 #include "formats/uPtsStorage.h"
 #include "model/uProjectInfo.h"
 #include "fakes.h"
+#include "../support/markedLanguage.h"
 #include "../support/testFiles.h"
 
 #include <QDir>
@@ -77,6 +79,23 @@ TEST_F(ProjectTest, OneEmptyPlainNoteWritesTheFixedMembers) {
   EXPECT_TRUE(QRegularExpression("^d_\\d{17}\\.bmp\\r\\n$").match(QString::fromLatin1(index)).hasMatch()) << index.toStdString();
   EXPECT_TRUE(QFileInfo(m + board.Doc().NoteIndex()[0]).isFile());
   EXPECT_EQ(board.Doc().ProjectInfo().NoteCount(), 1);
+}
+
+// A save or an export that cannot write says so in the user's language.
+TEST_F(ProjectTest, WriteFailuresComeFromTheStringTable) {
+  test::TMarkedLanguage marked("Inkora");
+  ASSERT_TRUE(marked.Ok);
+  ASSERT_TRUE(QDir().mkpath(board.Doc().WorkFolder() + "RecPts.evt"));  // a folder where a member goes
+  const TArchiveResult saved = board.Project().WriteProject(dir.filePath("out/blocked.ikp"));
+  EXPECT_FALSE(saved.Ok);
+  EXPECT_TRUE(saved.Message.startsWith("<103>Cannot write ")) << saved.Message.toStdString();
+  EXPECT_TRUE(saved.Message.contains("RecPts.evt")) << saved.Message.toStdString();
+
+  ASSERT_TRUE(test::WriteAll(dir.filePath("out/file"), "x"));
+  const TNoteExport exported =
+      ExportNotePictures(board.Doc(), settings, {400, 300}, dir.filePath("out/file/pictures"), "x", ".png");
+  EXPECT_FALSE(exported.Ok);
+  EXPECT_TRUE(exported.Message.startsWith("<104>Cannot create the folder ")) << exported.Message.toStdString();
 }
 
 TEST_F(ProjectTest, APresentationRoundTripsThroughItsFile) {

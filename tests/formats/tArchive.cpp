@@ -1,5 +1,6 @@
 #include "formats/uArchive.h"
 #include "formats/uMemberPipe.h"
+#include "../support/markedLanguage.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -375,6 +376,54 @@ TEST_F(Archive, HostileArchivesAreRefusedAndLeaveNothing) {
     EXPECT_EQ(treeOf(sandbox), before);
     EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(absName)));
   }
+}
+
+// Why an archive is refused reads in the user's language: each reason comes
+// from the string table.
+TEST_F(Archive, RefusalReasonsComeFromTheStringTable) {
+  test::TMarkedLanguage marked("Inkora");
+  ASSERT_TRUE(marked.Ok);
+  const TMember good{"d_1.bmp", compressible(1000)};
+  TUnzipLimits small;
+  small.MaxMemberBytes = 500;
+  TUnzipLimits smallTotal;
+  smallTotal.MaxTotalBytes = 1500;
+  TUnzipLimits fewMembers;
+  fewMembers.MaxMembers = 1;
+  struct TCase {
+    const char* what;
+    QStringList says;  // the marks of the entries the message is made of
+    std::vector<TMember> members;  // empty: the archive is the bytes below
+    QByteArray bytes;
+    TUnzipLimits limits;
+  };
+  const TCase cases[] = {
+      {"empty file", {"<4>", "<124>"}, {}, QByteArray(), {}},
+      {"text file", {"<119>"}, {}, QByteArray("MainEvt.evt\r\nnot an archive\r\n"), {}},
+      {"parent folder", {"<126>", "<128>"}, {good, {"../x", "evil"}}, {}, {}},
+      {"dot dot", {"<126>", "<127>"}, {good, {"..", "evil"}}, {}, {}},
+      {"symlink", {"<126>", "<129>"}, {good, {"l.bmp", "/etc/passwd", ZIP_CM_STORE, S_IFLNK | 0777}}, {}, {}},
+      {"fifo", {"<126>", "<130>"}, {good, {"fifo", "", ZIP_CM_STORE, S_IFIFO | 0644}}, {}, {}},
+      {"member too large", {"<132>"}, {good}, {}, small},
+      {"members too large together", {"<133>"}, {good, {"e.bin", compressible(1000)}}, {}, smallTotal},
+      {"too many members", {"<125>"}, {good, {"e.bin", "x"}}, {}, fewMembers},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString archive = at(QStringLiteral("in%1.ikp").arg(n));
+    if (c.members.empty())
+      writeFile(archive, c.bytes);
+    else
+      ASSERT_TRUE(buildZip(archive, c.members));
+    const QString folder = makeDir(QStringLiteral("work%1").arg(n++));
+    const TArchiveResult r = UnzipToFolder(archive, folder, c.limits);
+    EXPECT_FALSE(r.Ok);
+    for (const QString& mark : c.says) EXPECT_TRUE(r.Message.contains(mark)) << r.Message.toStdString();
+  }
+  // A folder where the archive should be.
+  const TArchiveResult r = UnzipToFolder(makeDir("folder.ikp"), makeDir("workF"));
+  EXPECT_TRUE(r.Message.contains("<21>")) << r.Message.toStdString();
 }
 
 TEST_F(Archive, ANameWrittenTwiceGivesItsLastCopy) {

@@ -1,5 +1,7 @@
+#include "../support/markedLanguage.h"
 #include "../support/testFiles.h"
 #include "formats/uDrawStorage.h"
+#include "formats/uInfoStorage.h"
 #include "formats/uPtsStorage.h"
 #include "formats/uSampleProjection.h"
 
@@ -431,6 +433,43 @@ TEST(Validation, MessagesAreCappedButEveryProblemCounted) {
   EXPECT_EQ(v.IssueCount, 2000);
   EXPECT_EQ(v.Messages.size(), TValidation::kMaxMessages);
   EXPECT_TRUE(v.Text().endsWith("... and 1980 more"));
+}
+
+// What a check of a project finds reads in the user's language: each problem
+// comes from the string table.
+TEST(Validation, ProblemsComeFromTheStringTable) {
+  test::TMarkedLanguage marked("Inkora");
+  ASSERT_TRUE(marked.Ok);
+  std::vector<TDrawObj> objs(4);
+  const uint8_t kinds[] = {okNoteBackground, okFreePen, okErase, okImage};
+  for (int i = 0; i < 4; ++i) {
+    objs[i].Kind = kinds[i];
+    objs[i].ObjId = i;
+    objs[i].NoteNo = 1;
+    objs[i].BoardWidth = 1920;
+    objs[i].BoardHeight = 1080;
+  }
+  objs[0].NoteKey = "../x.bmp";
+  objs[1].ObjId = 7;
+  objs[1].NoteNo = 0;
+  objs[1].BoardWidth = 0;
+  objs[2].TargetId = 9;
+  objs[3].FileName = "a/b.png";
+  const QString found = ValidateObjects(objs, 1).Text() + ValidatePoints(std::vector<TPoints>(1, TPoints{}), 0).Text() +
+                        ValidateNoteIndex({}).Text() + ValidateNoteIndex({"a/b", "k", "k"}).Text();
+  for (const char* mark : {"<139>", "<140>", "<141>", "<142>", "<143>", "<144>", "<145>", "<146>", "<147>", "<148>"})
+    EXPECT_TRUE(found.contains(mark)) << mark << " in " << found.toStdString();
+
+  std::vector<TDrawObj> many(1000);
+  for (TDrawObj& o : many) o.Kind = okNoteChange;
+  EXPECT_TRUE(ValidateObjects(many, 1).Text().endsWith("<149>... and 1980 more"));
+
+  QByteArray bytes;
+  QString error;
+  EXPECT_FALSE(ReadBoundedFile("/nonexistent/Pts.evt", 1000, bytes, &error));
+  EXPECT_EQ(error, "Pts.evt: <20>file not found");
+  EXPECT_FALSE(ReadBoundedFile("/dev/zero", 1000, bytes, &error));
+  EXPECT_TRUE(error.contains("<137>")) << error.toStdString();
 }
 
 // The stream of these samples, handed to a reader in pieces of the given sizes (cycled).

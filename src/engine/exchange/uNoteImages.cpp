@@ -70,7 +70,7 @@ struct TExportPlan {
 TExportPlan planExport(int count, const QString& folder, const QString& base, const QString& extension) {
   TExportPlan plan;
   if (!QDir().mkpath(folder)) {
-    plan.Message = QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(folder));
+    plan.Message = Str("Inkora", 104).arg(QDir::toNativeSeparators(folder));
     return plan;
   }
   const QDir out(folder);

@@ -16,7 +16,7 @@
 namespace inkora {
 
 QString NoteListCaption(int index, bool afterDeletion) {
-  return QString::fromLatin1(afterDeletion ? "Note %1" : "Note%1").arg(index + 1);
+  return Str("Inkora", afterDeletion ? 101 : 100).arg(index + 1);
 }
 
 QImage NoteThumbnail(const TDocument& doc, int n, const QString& cacheFile, const TSettings& settings,
