@@ -150,7 +150,8 @@ TEST(Document, ChangesOfTheContentAreToldFromLookingAround) {
   TDocument d;
   std::vector<bool> content;
   QObject::connect(&d, &TDocument::Changed, [&](const TDocChange& c) { content.push_back(ChangesContent(d, c)); });
-  for (uint8_t kind : {okNoteChange, okZoom, okScroll, okFreePen, okImage, okEraseAll}) d.AppendObject(objectOnNote(1, kind));
+  for (uint8_t kind : {okNoteChange, okZoom, okScroll, okFreePen, okImage, okEraseAll})
+    d.AppendObject(objectOnNote(1, kind));
   const TDrawObj pair[] = {objectOnNote(1, okZoom), objectOnNote(1, okLine)};
   d.AppendObjects(pair, {});
   d.InsertNote(0, "a.bmp");

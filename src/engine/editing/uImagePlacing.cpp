@@ -95,9 +95,10 @@ int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path) {
   // note, the screen the board covers; zoomed, the window scrolled to), and
   // never starting outside the note.
   if (at == kCentred) {
-    const QRect shown = e.Canvas.ZoomFactor() != 1.0f ? e.Canvas.Window() & QRect(QPoint(), e.Board()) : QRect(QPoint(), form);
+    const bool zoomed = e.Canvas.ZoomFactor() != 1.0f;
+    const QRect shown = zoomed ? e.Canvas.Window() & QRect(QPoint(), e.Board()) : QRect(QPoint(), form);
     at = shown.topLeft() + QPoint((shown.width() - size.width()) / 2, (shown.height() - size.height()) / 2);
-    if (e.Canvas.ZoomFactor() != 1.0f)
+    if (zoomed)
       at = {std::clamp(at.x(), 0, std::max(0, e.Board().width() - size.width())),
             std::clamp(at.y(), 0, std::max(0, e.Board().height() - size.height()))};
   }
