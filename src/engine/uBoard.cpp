@@ -89,19 +89,16 @@ ITool& TBoard::Tool(uint8_t code) const { return FRegistry->Tool(code); }
 
 TEditContext TBoard::EditContext() { return FToolContext->Edit(); }
 
-// Moved, resized, turned or reset objects: the presentation is modified (as
-// by a touch of the board), and the note is recomposited where they were
-// and are now, or wholly when the change names no area, and shown at once.
+// Moved, resized, turned or reset objects: the note is recomposited where
+// they were and are now, or wholly when the change names no area, and shown
+// at once.
 void TBoard::ObjectsTransformed(const TDocChange& change) {
-  if (!FClock.RecordingTimeline()) FDoc.Touch();
   if (change.Note != 0 && change.Note != FDoc.CurNote()) return;
   RecompositeNow(change.Rect);
 }
 
-// Erased, cut or deleted objects: the presentation is modified and the note
-// is recomposited where they reached.
+// Erased, cut or deleted objects: the note is recomposited where they reached.
 void TBoard::ObjectsDeleted(const TDocChange& change) {
-  if (!FClock.RecordingTimeline()) FDoc.Touch();
   QRect area;
   bool here = false;
   for (int32_t id : change.Ids) {
@@ -178,9 +175,6 @@ void TBoard::pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y) {
   if (FDrawing) FinishDrag();
 
   FCurPt = QPoint(X, Y);
-  // Touching the board modifies the presentation, except during a recording
-  // with timeline, whose actions belong to the lecture.
-  if (!FClock.RecordingTimeline()) FDoc.Touch();
   FDrawing = true;
   CurrentTool().Press({button, shift, FCurPt});
   if (CurrentTool().PressEnded()) FDrawing = false;

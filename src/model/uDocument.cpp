@@ -27,6 +27,29 @@ QRect ObjectBoundsRect(const TDrawObj& obj) {
                                                                       obj.Width + 1);
 }
 
+bool ChangesContent(const TDocument& doc, const TDocChange& change) {
+  switch (change.Kind) {
+    case TChangeKind::ObjectAdded:
+      // Note-change, zoom and scroll records only say where the teacher looked.
+      for (int32_t id : change.Ids)
+        if (const TDrawObj* o = doc.Obj(id); o && o->Kind != okNoteChange && o->Kind != okZoom && o->Kind != okScroll)
+          return true;
+      return false;
+    case TChangeKind::SampleAdded:
+    case TChangeKind::ObjectReplaced:
+    case TChangeKind::ObjectsDeleted:
+    case TChangeKind::SamplesMoved:
+    case TChangeKind::ObjectsTransformed:
+    case TChangeKind::NoteBackground:
+    case TChangeKind::NoteInserted:
+    case TChangeKind::NotesDeleted:
+    case TChangeKind::NotesReordered: return true;
+    case TChangeKind::Cleared:
+    case TChangeKind::Loaded: return false;
+  }
+  return false;
+}
+
 TDocument::TDocument(QObject* parent) : QObject(parent) { Clear(); }
 
 void TDocument::Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect,
@@ -45,6 +68,7 @@ int TDocument::SampleCount(int objId) const {
 }
 
 int32_t TDocument::AppendObject(const TDrawObj& obj, const QRect& rect) {
+  Changing();
   const int32_t id = ObjCount();
   FObjList.push_back(obj);
   FObjList.back().ObjId = id;
@@ -56,6 +80,7 @@ int32_t TDocument::AppendObject(const TDrawObj& obj, const QRect& rect) {
 
 std::vector<int32_t> TDocument::AppendObjects(std::span<const TDrawObj> objs, std::span<const TPoints> samples,
                                               const QRect& rect) {
+  Changing();
   std::vector<int32_t> ids;
   if (objs.empty()) return ids;
   const int32_t first = ObjCount();
@@ -84,6 +109,7 @@ std::vector<int32_t> TDocument::AppendObjects(std::span<const TDrawObj> objs, st
 }
 
 bool TDocument::AppendSample(int32_t objId, const TPoints& pt, const QRect& rect) {
+  Changing();
   if (objId < 0 || objId >= ObjCount()) return false;
   FPtList.push_back(pt);
   FPtList.back().ObjId = objId;
@@ -94,6 +120,7 @@ bool TDocument::AppendSample(int32_t objId, const TPoints& pt, const QRect& rect
 }
 
 void TDocument::ReplaceObject(int32_t objId, const TDrawObj& changed, const QRect& rect) {
+  Changing();
   if (objId < 0 || objId >= ObjCount()) return;
   TDrawObj& obj = FObjList[size_t(objId)];
   const QRect before = ObjectBoundsRect(obj);
@@ -104,6 +131,7 @@ void TDocument::ReplaceObject(int32_t objId, const TDrawObj& changed, const QRec
 }
 
 void TDocument::MarkDeleted(std::span<const int32_t> ids) {
+  Changing();
   QRect area;
   int32_t note = -1;
   for (int32_t id : ids) {
@@ -117,12 +145,14 @@ void TDocument::MarkDeleted(std::span<const int32_t> ids) {
 }
 
 void TDocument::MoveSamples(int32_t objId, QPoint delta) {
+  Changing();
   if (objId < 0 || objId >= ObjCount()) return;
   for (int32_t i = FIndex.First[size_t(objId)]; i >= 0; i = FIndex.Next[size_t(i)]) FPtList[size_t(i)].Pt += delta;
   Announce(TChangeKind::SamplesMoved, std::span(&objId, 1), FObjList[size_t(objId)].NoteNo, {});
 }
 
 void TDocument::TransformObjects(std::span<const TObjectEdit> edits, TTransformKind kind, const QRect& rect) {
+  Changing();
   std::vector<int32_t> ids;
   ids.reserve(edits.size());
   int32_t note = -1;
@@ -143,12 +173,14 @@ void TDocument::TransformObjects(std::span<const TObjectEdit> edits, TTransformK
 // ---- notes ----
 
 void TDocument::SetCurrentNote(int32_t n) {
+  Changing();
   FCurNote = n;
   if (n > 0 && n <= NoteCount()) FCurNoteKey = FNoteIndex[n - 1];
   Q_EMIT CurrentNoteChanged(n);
 }
 
 void TDocument::InsertNote(int at, const QString& key) {
+  Changing();
   at = std::clamp(at, 0, NoteCount());
   FNoteIndex.insert(at, key);
   // Objects of the notes after the new one move up by one.
@@ -158,6 +190,7 @@ void TDocument::InsertNote(int at, const QString& key) {
 }
 
 void TDocument::SetNoteBackground(int n, const QString& key) {
+  Changing();
   if (n < 1 || n > NoteCount()) return;
   if (FCurNoteKey == FNoteIndex[n - 1]) FCurNoteKey = key;
   FNoteIndex[n - 1] = key;
@@ -178,6 +211,7 @@ void TDocument::RenumberNotes(const std::vector<int>& newNumber) {
 }
 
 void TDocument::DeleteNotes(std::span<const int> notes) {
+  Changing();
   const int count = NoteCount();
   std::vector<bool> gone(size_t(count) + 1, false);
   for (int n : notes)
@@ -209,6 +243,7 @@ void TDocument::DeleteNotes(std::span<const int> notes) {
 }
 
 bool TDocument::ReorderNotes(std::span<const int> order) {
+  Changing();
   const int count = NoteCount();
   if (int(order.size()) != count) return false;
   std::vector<int> newNumber(size_t(count) + 1, 0);
@@ -231,6 +266,7 @@ bool TDocument::ReorderNotes(std::span<const int> order) {
 }
 
 void TDocument::SetCacheName(int n, const QString& name) {
+  Changing();
   if (n < 1) return;
   if (n > FCacheIndex.size())
     FCacheIndex.append(name);
@@ -239,19 +275,25 @@ void TDocument::SetCacheName(int n, const QString& name) {
 }
 
 void TDocument::InsertCacheName(int at, const QString& name) {
+  Changing();
   FCacheIndex.insert(std::clamp(at, 0, int(FCacheIndex.size())), name);
 }
 
-void TDocument::SetCacheIndex(const QStringList& names) { FCacheIndex = names; }
+void TDocument::SetCacheIndex(const QStringList& names) {
+  Changing();
+  FCacheIndex = names;
+}
 
 // ---- the presentation as a whole ----
 
 void TDocument::SetFolders(const QString& workFolder, const QString& cacheFolder) {
+  Changing();
   FWorkFolder = workFolder;
   FCacheFolder = cacheFolder;
 }
 
 void TDocument::Clear() {
+  Changing();
   FObjList.clear();
   FPtList.clear();
   FIndex = {};
@@ -264,6 +306,7 @@ void TDocument::Clear() {
 }
 
 void TDocument::Reserve(size_t objects, size_t points) {
+  Changing();
   FObjList.reserve(objects);
   FIndex.First.reserve(objects);
   FIndex.Last.reserve(objects);
@@ -273,6 +316,7 @@ void TDocument::Reserve(size_t objects, size_t points) {
 }
 
 void TDocument::Load(TLoadedPresentation&& loaded, bool roomToDraw) {
+  Changing();
   FObjList = std::move(loaded.Objects);
   FPtList = std::move(loaded.Points);
   const size_t n = FObjList.size();
@@ -294,12 +338,24 @@ void TDocument::Load(TLoadedPresentation&& loaded, bool roomToDraw) {
   Announce(TChangeKind::Loaded, {}, 0, {});
 }
 
+void TDocument::AddReader(const void* owner, std::function<void()> stop) const {
+  FReaders.emplace_back(owner, std::move(stop));
+}
+
+void TDocument::RemoveReader(const void* owner) const {
+  std::erase_if(FReaders, [owner](const auto& r) { return r.first == owner; });
+}
+
+void TDocument::StopReaders() {
+  const auto readers = FReaders;
+  for (const auto& r : readers) r.second();
+}
+
 void TDocument::Touch() {
   if (!(FState.BoardMenuSave && FState.FloatMenuSave)) {
     FState.BoardMenuSave = FState.FloatMenuSave = true;
     Q_EMIT SaveItemsChanged();
   }
-  Announce(TChangeKind::Touched, {}, FCurNote, {});
   SetModified(true);
 }
 

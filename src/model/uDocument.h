@@ -17,9 +17,12 @@
 
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace inkora {
+
+class TDocument;
 
 struct TProjectState {
   bool HasFile = false;
@@ -36,7 +39,6 @@ struct TProjectState {
 inline bool BoardMenuInUse(int toolbarPos) { return toolbarPos == 1 || toolbarPos == 2; }
 
 enum class TChangeKind : uint8_t {
-  Touched,          // a press on the board: the presentation counts as modified
   ObjectAdded,      // Ids: the new object (or objects, pasted together)
   SampleAdded,      // Ids: its stroke
   ObjectReplaced,   // Ids: geometry or attributes replaced
@@ -62,6 +64,13 @@ struct TDocChange {
   QRect Rect;                    // the changed area in the objects' board pixels; empty: unknown or all
   TTransformKind Transform = TTransformKind::None;
 };
+
+// Whether a change alters the presentation's content: objects added,
+// changed, deleted or moved, notes added, deleted, reordered or given a
+// background. The records of where the teacher looked (a note turned, a zoom,
+// a scroll) are objects too but change nothing shown; emptying or loading
+// the presentation starts it afresh. Read while the change is delivered.
+bool ChangesContent(const TDocument& doc, const TDocChange& change);
 
 // One object's new geometry in a TransformObjects change: every field of
 // the object but its ObjId, and for a stroke what happens to each sample.
@@ -181,7 +190,10 @@ class TDocument final : public QObject {
 
   // ---- the presentation as a whole ----
   const TProjectInfo& ProjectInfo() const { return FInfo; }
-  void SetProjectInfo(const TProjectInfo& info) { FInfo = info; }
+  void SetProjectInfo(const TProjectInfo& info) {
+    Changing();
+    FInfo = info;
+  }
   const TProjectState& ProjectState() const { return FState; }
   const QString& WorkFolder() const { return FWorkFolder; }
   const QString& CacheFolder() const { return FCacheFolder; }
@@ -197,10 +209,18 @@ class TDocument final : public QObject {
   // stay as they came (a presentation only drawn from).
   void Load(TLoadedPresentation&& loaded, bool roomToDraw = true);
 
-  // A press on the board: the presentation is modified and both Save items
-  // are enabled.
+  // The presentation is modified and both Save items are enabled. Whoever
+  // owns the project state calls it for every change of the content
+  // (ChangesContent).
   void Touch();
   void SetModified(bool modified);
+  // Readers on other threads (the note list's thumbnails): before any change
+  // of the lists, the notes, the information record or the folders, stop
+  // runs on this thread and returns once that reader no longer reads.
+  // Registering changes nothing of the presentation.
+  void AddReader(const void* owner, std::function<void()> stop) const;
+  void RemoveReader(const void* owner) const;
+
   // The file the presentation now belongs to; empty: none.
   void SetProjectFile(const QString& path);
   // The Save item of the menu in use (chosen by toolbarPos).
@@ -216,6 +236,11 @@ class TDocument final : public QObject {
   void Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect,
                 TTransformKind transform = TTransformKind::None);
   void RenumberNotes(const std::vector<int>& newNumber);
+  // Every change starts here: readers on other threads stop first.
+  void Changing() {
+    if (!FReaders.empty()) StopReaders();
+  }
+  void StopReaders();
 
   std::vector<TDrawObj> FObjList;
   std::vector<TPoints> FPtList;
@@ -230,6 +255,7 @@ class TDocument final : public QObject {
   TProjectState FState;
   QString FWorkFolder;
   QString FCacheFolder;
+  mutable std::vector<std::pair<const void*, std::function<void()>>> FReaders;
 };
 
 // An event object of this kind on the document's current note at time:

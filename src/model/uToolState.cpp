@@ -5,9 +5,15 @@
 namespace inkora {
 
 void TToolState::SetTool(uint8_t tool) {
-  if (FCurTool == tool) return;
-  FCurTool = tool;
-  Q_EMIT ToolChanged(tool);
+  if (FCurTool != tool) {
+    FCurTool = tool;
+    Q_EMIT ToolChanged(tool);
+  }
+  // The highlighter follows every tool change, whatever its route (a bar, a
+  // key, a note turned, a zoom finished, a paste): the brush pen turns it
+  // off and takes its button away, every other tool offers it again.
+  if (tool == tcBrushPen) SetTransMode(0);
+  SetTransEnabled(tool != tcBrushPen);
 }
 
 void TToolState::SetColorIndex(int32_t index) {

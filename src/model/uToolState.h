@@ -44,6 +44,8 @@ class TToolState final : public QObject {
   const QString& PendingImage() const { return FPendingImage; }
   void SetPendingImage(const QString& path) { FPendingImage = path; }
 
+  // The one path of every tool change; it also offers or takes away the
+  // highlighter (not with the brush pen, which turns it off).
   void SetTool(uint8_t tool);
   // Palette choice; an index outside the palette chooses entry 0.
   void SetColorIndex(int32_t index);

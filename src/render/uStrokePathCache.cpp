@@ -49,7 +49,6 @@ void TStrokePathCache::Store(int32_t objId, std::shared_ptr<const TStrokePaths> 
 
 void TStrokePathCache::Invalidate(const TDocChange& change) {
   switch (change.Kind) {
-    case TChangeKind::Touched:
     case TChangeKind::NoteBackground:  // entries are checked against the size they serve
       return;
     case TChangeKind::ObjectAdded:

@@ -5,6 +5,8 @@
 #include "../support/mouseEvents.h"
 #include "app/uStartup.h"
 #include "engine/notes/uNoteCollection.h"
+#include "engine/notes/uProjectCommands.h"
+#include "engine/uCommands.h"
 #include "forms/board/uCanvas.h"
 #include "forms/board/uPaintBox.h"
 #include "forms/shell/uSplash.h"
@@ -16,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <QAction>
@@ -161,6 +164,29 @@ TEST(CanvasStartup, CloseAsksOnlyAboutAModifiedPresentation) {
   form.CommandAction(TCommandId::Close)->trigger();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(boxes.Texts, QStringList(2, "Do you want to save current presentation?"));
+}
+
+// A paste into a saved presentation is work the close asks about.
+TEST(CanvasStartup, CloseAsksAfterAPasteIntoASavedPresentation) {
+  TBoxAnswers boxes({QMessageBox::Cancel});
+  TBoardWindow w;
+  TfrmCanvas& form = w.form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  stroke(form);
+  w.board.Tools().SetTool(tcSelect);
+  ASSERT_TRUE(RunCommand(w.board, TCommandId::SelectAll));
+  ASSERT_TRUE(RunCommand(w.board, TCommandId::Copy));
+  QTemporaryDir dir;
+  ASSERT_TRUE(w.board.Project().WriteProject(dir.filePath("lesson.ikp")).Ok);
+  ASSERT_FALSE(w.board.Doc().ProjectState().Modified);
+  ASSERT_TRUE(RunCommand(w.board, TCommandId::Paste));
+  form.CommandAction(TCommandId::Close)->trigger();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(boxes.Texts, QStringList{"Do you want to save current presentation?"});
+  boxes.Answers = {QMessageBox::No};
+  form.CommandAction(TCommandId::Close)->trigger();
+  EXPECT_FALSE(form.isVisible());
 }
 
 TEST(CanvasStartup, ABoardAwayOrParkedComesBack) {

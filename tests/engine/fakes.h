@@ -124,8 +124,13 @@ struct TRecordingHost final : IBoardView, IUserPrompts {
   int NoteListShown = 0;
   void ShowNoteList(TNoteListSession& session) override {
     ++NoteListShown;
+    ++ModalDepth;
     if (NoteListScript) NoteListScript(session);
+    --ModalDepth;
   }
+  // The note list counts as a modal dialog while its script runs.
+  int ModalDepth = 0;
+  bool ModalOpen() const override { return ModalDepth > 0; }
 };
 
 // A display made of one picture.

@@ -117,10 +117,9 @@ TEST(BoardInput, AStrokeReachesTheDocumentAsOneObjectWithItsSamples) {
   QSignalSpy modified(&board, &TBoard::ModifiedChanged);
 
   drag(board, {20, 20}, {120, 60});
-  const std::vector<TChangeKind> expected{TChangeKind::Touched,     TChangeKind::ObjectAdded,
+  const std::vector<TChangeKind> expected{TChangeKind::ObjectAdded, TChangeKind::SampleAdded,
                                           TChangeKind::SampleAdded, TChangeKind::SampleAdded,
-                                          TChangeKind::SampleAdded, TChangeKind::SampleAdded,
-                                          TChangeKind::ObjectReplaced};
+                                          TChangeKind::SampleAdded, TChangeKind::ObjectReplaced};
   EXPECT_EQ(kinds, expected);
   ASSERT_EQ(board.Doc().ObjCount(), 1);
   EXPECT_EQ(board.Doc().SampleCount(0), 4);

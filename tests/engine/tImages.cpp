@@ -2,6 +2,7 @@
 // folder, the load-picture command's three answers, and images moved and
 // deleted like any object.
 #include "engine/editing/uImagePlacing.h"
+#include "engine/zoom/uZoom.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/uCommands.h"
 #include "../support/testFiles.h"
@@ -141,6 +142,35 @@ TEST_F(ImageTest, LoadingPicturesOntoTheNotePlacesThemCentredWithTheFirstSelecte
   RunCommand(board, TCommandId::LoadImages);
   EXPECT_EQ(doc().ObjCount(), n);
   EXPECT_EQ(doc().NoteCount(), 1);
+}
+
+// Placed while zoomed, a picture lands centred in the part of the note the
+// board shows, and never starts outside the note.
+TEST_F(ImageTest, APicturePlacedWhileZoomedIsCentredInTheVisiblePartOfTheNote) {
+  struct Case {
+    QSize Picture;
+    QPoint Scroll;
+    TRectS Placed;  // at 200 % the picture takes twice its size
+  };
+  const Case cases[] = {
+      {{80, 40}, {0, 0}, {120, 110, 160, 80}},
+      {{80, 40}, {300, 200}, {420, 310, 160, 80}},
+      {{200, 100}, {400, 300}, {400, 350, 400, 200}},
+      {{400, 300}, {0, 0}, {0, 0, 800, 600}},  // as big as the note: all of it
+      {{400, 300}, {400, 300}, {0, 0, 800, 600}},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    board.Zoom().ZoomCommand(zs200);
+    board.Zoom().SetScroll(c.Scroll.x(), c.Scroll.y());
+    ASSERT_EQ(board.Canvas().Window(), QRect(c.Scroll, test::kSelectBoard));
+    TEditContext e = board.EditContext();
+    const int id = PlaceImage(e, kCentred, Picture(QString("z%1.png").arg(++k), Qt::red, c.Picture));
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(obj(id).Bounds, c.Placed) << k;
+    EXPECT_EQ(obj(id).BoardWidth, 800);
+    board.Zoom().ZoomTo100();
+  }
 }
 
 }  // namespace

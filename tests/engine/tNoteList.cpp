@@ -258,5 +258,58 @@ TEST_F(NoteListTest, ANoteWithoutCachePictureGetsItsThumbnailComposed) {
   EXPECT_TRUE(got.empty());
 }
 
+// A project handed over by a second start while the list is open waits
+// until the list closes: the list keeps working on the notes it shows, and
+// the handed-over project opens afterwards.
+TEST_F(NoteListTest, AProjectHandedOverWhileTheListIsOpenWaitsUntilItCloses) {
+  const QString other = dir.filePath("other.ikp");
+  {
+    test::TBoardRig second;
+    ASSERT_NO_FATAL_FAILURE(test::MakeStrokedNotes(second.board, dir.filePath("second"), 2));
+    ASSERT_TRUE(second.board.Project().WriteProject(other).Ok);
+  }
+  int loaded = 0;
+  QObject::connect(&board.Doc(), &TDocument::Changed,
+                   [&](const TDocChange& c) { loaded += c.Kind == TChangeKind::Loaded; });
+  // Yes: delete the chosen note; No: do not save before the other opens.
+  host.Answers = {R::Yes, R::No};
+  Visit([&](TNoteListSession& s) {
+    s.Thumbnails().Request({0, 1, 2, 3, 4});
+    board.Project().OnFileFromSecondStart(scOpenFile, other);
+    EXPECT_TRUE(board.Project().HandOverWaiting());
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(doc.NoteIndex(), keys);
+    EXPECT_EQ(s.Delete({1}), TDel::Deleted);
+    EXPECT_EQ(doc.NoteIndex(), (QStringList{keys[0], keys[2], keys[3], keys[4]}));
+  });
+  EXPECT_EQ(loaded, 1);
+  EXPECT_FALSE(board.Project().HandOverWaiting());
+  EXPECT_EQ(host.Questions.back(), Str("Messages", 103));
+  EXPECT_EQ(doc.NoteCount(), 2);
+  EXPECT_EQ(doc.ProjectState().ProjectPath, QFileInfo(other).absoluteFilePath());
+  EXPECT_FALSE(doc.ProjectState().Modified);
+}
+
+// The thumbnail workers read the document: any change of it stops them
+// before it is made, and nothing they made arrives afterwards.
+TEST_F(NoteListTest, AChangeOfTheDocumentStopsTheThumbnailWorkersFirst) {
+  // Without cache pictures every thumbnail is composed from the document.
+  for (const QString& name : doc.CacheIndex()) QFile::remove(doc.CacheFolder() + name);
+  TNoteThumbnails thumbs(doc, rig.settings, {320, 240});
+  int got = 0;
+  QObject::connect(&thumbs, &TNoteThumbnails::Ready, [&](int, const QImage&) { ++got; });
+  thumbs.Request({0, 1, 2, 3, 4});
+  ASSERT_EQ(thumbs.Pending(), 5);
+  // A new presentation empties the lists the workers read.
+  ASSERT_TRUE(board.Project().ResetProject());
+  EXPECT_EQ(thumbs.Pending(), 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(got, 0);
+  // Requested again, they are made from the document as it is now.
+  thumbs.Request({0});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return thumbs.Pending() == 0; }, 10000));
+  EXPECT_EQ(got, 1);
+}
+
 }  // namespace
 }  // namespace inkora

@@ -1,5 +1,7 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
+#include "engine/uCommands.h"
+#include "engine/zoom/uZoom.h"
 #include "engine/uBoard.h"
 #include "formats/uProject.h"
 #include "fakes.h"
@@ -7,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -266,6 +269,90 @@ TEST_F(ProjectCommandsTest, SaveItemsFollowTheMenuInUse) {
   board.Clock().SetRecState(rsRecording);
   Stroke();
   EXPECT_FALSE(ps.Modified);
+}
+
+// After a save every change of the content marks the presentation and
+// enables Save again, whichever route made it; turning notes, zooming and a
+// click on nothing never do. New and Open then ask before the work goes.
+TEST_F(ProjectCommandsTest, EveryChangeOfTheContentMarksThePresentationAndLookingAroundNever) {
+  QImage red(64, 48, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  const QString picture = dir.filePath("red.png");
+  ASSERT_TRUE(red.save(picture));
+  const QString file = dir.filePath("docs/lesson.ikp");
+  settings.ToolbarPos = 1;
+  Stroke();
+  board.Tools().SetTool(tcSelect);
+  ASSERT_TRUE(RunCommand(board, TCommandId::SelectAll));
+  ASSERT_TRUE(RunCommand(board, TCommandId::Copy));
+  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    bool marks;
+  };
+  const Case cases[] = {
+      {"paste", [&] { ASSERT_TRUE(RunCommand(board, TCommandId::Paste)); }, true},
+      {"new notes from pictures",
+       [&] {
+         host.FilesChoices = {{picture, picture}};
+         host.Answers = {R::Yes};
+         ASSERT_TRUE(RunCommand(board, TCommandId::LoadImages));
+       },
+       true},
+      {"background set", [&] { board.Notes().SetNoteBackground(picture); }, true},
+      {"picture placed",
+       [&] {
+         host.FilesChoices = {{picture}};
+         host.Answers = {R::No};
+         ASSERT_TRUE(RunCommand(board, TCommandId::LoadImages));
+       },
+       true},
+      {"nudged",
+       [&] {
+         board.Tools().SetTool(tcSelect);
+         ASSERT_TRUE(RunCommand(board, TCommandId::SelectAll));
+         ASSERT_TRUE(RunCommand(board, TCommandId::MoveRight));
+       },
+       true},
+      {"note turned",
+       [&] {
+         ASSERT_TRUE(RunCommand(board, TCommandId::PrevNote));
+         ASSERT_TRUE(RunCommand(board, TCommandId::NextNote));
+       },
+       false},
+      {"zoomed",
+       [&] {
+         board.Zoom().ZoomCommand(zsIn);
+         board.Zoom().ZoomCommand(zs100);
+       },
+       false},
+      {"click on nothing",
+       [&] {
+         board.Tools().SetTool(tcSelect);
+         board.pbMouseDown(TMouseButton::Left, ssLeft, 300, 230);
+         board.pbMouseUp(TMouseButton::Left, 0, 300, 230);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(board.Project().WriteProject(file).Ok);
+    ASSERT_FALSE(ps.Modified);
+    ASSERT_FALSE(ps.BoardMenuSave);
+    c.run();
+    EXPECT_EQ(ps.Modified, c.marks) << c.what;
+    EXPECT_EQ(ps.BoardMenuSave, c.marks) << c.what;
+    // New and Open ask about a modified presentation only; Cancel keeps it.
+    host.Questions.clear();
+    host.Answers = {R::Cancel};
+    board.Project().New();
+    host.FileChoices = {file};
+    host.Answers = {R::Cancel};
+    board.Project().Open();
+    EXPECT_EQ(host.Questions.size(), c.marks ? 2u : 0u) << c.what;
+    board.Tools().SetTool(tcFreePen);
+  }
 }
 
 TEST_F(ProjectCommandsTest, SavingAndOpeningShowTheirProgress) {

@@ -6,9 +6,12 @@
 #include "engine/tools/uToolChoice.h"
 #include "engine/uCommands.h"
 #include "../support/boardFixtures.h"
+#include "engine/zoom/uZoom.h"
 #include "selectRig.h"
+#include "strokedNotes.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -182,6 +185,59 @@ TEST_F(ToolChoiceTest, SingleKeysChooseTheToolsATeacherReachesForMost) {
                                                                        {TCommandId::SelectMode1, Qt::Key_S},
                                                                        {TCommandId::Note1, Qt::Key_N}})
     EXPECT_EQ(CommandKeys(CommandOf(id)).value(0), QKeySequence(key)) << CommandOf(id).Name;
+}
+
+// However the tool changes after the brush pen (not only through the bar),
+// the highlighter is offered again and H works.
+TEST(ToolRoutes, EveryRouteAwayFromTheBrushPenOffersTheHighlighterAgain) {
+  QTemporaryDir dir;
+  test::TBoardRig rig;
+  TBoard& board = rig.board;
+  ASSERT_NO_FATAL_FAILURE(test::MakeStrokedNotes(board, dir.filePath("base"), 2));
+  QImage red(40, 30, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  const QString picture = dir.filePath("red.png");
+  ASSERT_TRUE(red.save(picture));
+  board.Tools().SetTool(tcSelect);
+  ASSERT_TRUE(RunCommand(board, TCommandId::SelectAll));
+  ASSERT_TRUE(RunCommand(board, TCommandId::Copy));
+
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"note turned", [&] { ASSERT_TRUE(RunCommand(board, TCommandId::PrevNote)); }},
+      {"note turned back", [&] { ASSERT_TRUE(RunCommand(board, TCommandId::NextNote)); }},
+      {"new note", [&] { ASSERT_TRUE(RunCommand(board, TCommandId::Note1)); }},
+      {"note list closed", [&] { ASSERT_TRUE(RunCommand(board, TCommandId::NoteList)); }},
+      {"zoom rectangle finished",
+       [&] {
+         board.Zoom().ZoomCommand(zsRect);
+         board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 20);
+         board.pbMouseMove(ssLeft, 100, 80);
+         board.pbMouseUp(TMouseButton::Left, 0, 180, 140);
+         EXPECT_TRUE(board.Zoom().Zoomed());
+       }},
+      {"paste", [&] { ASSERT_TRUE(RunCommand(board, TCommandId::Paste)); }},
+      {"select all", [&] { ASSERT_TRUE(RunCommand(board, TCommandId::SelectAll)); }},
+      {"image placed",
+       [&] {
+         rig.host.FilesChoices = {{picture}};
+         rig.host.Answers = {TModalResult::No};
+         ASSERT_TRUE(RunCommand(board, TCommandId::LoadImages));
+       }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(RunCommand(board, TCommandId::Figure2)) << c.what;
+    ASSERT_FALSE(board.Tools().TransEnabled()) << c.what;
+    c.run();
+    EXPECT_NE(board.Tools().CurTool(), tcBrushPen) << c.what;
+    EXPECT_TRUE(board.Tools().TransEnabled()) << c.what;
+    EXPECT_TRUE(RunCommand(board, TCommandId::ToggleHighlighter)) << c.what;
+    EXPECT_EQ(board.Tools().TransMode(), 1) << c.what;
+    board.Zoom().ZoomTo100();
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // tool, moving a whole note with the move-all tool, and the arrow keys. All
 // driven through the board's pointer entry points and commands.
 #include "engine/editing/uTransforms.h"
+#include "engine/editing/uSelecting.h"
 #include "engine/uCommands.h"
+#include "engine/zoom/uZoom.h"
 #include "render/uNoteCompose.h"
 #include "../support/boardFixtures.h"
 #include "selectRig.h"
@@ -118,6 +120,27 @@ TEST_F(TransformTest, AResizeFollowsTheCornerAndStopsBeforeTheOppositeOne) {
   DragThrough(handle, {{250, 200}, {150, 90}, {90, 90}});
   EXPECT_EQ(obj(id).Bounds, (TRectS{100, 100, 150, 100}));
   EXPECT_EQ(obj(id).Angle, 0);
+}
+
+// A click on a corner handle, a few pixels off the corner, without moving
+// changes nothing; the object stays selected.
+TEST_F(TransformTest, AClickOnACornerHandleWithoutMovingChangesNothing) {
+  const int id = AddFigure(doc(), okEllipse, {100, 100, 100, 60}, kBoard);
+  Click({100, 130});
+  const TDrawObj before = obj(id);
+  int changes = 0;
+  QObject::connect(&doc(), &TDocument::Changed, [&](const TDocChange&) { ++changes; });
+  for (int handle : {kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft}) {
+    const QPoint at = HandleAt(handle);
+    for (QPoint off : {QPoint(0, 0), QPoint(2, -2), QPoint(-3, 3)}) Click(at + off);
+  }
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(obj(id).Bounds, before.Bounds);
+  EXPECT_EQ(obj(id).Corners, before.Corners);
+  EXPECT_EQ(Selected(), std::vector<int32_t>{id});
+  // A drag from the handle still resizes to where it is released.
+  Drag(HandleAt(kHandleBottomRight), {250, 200});
+  EXPECT_EQ(obj(id).Bounds, (TRectS{100, 100, 150, 100}));
 }
 
 TEST_F(TransformTest, AStrokeResizedToTwiceItsWidthKeepsItsSamplesInPlace) {
@@ -317,6 +340,37 @@ TEST_F(TransformTest, ArrowKeysMoveTheSelectionByOneOrTenPixels) {
   // Not with another tool.
   board.Tools().SetTool(tcFreePen);
   EXPECT_FALSE(RunCommand(board, TCommandId::MoveRight));
+}
+
+// On a zoomed note a stored unit covers several pixels: a nudge still moves
+// by at least one unit, and by one pixel where a unit is smaller than that.
+TEST_F(TransformTest, ArrowKeysMoveAtLeastOneStoredUnitAtAnyZoom) {
+  struct Case {
+    int Zoom;         // a zoom command; 0: 100 %
+    QSize CapturedOn;  // the board the rectangle was drawn on
+    TCommandId Key;
+    QPoint By;  // in stored units
+  };
+  const Case cases[] = {
+      {zs200, kBoard, TCommandId::MoveRight, {1, 0}},     {zs200, kBoard, TCommandId::MoveUp, {0, -1}},
+      {zs200, kBoard, TCommandId::MoveLeftFar, {-5, 0}},  {zs300, kBoard, TCommandId::MoveDown, {0, 1}},
+      {zs300, kBoard, TCommandId::MoveRightFar, {3, 0}},  {zs400, kBoard, TCommandId::MoveLeft, {-1, 0}},
+      {0, kBoard * 2, TCommandId::MoveRight, {2, 0}},     {zs200, kBoard * 2, TCommandId::MoveDown, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    const int id = AddFigure(doc(), okFilledRectangle, {100, 100, 60, 40}, c.CapturedOn);
+    if (c.Zoom) board.Zoom().ZoomCommand(c.Zoom);
+    board.Tools().SetTool(tcSelect);
+    TEditContext e = board.EditContext();
+    ClearSelection(e);
+    ASSERT_TRUE(AddToSelection(e, id));
+    ASSERT_TRUE(RunCommand(board, c.Key)) << CommandOf(c.Key).Name;
+    EXPECT_EQ(QPointF(obj(id).Bounds.X, obj(id).Bounds.Y), QPointF(QPoint(100, 100) + c.By))
+        << CommandOf(c.Key).Name << " at zoom command " << c.Zoom;
+    EXPECT_EQ(obj(id).Corners[0].X, obj(id).Bounds.X);
+    board.Zoom().ZoomTo100();
+    doc().MarkDeleted(std::span(&id, 1));
+  }
 }
 
 // An apply marks the presentation modified, recomposites only where the

@@ -176,5 +176,40 @@ TEST(NoteListBoard, TheBarButtonOpensTheListOfEveryNote) {
   EXPECT_EQ(form.Board().Doc().CurNote(), 2);
 }
 
+// A project handed over by a second start while a dialog is open over the
+// board waits, and opens once the dialog is closed.
+TEST(NoteListBoard, AProjectHandedOverWhileADialogIsOpenOpensOnceItCloses) {
+  TSettings settings;
+  TfrmCanvas form{settings};
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QTemporaryDir dir;
+  TBoard& board = form.Board();
+  board.Project().Folders = TWorkFolders(dir.path() + "/");
+  ASSERT_TRUE(board.Project().ResetProject());
+  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+  const QString other = dir.filePath("other.ikp");
+  ASSERT_TRUE(board.Project().WriteProject(other).Ok);
+  ASSERT_TRUE(board.Project().ResetProject());
+
+  bool waited = false;
+  std::function<void()> handOver = [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      board.Project().OnFileFromSecondStart(scOpenFile, other);
+      waited = board.Project().HandOverWaiting() && board.Doc().NoteCount() == 1;
+      box->button(QMessageBox::Ok)->click();
+    } else {
+      QTimer::singleShot(20, handOver);
+    }
+  };
+  QTimer::singleShot(0, handOver);
+  board.Prompts().BoardMessageDlg("A question", TMsgDlgType::Information, mbOK);
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(board.Doc().NoteCount(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return board.Doc().NoteCount() == 2; }, 5000));
+  EXPECT_EQ(board.Doc().ProjectState().ProjectPath, QFileInfo(other).absoluteFilePath());
+  EXPECT_FALSE(board.Project().HandOverWaiting());
+}
+
 }  // namespace
 }  // namespace inkora

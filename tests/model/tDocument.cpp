@@ -141,8 +141,30 @@ TEST(Document, AssignsObjIdsAndAnnouncesEveryChangeOnce) {
   EXPECT_EQ(d.Obj(0)->Bounds.X, 100);
   EXPECT_TRUE(d.Obj(0)->Deleted && d.Obj(1)->Deleted);
   EXPECT_EQ(d.PtList()[0].Pt, QPoint(8, 4));
-  // None of these is a touch of the board: Modified is the press's business.
+  // The document marks nothing itself: the owner of the project state does.
   EXPECT_FALSE(d.ProjectState().Modified);
+}
+
+// Content changes are told from the records of where the teacher looked.
+TEST(Document, ChangesOfTheContentAreToldFromLookingAround) {
+  TDocument d;
+  std::vector<bool> content;
+  QObject::connect(&d, &TDocument::Changed, [&](const TDocChange& c) { content.push_back(ChangesContent(d, c)); });
+  for (uint8_t kind : {okNoteChange, okZoom, okScroll, okFreePen, okImage, okEraseAll})
+    d.AppendObject(objectOnNote(1, kind));
+  const TDrawObj pair[] = {objectOnNote(1, okZoom), objectOnNote(1, okLine)};
+  d.AppendObjects(pair, {});
+  d.InsertNote(0, "a.bmp");
+  d.InsertNote(1, "b.bmp");
+  d.SetNoteBackground(1, "c.bmp");
+  const int order[] = {2, 1};
+  d.ReorderNotes(order);
+  const int first[] = {1};
+  d.DeleteNotes(first);
+  d.Clear();
+  d.Load({});
+  EXPECT_EQ(content, (std::vector<bool>{false, false, false, true, true, true, true, true, true, true, true, true,
+                                        false, false}));
 }
 
 // Several objects change geometry in one event; each stroke's samples are

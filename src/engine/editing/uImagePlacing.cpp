@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <optional>
 
 namespace inkora {
@@ -90,8 +91,17 @@ int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path) {
   if (e.Canvas.ZoomFactor() != 1.0f && form.width() > 0 && form.height() > 0)
     size = {RoundEven(double(size.width()) * e.Board().width() / form.width()),
             RoundEven(double(size.height()) * e.Board().height() / form.height())};
-  // Centred on the screen the board covers (the whole desktop with dual display).
-  if (at == kCentred) at = {(form.width() - size.width()) / 2, (form.height() - size.height()) / 2};
+  // Centred in the part of the note the board shows (at 100 % the whole
+  // note, the screen the board covers; zoomed, the window scrolled to), and
+  // never starting outside the note.
+  if (at == kCentred) {
+    const bool zoomed = e.Canvas.ZoomFactor() != 1.0f;
+    const QRect shown = zoomed ? e.Canvas.Window() & QRect(QPoint(), e.Board()) : QRect(QPoint(), form);
+    at = shown.topLeft() + QPoint((shown.width() - size.width()) / 2, (shown.height() - size.height()) / 2);
+    if (zoomed)
+      at = {std::clamp(at.x(), 0, std::max(0, e.Board().width() - size.width())),
+            std::clamp(at.y(), 0, std::max(0, e.Board().height() - size.height()))};
+  }
 
   const QString name = CopyIntoWorkFolder(e.Doc.WorkFolder(), path);
   if (name.isEmpty()) {
@@ -114,7 +124,6 @@ int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path) {
   obj.FileName = name;
   obj.NoteKey = e.Doc.CurNoteKey();
   const int32_t id = e.Doc.AppendObject(obj);
-  if (!e.Clock.RecordingTimeline()) e.Doc.Touch();
 
   e.Canvas.EndPainting();
   const int32_t ids[] = {id};

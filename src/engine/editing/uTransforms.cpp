@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -34,6 +35,21 @@ QPoint storedDelta(const TDrawObj& o, QPoint anchor, QPoint p, QSize board) {
   return ScaleFromBoard(p, o.BoardWidth, o.BoardHeight, board) -
          ScaleFromBoard(anchor, o.BoardWidth, o.BoardHeight, board);
 }
+
+// A key's nudge of delta board pixels in o's stored units: the nearest
+// whole move, and never less than one unit, so a nudge also moves an object
+// on a zoomed note, where a stored unit covers more than a pixel.
+QPoint nudgeDelta(const TDrawObj& o, QPoint delta, QSize board) {
+  const auto axis = [](int d, int32_t stored, int shown) {
+    if (d == 0 || stored <= 0 || shown <= 0) return d;
+    const int n = RoundEven(double(d) * stored / shown);
+    return n != 0 ? n : (d > 0 ? 1 : -1);
+  };
+  return {axis(delta.x(), o.BoardWidth, board.width()), axis(delta.y(), o.BoardHeight, board.height())};
+}
+
+// How far a move takes an object, in its stored units.
+using TStoredDelta = std::function<QPoint(const TDrawObj&)>;
 
 QPoint midpoint(QPoint a, QPoint b) {
   return {RoundEven((a.x() + b.x()) / 2.0), RoundEven((a.y() + b.y()) / 2.0)};
@@ -137,12 +153,16 @@ void BeginFrameDrag(TEditContext& e) {
   }
 }
 
-void DragMove(TEditContext& e, QPoint p) {
+namespace {
+
+// The frame polygons of a move by deltaOf; a group's polygon shifts by
+// groupShift board pixels.
+void dragFrames(TEditContext& e, const TStoredDelta& deltaOf, QPoint groupShift) {
   TSelection& sel = e.Selection;
   for (TSelObjInfo& s : sel.SelList) {
     const TDrawObj* o = e.Doc.Obj(s.SelObj);
     if (!o) continue;
-    const QPoint d = storedDelta(*o, sel.DragAnchor, p, e.Board());
+    const QPoint d = deltaOf(*o);
     for (size_t i = 0; i < 4; ++i) {
       const QPoint moved(RoundEven(o->Corners[i].X + d.x()), RoundEven(o->Corners[i].Y + d.y()));
       s.FramePts[i] = ScaleToBoard(moved, o->BoardWidth, o->BoardHeight, e.Board());
@@ -150,7 +170,15 @@ void DragMove(TEditContext& e, QPoint p) {
     s.FramePts2 = s.FramePts;
   }
   if (sel.Count() > 1)
-    for (size_t i = 0; i < 4; ++i) sel.GroupPoly[i] = sel.GroupStartPoly[i] + (p - sel.DragAnchor);
+    for (size_t i = 0; i < 4; ++i) sel.GroupPoly[i] = sel.GroupStartPoly[i] + groupShift;
+}
+
+}  // namespace
+
+void DragMove(TEditContext& e, QPoint p) {
+  const QPoint anchor = e.Selection.DragAnchor;
+  const QSize board = e.Board();
+  dragFrames(e, [&](const TDrawObj& o) { return storedDelta(o, anchor, p, board); }, p - anchor);
 }
 
 bool ResizeRefused(const TEditContext& e) {
@@ -203,7 +231,10 @@ void DragRotate(TEditContext& e, QPoint p) {
   }
 }
 
-void ApplyMove(TEditContext& e, QPoint p) {
+namespace {
+
+// Moves the selected objects by deltaOf as one change.
+void applyMoveBy(TEditContext& e, const TStoredDelta& deltaOf) {
   TSelection& sel = e.Selection;
   const QSize board = e.Board();
   TEditBatch batch(e);
@@ -213,7 +244,7 @@ void ApplyMove(TEditContext& e, QPoint p) {
     TDrawObj* o = batch.Edit(s.SelObj);
     if (!o) continue;
     commitFrame(s, *o, board);
-    const QPoint d = storedDelta(*o, sel.DragAnchor, p, board);
+    const QPoint d = deltaOf(*o);
     shifts[k] = d;
     o->Bounds.X += d.x();
     o->Bounds.Y += d.y();
@@ -241,6 +272,14 @@ void ApplyMove(TEditContext& e, QPoint p) {
     for (size_t i = 0; i < 4; ++i) sel.GroupCorners[i] = RotatePoint(sel.GroupPoly[i], c, 360.0 - sel.GroupAngle);
     sel.GroupStartPoly = sel.GroupPoly;
   }
+}
+
+}  // namespace
+
+void ApplyMove(TEditContext& e, QPoint p) {
+  const QPoint anchor = e.Selection.DragAnchor;
+  const QSize board = e.Board();
+  applyMoveBy(e, [&](const TDrawObj& o) { return storedDelta(o, anchor, p, board); });
 }
 
 void ApplyResize(TEditContext& e, QPoint) {
@@ -356,8 +395,14 @@ void MoveSelectionBy(TEditContext& e, QPoint delta) {
   BeginFrameDrag(e);
   const TGroupExtent box = sel.GroupBox(e.Doc, e.Board());
   sel.DragAnchor = box.IsEmpty() ? QPoint() : box.Min;
-  DragMove(e, sel.DragAnchor + delta);
-  ApplyMove(e, sel.DragAnchor + delta);
+  const QSize board = e.Board();
+  const auto nudge = [&](const TDrawObj& o) { return nudgeDelta(o, delta, board); };
+  // A group's frame goes where its first object goes on the board.
+  QPoint groupShift = delta;
+  if (const TDrawObj* o = e.Doc.Obj(sel.SelList.front().SelObj))
+    groupShift = ScaleToBoard(nudge(*o), o->BoardWidth, o->BoardHeight, board);
+  dragFrames(e, nudge, groupShift);
+  applyMoveBy(e, nudge);
   ShowAreaNow(e, before | SelectionFrameArea(e));
 }
 

@@ -43,7 +43,9 @@ void ApplyMove(TEditContext& e, QPoint p);
 void ApplyResize(TEditContext& e, QPoint p);
 void ApplyRotate(TEditContext& e);
 
-// Moves the selection by delta board pixels as a drag would (the keys).
+// Moves the selection by delta board pixels as a drag would (the keys): by
+// the nearest whole number of each object's stored units, and by at least
+// one, so that a nudge on a zoomed note still moves.
 void MoveSelectionBy(TEditContext& e, QPoint delta);
 
 // Puts every selected object back to the geometry it was created with and

@@ -42,9 +42,15 @@ QImage NoteThumbnail(const TDocument& doc, int n, const QString& cacheFile, cons
 // ---- TNoteThumbnails ----
 
 TNoteThumbnails::TNoteThumbnails(const TDocument& doc, const TSettings& settings, QSize noteSize, QObject* parent)
-    : QObject(parent), FDoc(doc), FSettings(settings), FNoteSize(noteSize) {}
+    : QObject(parent), FDoc(doc), FSettings(settings), FNoteSize(noteSize) {
+  // The workers read the document: before it changes they are stopped.
+  FDoc.AddReader(this, [this] { Stop(); });
+}
 
-TNoteThumbnails::~TNoteThumbnails() { Stop(); }
+TNoteThumbnails::~TNoteThumbnails() {
+  FDoc.RemoveReader(this);
+  Stop();
+}
 
 void TNoteThumbnails::Request(const QList<int>& indexes) {
   const int generation = FGeneration;
@@ -127,7 +133,6 @@ TNoteListSession::TDeleteResult TNoteListSession::Delete(std::vector<int> select
   }
   P.Doc.DeleteNotes(notes);
   FNotesChanged = true;
-  P.Doc.Touch();
   return TDeleteResult::Deleted;
 }
 
@@ -149,10 +154,7 @@ bool TNoteListSession::Drop(int selected, int target) {
   // stands where the current one stood.
   const int cur = P.Doc.CurNote();
   const bool moved = P.Doc.ReorderNotes(order);
-  if (moved) {
-    Notes.SetCurrentNote(cur);
-    P.Doc.Touch();
-  }
+  if (moved) Notes.SetCurrentNote(cur);
   P.Prompts.EndWait();
   return moved;
 }
@@ -172,6 +174,8 @@ void ShowNoteList(const TBoardParts& parts, TNoteCollection& notes, TProjectComm
   // The thumbnail of the note shown is made from what it shows now.
   notes.StoreNoteCache(doc.CurNote());
   parts.Prompts.EndWait();
+  // A file handed over while the list is open waits until the visit ends.
+  project.BeginModalVisit();
   {
     TNoteListSession session(parts, notes, project);
     parts.Prompts.ShowNoteList(session);
@@ -188,6 +192,7 @@ void ShowNoteList(const TBoardParts& parts, TNoteCollection& notes, TProjectComm
     doc.AppendObject(event);
   }
   parts.Prompts.RaiseToolWindows();
+  project.EndModalVisit();
 }
 
 }  // namespace inkora

@@ -41,6 +41,8 @@ QImage NoteThumbnail(const TDocument& doc, int n, const QString& cacheFile, cons
 // Thumbnails made on worker threads. Each arrives with Ready on the thread
 // that owns this object; Stop (and the destructor) drops what has not
 // started, waits for what runs and discards what was not yet delivered.
+// Every change of the document stops them before it is made, so no worker
+// reads a document that changes under it.
 class TNoteThumbnails final : public QObject {
   Q_OBJECT
  public:

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace inkora {
 
 namespace {
@@ -19,7 +21,25 @@ bool hasSuffix(const QString& path, const char* suffix) {
 
 }  // namespace
 
+TProjectCommands::TProjectCommands(const TBoardParts& parts, TNoteCollection& notes) : P(parts), Notes(notes) {
+  FWatch = QObject::connect(&P.Doc, &TDocument::Changed, &P.Doc,
+                            [this](const TDocChange& change) { DocumentChanged(change); });
+}
+
+TProjectCommands::~TProjectCommands() { QObject::disconnect(FWatch); }
+
+void TProjectCommands::DocumentChanged(const TDocChange& change) {
+  if (FResetting || P.Clock.RecordingTimeline() || !ChangesContent(P.Doc, change)) return;
+  P.Doc.Touch();
+}
+
 bool TProjectCommands::ResetProject(const QString& path) {
+  struct TResetting {
+    bool& Flag;
+    const bool Was;
+    explicit TResetting(bool& flag) : Flag(flag), Was(flag) { Flag = true; }
+    ~TResetting() { Flag = Was; }
+  } resetting{FResetting};
   // The presentation that goes is left at 100 %.
   Notes.BackToActualSize();
   P.Selection.ClearSelection();
@@ -141,8 +161,23 @@ void TProjectCommands::OnFileFromSecondStart(int code, const QString& path) {
   const QString name = file.absoluteFilePath();
   // Projects and lecture contents files open here; anything else is ignored.
   if (!hasSuffix(name, ".ikt") && !hasSuffix(name, ".ikp")) return;
+  if (DialogOpen()) {
+    FWaitingHandOver = name;
+    return;
+  }
   if (P.Doc.ProjectState().Modified && !AskSaveChanges(false)) return;
   OpenProjectFile(name);
+}
+
+void TProjectCommands::RunWaitingHandOver() {
+  if (FWaitingHandOver.isEmpty() || DialogOpen()) return;
+  const QString path = std::exchange(FWaitingHandOver, QString());
+  OnFileFromSecondStart(scOpenFile, path);
+}
+
+void TProjectCommands::EndModalVisit() {
+  if (FModalVisits > 0) --FModalVisits;
+  RunWaitingHandOver();
 }
 
 namespace {

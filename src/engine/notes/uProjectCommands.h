@@ -10,6 +10,7 @@
 #include "engine/uBoardParts.h"
 #include "formats/uArchive.h"
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +24,15 @@ inline constexpr const char* kProjectFilter = "Inkora Project File|*.ikp";
 // Codes of the messages a second start of the program sends to the board.
 enum TSecondStartCode : int { scOpenFile = 1, scPrintedDocument = 3 };
 
+// They own the presentation's project state: every change of the content
+// (ChangesContent) marks it modified and enables both Save items, except
+// during a recording with timeline, whose actions belong to the lecture.
 class TProjectCommands {
  public:
-  TProjectCommands(const TBoardParts& parts, TNoteCollection& notes) : P(parts), Notes(notes) {}
+  TProjectCommands(const TBoardParts& parts, TNoteCollection& notes);
+  ~TProjectCommands();
+  TProjectCommands(const TProjectCommands&) = delete;
+  TProjectCommands& operator=(const TProjectCommands&) = delete;
 
   // The folders of this run; a test or the command line points them elsewhere.
   TWorkFolders Folders;
@@ -47,8 +54,18 @@ class TProjectCommands {
 
   // Opens the first argument when it names a project (".ikp" in any case).
   void OpenStartupFile(const QStringList& arguments);
-  // A message of a second start: code 1 hands over a file to open.
+  // A message of a second start: code 1 hands over a file to open. While a
+  // dialog is open over the board the file waits (the last one handed over)
+  // until RunWaitingHandOver finds none open: a dialog such as the note list
+  // works on the presentation it was opened on.
   void OnFileFromSecondStart(int code, const QString& path);
+  bool HandOverWaiting() const { return !FWaitingHandOver.isEmpty(); }
+  void RunWaitingHandOver();
+
+  // A modal visit of the engine's own (the note list) runs between these;
+  // at its end a file handed over meanwhile is opened.
+  void BeginModalVisit() { ++FModalVisits; }
+  void EndModalVisit();
 
   // Writes the presentation to path with the hourglass and the progress
   // window. On success the presentation is no longer modified and the Save
@@ -68,9 +85,18 @@ class TProjectCommands {
   bool Opening() const { return FOpening; }
 
  private:
+  // A dialog is open over the board: nothing may replace the presentation.
+  bool DialogOpen() const { return FModalVisits > 0 || P.Prompts.ModalOpen(); }
+  void DocumentChanged(const TDocChange& change);
+
   TBoardParts P;
   TNoteCollection& Notes;
   bool FOpening = false;
+  // A new presentation is being set up: its first note is no change of it.
+  bool FResetting = false;
+  int FModalVisits = 0;
+  QString FWaitingHandOver;
+  QMetaObject::Connection FWatch;
 };
 
 }  // namespace inkora

@@ -79,6 +79,8 @@ class IUserPrompts {
   virtual void CloseProgress() {}
   // The note list dialog, modal, driving session; returns once it is closed.
   virtual void ShowNoteList(TNoteListSession& /*session*/) {}
+  // A modal dialog or message box is open over the board.
+  virtual bool ModalOpen() const { return false; }
 };
 
 }  // namespace inkora

@@ -48,6 +48,7 @@ void TSelectTool::StartFrameDrag(uint8_t mode) {
 void TSelectTool::Press(const TPointerEvent& e) {
   FPressEnded = false;
   FDown = FCur = e.Pos;
+  FMoved = false;
   TEditContext edit = C.Edit();
   TSelection& sel = C.Selection;
   // The handle under the press itself, wherever the last hover was.
@@ -84,6 +85,7 @@ void TSelectTool::Press(const TPointerEvent& e) {
 void TSelectTool::Move(const TPointerEvent& e) {
   const QRect before = FeedbackArea();
   FCur = e.Pos;
+  if (e.Pos != FDown) FMoved = true;
   TEditContext edit = C.Edit();
   switch (C.Selection.SelMode) {
     case smMove:
@@ -119,7 +121,9 @@ void TSelectTool::Release(const TPointerEvent& e) {
   } else if (mode == smMove && BeyondDragThreshold(FDown, e.Pos)) {
     DragMove(edit, e.Pos);
     ApplyMove(edit, e.Pos);
-  } else if (mode == smResize) {
+  } else if (mode == smResize && (FMoved || e.Pos != FDown)) {
+    // A click on a corner handle without moving changes nothing: the handle
+    // lies a few pixels off the corner, so the press point is no size.
     DragResize(edit, e.Pos);
     ApplyResize(edit, e.Pos);
   } else if (mode == smRotate && turned && BeyondDragThreshold(FDown, e.Pos)) {

@@ -42,6 +42,7 @@ class TSelectTool final : public ITool {
   QPoint FCur;
   bool FFrameShown = false;  // a move, resize or turn is being dragged
   bool FTurned = false;      // the turn has left the press's 10-pixel square
+  bool FMoved = false;       // the pointer left the press point during this drag
   bool FPressEnded = false;
   bool FBanding = false;     // the press was on nothing: a rubber band follows
   TFigureBand FBand;         // the rubber band

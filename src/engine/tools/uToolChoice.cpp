@@ -22,8 +22,6 @@ void TToolChoice::LetGoOfSelection() {
 
 void TToolChoice::SelectTool(uint8_t code) {
   P.Tools.SetTool(code);
-  if (code == tcBrushPen) SetTransMode(0);
-  P.Tools.SetTransEnabled(code != tcBrushPen);
   if (code == tcSelect || code == tcMoveAll || code == tcObjectEraser || code == tcAreaEraser) LetGoOfSelection();
 }
 

@@ -266,7 +266,6 @@ void TZoom::DocumentChanged(const TDocChange& change) {
         .adjusted(-2, -2, 2, 2);
   };
   switch (change.Kind) {
-    case TChangeKind::Touched: break;
     case TChangeKind::ObjectAdded:
       for (int32_t id : change.Ids)
         if (const TDrawObj* o = P.Doc.Obj(id); o && o->NoteNo == note && drawable(*o)) FOnTop.push_back(id);

@@ -8,6 +8,7 @@
 #include "base/uLang.h"
 #include "base/uSysHelpers.h"
 #include "engine/notes/uNoteCollection.h"
+#include "engine/notes/uProjectCommands.h"
 #include "forms/board/uPaintBox.h"
 #include "forms/exchange/uSelSaveSlide.h"
 #include "forms/notes/uNoteList.h"
@@ -605,7 +606,13 @@ void TfrmCanvas::TakeFocusBack() {
   }
   activateWindow();
   raise();
+  // A file handed over while the dialog was open opens once the command
+  // that asked is done.
+  if (FBoard.Project().HandOverWaiting())
+    QTimer::singleShot(0, this, [this] { FBoard.Project().RunWaitingHandOver(); });
 }
+
+bool TfrmCanvas::ModalOpen() const { return QApplication::activeModalWidget() != nullptr; }
 
 void TfrmCanvas::BeginWait() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 void TfrmCanvas::EndWait() { QGuiApplication::restoreOverrideCursor(); }

@@ -100,6 +100,7 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   void CloseProgress() override;
   void RaiseToolWindows() override;
   void ShowNoteList(TNoteListSession& session) override;
+  bool ModalOpen() const override;
 
   // Paint-box events, in paint-box coordinates.
   void pbPaint(QPainter& painter, const QRect& logicalRect);
