@@ -11,9 +11,9 @@
 #include "engine/uBoard.h"
 #include "fakes.h"
 #include "../support/pdfTools.h"
+#include "../support/pictureNotes.h"
 
 #include <QDir>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,47 +21,8 @@
 namespace inkora {
 namespace {
 
-constexpr QSize kBoard(640, 360);  // 16:9
-const QRgb kMark = qRgb(0, 200, 0);
-
-bool isMark(QRgb c) { return qGreen(c) > 120 && qRed(c) < 100 && qBlue(c) < 100; }
-bool isInk(QRgb c) { return qRed(c) > 150 && qGreen(c) < 110 && qBlue(c) < 110; }
-
-QRect boxOf(const QImage& img, bool (*match)(QRgb)) {
-  QRect box;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      if (match(img.pixel(x, y))) box |= QRect(x, y, 1, 1);
-  return box;
-}
-
-// The red stroke lies on the green mark: its ink is inside the mark (give or
-// take the edge of its pen) and centred on it.
-void ExpectOnMark(const QImage& img, const std::string& where) {
-  SCOPED_TRACE(where);
-  ASSERT_FALSE(img.isNull());
-  const QRect mark = boxOf(img, isMark), ink = boxOf(img, isInk);
-  ASSERT_FALSE(mark.isEmpty()) << "no mark";
-  ASSERT_FALSE(ink.isEmpty()) << "no ink";
-  const int slack = 2 + mark.width() / 10;
-  EXPECT_TRUE(mark.adjusted(-slack, -slack, slack, slack).contains(ink))
-      << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height() << " off the mark "
-      << mark.x() << "," << mark.y() << " " << mark.width() << "x" << mark.height();
-  EXPECT_LE(std::abs(ink.center().x() - mark.center().x()), mark.width() / 4);
-  EXPECT_LE(std::abs(ink.center().y() - mark.center().y()), mark.height() / 4);
-}
-
-// A grey 4:3 picture with a green square around (3/4, 1/4) of it.
-QString MarkedPicture(const QString& path, QSize size, int markSide) {
-  QImage picture(size, QImage::Format_RGB32);
-  picture.fill(qRgb(190, 190, 210));
-  QPainter g(&picture);
-  const QPoint centre(size.width() * 3 / 4, size.height() / 4);
-  g.fillRect(QRect(centre - QPoint(markSide / 2, markSide / 2), QSize(markSide, markSide)), QColor(kMark));
-  g.end();
-  EXPECT_TRUE(picture.save(path));
-  return path;
-}
+using test::ExpectOnMark;
+constexpr QSize kBoard = test::kPictureBoard;
 
 // A printer that keeps the pictures of the job it sends.
 struct TKeepingPrinter final : INotePrinter {
@@ -83,18 +44,6 @@ class PictureNotes : public ::testing::Test {
     board.SetBoardSize(kBoard);
     board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
     ASSERT_TRUE(board.Project().ResetProject());
-    board.Tools().SetColorIndex(9);  // red
-    board.Tools().SetPenWidth(3);
-  }
-
-  // A short stroke across the middle of the mark as the board shows it now.
-  void DrawOnMark() {
-    const QRect mark = boxOf(board.BackBuffer(), isMark);
-    ASSERT_FALSE(mark.isEmpty());
-    const QPoint c = mark.center();
-    board.pbMouseDown(TMouseButton::Left, ssLeft, c.x() - 5, c.y());
-    board.pbMouseMove(ssLeft, c.x(), c.y());
-    board.pbMouseUp(TMouseButton::Left, 0, c.x() + 5, c.y());
   }
 
   QImage Shown(int n) {
@@ -109,49 +58,9 @@ class PictureNotes : public ::testing::Test {
 };
 
 TEST_F(PictureNotes, WhatIsDrawnOnThePictureStaysOnItEverywhere) {
-  // Note 1: a 4:3 picture smaller than the board, shown at its own size;
-  // note 2: a large 4:3 photo, shrunk into the board. Both drawn on while
-  // the lesson runs.
-  const struct {
-    QSize Picture;
-    int Mark;
-  } pictures[] = {{{400, 300}, 40}, {{1600, 1200}, 120}};
-  for (size_t i = 0; i < std::size(pictures); ++i) {
-    if (i > 0) {
-      ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
-    }
-    board.Notes().SetNoteBackground(
-        MarkedPicture(dir.filePath(QString("picture%1.png").arg(i)), pictures[i].Picture, pictures[i].Mark));
-    ASSERT_EQ(board.BackBuffer().size(), kBoard);
-    DrawOnMark();
-    ExpectOnMark(board.BackBuffer(), "on the board, note " + std::to_string(i + 1));
-  }
-  // Note 3: the same photo with a stroke as earlier versions stored it when
-  // it was drawn on the reopened note, which then had the photo's own size:
-  // on the mark of the photo, in the photo's pixels.
-  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
-  board.Notes().SetNoteBackground(MarkedPicture(dir.filePath("picture3.png"), {1600, 1200}, 120));
-  {
-    TDrawObj o;
-    o.Kind = okFreePen;
-    o.DrawClass = dcStroke;
-    o.NoteNo = 3;
-    o.BoardWidth = 1600;
-    o.BoardHeight = 1200;
-    o.Color = 0x0000FF;  // red
-    o.Width = 3;
-    o.Bounds = o.OrgBounds = {1180, 300, 40, 0};
-    o.Corners = o.OrgCorners = RectCorners(o.Bounds);
-    const int id = board.Doc().AppendObject(o);
-    for (const QPoint p : {QPoint(1180, 300), QPoint(1200, 300), QPoint(1220, 300)}) {
-      TPoints s;
-      s.PtKind = p.x() == 1180 ? pkFirst : p.x() == 1220 ? pkLast : pkMiddle;
-      s.Pt = s.OrgPt = s.SparePt = p;
-      board.Doc().AppendSample(id, s);
-    }
-  }
   const QString project = dir.filePath("lesson.ikp");
-  ASSERT_TRUE(board.Project().WriteProject(project).Ok);
+  test::MakePictureLesson(board, dir.path(), project);
+  if (HasFatalFailure()) return;
 
   // Opened again: each note has the board's size, the stroke on the mark.
   const TArchiveResult opened = board.Project().ReadProject(project);
