@@ -137,7 +137,8 @@ int ReframeOntoPicture(std::vector<TDrawObj>& objects, std::vector<TPoints>& sam
 
 int ReframePictureNotes(std::vector<TDrawObj>& objects, std::vector<TPoints>& samples, int noteCount,
                         const std::function<QSize(int)>& pictureSize) {
-  // Notes whose drawable objects all have the note's own board need nothing.
+  // Notes whose drawable objects all have the note's own board (at some
+  // zoom) need nothing: their pictures are not read.
   const size_t notes = size_t(std::max(noteCount, 0)) + 1;
   std::vector<QSize> pages(notes);
   std::vector<char> seen(notes, 0), asks(notes, 0);
@@ -149,7 +150,7 @@ int ReframePictureNotes(std::vector<TDrawObj>& objects, std::vector<TPoints>& sa
   for (const TDrawObj& o : objects) {
     if (o.Kind < okImage || o.Kind > okSingleArrow || o.NoteNo < 1 || o.NoteNo > noteCount) continue;
     const QSize page = pages[size_t(o.NoteNo)];
-    if (!page.isEmpty() && QSize(o.BoardWidth, o.BoardHeight) != page) asks[size_t(o.NoteNo)] = 1;
+    if (!page.isEmpty() && !zoomOf(QSize(o.BoardWidth, o.BoardHeight), page)) asks[size_t(o.NoteNo)] = 1;
   }
   int count = 0;
   for (int n = 1; n <= noteCount; ++n) {

@@ -62,8 +62,8 @@ bool DrawnOnPictureAlone(const TDrawObj& obj, QSize picture, QSize note);
 // == i); samples name their object by ObjId. Returns how many moved.
 int ReframeOntoPicture(std::vector<TDrawObj>& objects, std::vector<TPoints>& samples, int n, QSize picture);
 
-// ReframeOntoPicture for every note that holds an object with a board of
-// another size than the note's (only those need their picture's size, which
+// ReframeOntoPicture for every note that holds an object whose board is not
+// the note's size at some zoom (only those need their picture's size, which
 // pictureSize(n) gives; an empty size leaves the note as it is).
 int ReframePictureNotes(std::vector<TDrawObj>& objects, std::vector<TPoints>& samples, int noteCount,
                         const std::function<QSize(int)>& pictureSize);

@@ -93,8 +93,13 @@ TEST(NoteFrame, OnlyWhatWasDrawnOnThePictureAloneIsMovedOntoIt) {
   EXPECT_EQ(samples[1].Pt, QPoint(200, 90));
   EXPECT_EQ(samples[1].OrgPt, QPoint(200, 90));
   EXPECT_EQ(objects[3].P1, QPoint(10, 20));
-  // Done once: the moved objects now have the note's board.
-  EXPECT_EQ(ReframePictureNotes(objects, samples, 1, [&](int) { return photo; }), 0);
+  // Done once: the moved objects now have the note's board, and a note
+  // drawn on at 100 % and at 200 % does not even have its picture read.
+  int asked = 0;
+  objects.push_back(drawnOn({1280, 720}));
+  objects.back().ObjId = int32_t(objects.size() - 1);
+  EXPECT_EQ(ReframePictureNotes(objects, samples, 1, [&](int) { ++asked; return photo; }), 0);
+  EXPECT_EQ(asked, 0);
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ QString PaperFileName(int paperKind, TLangId langId);
 // Objects that earlier versions let the user draw on a reopened picture
 // note (shown then at the picture's own size) are moved onto the picture as
 // the note is now shown (ReframePictureNotes), in a presentation just read
-// whose note pictures lie in workFolder. Only notes holding an object of
-// another board size than the note's have their picture read.
+// whose note pictures lie in workFolder. Only notes holding an object whose
+// board is not the note's size at some zoom have their picture read.
 int ReframeLoadedPictureNotes(std::vector<TDrawObj>& objects, std::vector<TPoints>& samples,
                               const QStringList& noteIndex, const QString& workFolder);
 
