@@ -276,28 +276,6 @@ void PaintNote(QPainter& g, const TDocument& doc, int n, const TSettings& settin
   g.restore();
 }
 
-QRect FitNoteBackground(QSize picture, float zoom, QSize target) {
-  const int iw = RoundEven(picture.width() * double(zoom));
-  const int ih = RoundEven(picture.height() * double(zoom));
-  const int W = target.width(), H = target.height();
-  if (iw <= 0 || ih <= 0) return {};
-  if (iw <= W && ih <= H) return QRect((W - iw) / 2, (H - ih) / 2, iw, ih);
-  if (iw <= W) {
-    const int w = RoundEven(double(iw) * H / ih);
-    return QRect((W - w) / 2, 0, w, H);
-  }
-  if (ih <= H) {
-    const int h = RoundEven(double(ih) * W / iw);
-    return QRect(0, (H - h) / 2, W, h);
-  }
-  int h = RoundEven(double(ih) * W / iw), w = W;
-  if (h > H) {
-    h = H;
-    w = RoundEven(double(iw) * H / ih);
-  }
-  return QRect((W - w) / 2, (H - h) / 2, w, h);
-}
-
 void DrawNoteBackground(QPainter& g, QSize target, const QString& key, const TComposeContext& ctx) {
   const QString path = workFile(ctx.WorkFolder, key);
   drawBackground(g, target, path.isEmpty() ? QImage() : CachedPicture(path), ctx.ZoomFactor);
@@ -306,20 +284,16 @@ void DrawNoteBackground(QPainter& g, QSize target, const QString& key, const TCo
 QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings, QSize fallbackSize, int bands,
                           QString* error) {
   if (n < 1 || n > doc.NoteCount()) return {};
-  // Each note at its background's own size; objects scale to it.
   const QString key = doc.NoteIndex()[n - 1];
   QString why;
   const QImage background = noteBackground(doc, n, doc.WorkFolder(), &why);
-  QImage note;
-  if (background.isNull()) {
-    if (error) *error = Str("Inkora", 7).arg(key) + (why.isEmpty() ? QString() : "\n" + why);
-    note = QImage(fallbackSize, QImage::Format_ARGB32_Premultiplied);
-    note.fill(Qt::white);
-  } else {
-    // Not a converted copy of the picture: compositing paints every pixel
-    // (white, then the picture) anyway.
-    note = QImage(background.size(), QImage::Format_ARGB32_Premultiplied);
-  }
+  if (background.isNull() && error)
+    *error = Str("Inkora", 7).arg(key) + (why.isEmpty() ? QString() : "\n" + why);
+  // The note at the size the rule gives, its picture fitted in; objects
+  // scale to it. Compositing paints every pixel (white, then the picture).
+  const QSize size = NoteFrame(doc, n, background.size(), fallbackSize).Size;
+  if (size.isEmpty()) return {};
+  QImage note(size, QImage::Format_ARGB32_Premultiplied);
   TComposeContext ctx{settings, doc.WorkFolder(), 1.0f};
   ctx.Bands = bands;
   compositeNote(note, doc, n, ctx, background);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/uDocument.h"
+#include "model/uNoteFrame.h"
 #include "model/uSettings.h"
 #include "render/uStrokePathCache.h"
 
@@ -56,9 +57,10 @@ QRect CompositeObjectsOnTop(QImage& target, const TDocument& model, int note, co
 void CompositeNoteArea(QImage& target, const TDocument& model, int note, const TComposeContext& ctx,
                        const QRect& area);
 
-// Note n (1-based) as its cache picture shows it: its background picture
-// from the work folder at its own size (a white page of fallbackSize when it
-// cannot be read), every object and the logo. Reads nothing but the document
+// Note n (1-based) as its cache picture shows it, at the size NoteFrame
+// gives (fallbackSize for a note with neither a page object nor a readable
+// picture): white, its background picture from the work folder fitted in,
+// every object and the logo. Reads nothing but the document
 // and the work folder, so notes may be composed on several threads at once.
 // A background that cannot be decoded still gives the white page, and error
 // (when given) says which picture and why, for whoever can tell the user.
@@ -69,7 +71,7 @@ QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings
 // when it cannot be read (why, when given, says so).
 QImage NoteBackgroundPicture(const TDocument& doc, int n, QString* why = nullptr);
 // Note n drawn by the painter into the rectangle (0, 0, noteSize) of its
-// current transform, on any device (a PDF page, a printer): white, the
+// current transform (noteSize: NoteFrame's), on any device (a PDF page, a printer): white, the
 // background picture fitted as a picture, every object from its geometry
 // (strokes and figures stay paths) and the logo, clipped to the note.
 void PaintNote(QPainter& g, const TDocument& doc, int n, const TSettings& settings, QSize noteSize,
@@ -78,8 +80,6 @@ void PaintNote(QPainter& g, const TDocument& doc, int n, const TSettings& settin
 // A note background: white, then the picture named key in the work folder
 // at its size times the zoom, fitted into the target and centred.
 void DrawNoteBackground(QPainter& g, QSize target, const QString& key, const TComposeContext& ctx);
-// Where the background picture of size (iw, ih) at zoom lands in a W x H target.
-QRect FitNoteBackground(QSize picture, float zoom, QSize target);
 
 // BGFile stretched over the whole target at BGTrans / 255 opacity.
 void DrawBackgroundPicture(QPainter& g, QSize target, const TSettings& settings);

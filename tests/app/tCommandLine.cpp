@@ -5,6 +5,7 @@
 #include "engine/uBoard.h"
 #include "../support/testFiles.h"
 #include "../support/pdfTools.h"
+#include "../support/pictureNotes.h"
 #include "base/uLang.h"
 
 #include <QCoreApplication>
@@ -116,6 +117,35 @@ TEST_F(CommandLineTest, PdfExportPutsEveryNoteOnALandscapePageOfOneFile) {
   const QPoint stroke(int((info.PageSize.width() - 320 * scale) / 2 + 100 * scale), int(margin + 150 * scale));
   EXPECT_TRUE(test::IsDark(test::PdfPage(out + "/lesson.pdf", 2, 72).pixel(stroke)));
   EXPECT_FALSE(test::IsDark(test::PdfPage(out + "/lesson.pdf", 1, 72).pixel(stroke)));
+}
+
+TEST(CommandLinePictureNotes, StrokesStayOnThePictureInEveryFormat) {
+  // A 4:3 picture smaller than the board, a large 4:3 photo, and a stroke
+  // an earlier version stored on the photo at its own size, on a 16:9 board.
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("base")));
+  test::TBoardRig rig;
+  rig.board.SetBoardSize(test::kPictureBoard);
+  rig.board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
+  ASSERT_TRUE(rig.board.Project().ResetProject());
+  const QString project = dir.filePath("lesson.ikp");
+  test::MakePictureLesson(rig.board, dir.path(), project);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  for (const char* format : {"png", "bmp"}) {
+    const QString out = dir.filePath(format);
+    const TRun r = RunProgram({"--export-notes", project, "--format", format, "--out", out});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    for (int n = 1; n <= 3; ++n) {
+      const QImage picture(out + QString("/noname%1.").arg(n, 3, 10, QChar('0')) + format);
+      EXPECT_EQ(picture.size(), test::kPictureBoard) << format << " note " << n;
+      test::ExpectOnMark(picture, std::string(format) + " note " + std::to_string(n));
+    }
+  }
+  const TRun r = RunProgram({"--export-notes", project, "--format", "pdf", "--out", dir.filePath("pdf")});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  for (int n = 1; n <= 3; ++n)
+    test::ExpectOnMark(test::PdfPage(dir.filePath("pdf/noname.pdf"), n, 72), "pdf page " + std::to_string(n));
 }
 
 TEST_F(CommandLineTest, InfoSummarisesTheProject) {

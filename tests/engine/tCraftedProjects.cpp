@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -254,6 +255,43 @@ TEST_F(CraftedProjects, OpenAndShowWhatTheyHold) {
     // Composed for export, each note looks as the board shows it.
     for (const TExpect& e : c.Pixels) EXPECT_EQ(board.Notes().ComposeNote(e.Note).pixel(e.At), Shown(e.Note).pixel(e.At));
   }
+}
+
+TEST_F(CraftedProjects, ANewBackgroundReplacesTheCurrentNotesPictureOnly) {
+  // Pages printed into the presentation: their page objects carry note 1's key.
+  const QColor paper(0, 0, 255), page1(0, 200, 0), page2(200, 0, 0), chosen(230, 200, 0);
+  auto page = [](int note) {
+    TObject o;
+    o.Kind = okNoteBackground;
+    o.DrawClass = dcImageOrEvent;
+    o.NoteNo = note;
+    o.NoteKey = "d_1.bmp";
+    o.Box = QRect(QPoint(0, 0), kNote);
+    return o;
+  };
+  const QString file = dir.filePath("lesson.ikp");
+  ASSERT_TRUE(WriteCrafted(file, {{{"d_1.bmp", paper}, {"Page1.bmp", page1}, {"Page2.bmp", page2}},
+                                  {page(1), page(2), page(3)},
+                                  {}}));
+  ASSERT_TRUE(board.Project().ReadProject(file).Ok);
+  Shown(2);
+  QImage picture(kNote, QImage::Format_RGB32);
+  picture.fill(chosen);
+  ASSERT_TRUE(picture.save(dir.filePath("chosen.png")));
+  board.Notes().SetNoteBackground(dir.filePath("chosen.png"));
+
+  const QPoint middle(kNote.width() / 2, kNote.height() / 2);
+  EXPECT_EQ(Shown(2).pixel(middle), chosen.rgb());
+  EXPECT_EQ(Shown(1).pixel(middle), paper.rgb());
+  EXPECT_EQ(Shown(3).pixel(middle), page2.rgb());
+  EXPECT_EQ(board.Doc().NoteIndex().value(0), "d_1.bmp");
+  EXPECT_TRUE(QFile::exists(board.Doc().WorkFolder() + "d_1.bmp"));
+  EXPECT_FALSE(QFile::exists(board.Doc().WorkFolder() + "Page1.bmp"));
+  // And so after saving and opening.
+  ASSERT_TRUE(board.Project().WriteProject(file).Ok);
+  ASSERT_TRUE(board.Project().ReadProject(file).Ok);
+  EXPECT_EQ(Shown(1).pixel(middle), paper.rgb());
+  EXPECT_EQ(Shown(2).pixel(middle), chosen.rgb());
 }
 
 }  // namespace

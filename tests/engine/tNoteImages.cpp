@@ -89,6 +89,7 @@ TEST(NoteImages, ExportComposesEveryNoteWithItsObjectsAndTheLogo) {
   board.pbMouseUp(TMouseButton::Left, 0, 350, 150);
   ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
   // Note 2's background cannot be read: it is exported as a white page of
+  // the size of the board it was made on (its objects keep their place), not
   // the fallback size.
   ASSERT_TRUE(QFile::remove(board.Doc().WorkFolder() + board.Doc().NoteIndex()[1]));
   QImage logo(20, 10, QImage::Format_RGB32);
@@ -109,7 +110,7 @@ TEST(NoteImages, ExportComposesEveryNoteWithItsObjectsAndTheLogo) {
   EXPECT_TRUE(test::IsDark(one.pixel(200, 150)));  // the stroke
   EXPECT_EQ(one.pixel(200, 250), qRgb(255, 255, 255));
   EXPECT_EQ(one.pixel(15, 15), qRgb(255, 0, 0));  // the logo
-  ASSERT_EQ(two.size(), QSize(320, 200));
+  ASSERT_EQ(two.size(), QSize(400, 300));
   EXPECT_EQ(two.pixel(200, 150), qRgb(255, 255, 255));  // note 1's stroke is not on it
   EXPECT_EQ(two.pixel(15, 15), qRgb(255, 0, 0));
   // ... and said so, naming the note and its picture.

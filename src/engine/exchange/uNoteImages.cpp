@@ -1,6 +1,7 @@
 #include "engine/exchange/uNoteImages.h"
 
 #include "base/uLang.h"
+#include "engine/notes/uNoteCollection.h"
 #include "formats/uPngWriter.h"
 #include "render/uNoteCompose.h"
 #include "render/uPictureCache.h"
@@ -196,6 +197,9 @@ TNoteExport ExportNotePictures(const TProjectedPresentation& presentation, const
         loaded.Objects.back().ObjId = newIds[i];
       }
       loaded.Points = presentation.Samples->Samples(newIds);
+      // As the board opens it: what earlier versions let be drawn on the
+      // picture alone goes onto the picture where the note shows it.
+      ReframeLoadedPictureNotes(loaded.Objects, loaded.Points, loaded.NoteIndex, workFolder);
       TDocument note;
       note.SetFolders(workFolder, {});
       note.Load(std::move(loaded), false);

@@ -30,7 +30,8 @@ struct TNoteExport {
 
 // Composes every note of the presentation (background, objects, the logo
 // the settings name) and writes it to folder/base001.ext and on; a note
-// whose background cannot be read is a white page of fallbackSize. Notes are
+// whose background cannot be read is a white page of its size (NoteFrame;
+// fallbackSize without a page object). Notes are
 // composed and encoded on several threads; a failure stops the export and
 // names the note.
 TNoteExport ExportNotePictures(const TDocument& doc, const TSettings& settings, QSize fallbackSize,

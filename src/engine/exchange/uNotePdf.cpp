@@ -46,7 +46,7 @@ TNoteExport WriteNotesPdf(const TDocument& doc, const TSettings& settings, QSize
       if (n > first) pdf.newPage();
       QString why;
       const QImage background = NoteBackgroundPicture(doc, n, &why);
-      const QSize size = background.isNull() ? fallbackSize : background.size();
+      const QSize size = NoteFrame(doc, n, background.size(), fallbackSize).Size;
       if (background.isNull())
         result.Warnings << Str("Inkora", 5).arg(n).arg(Str("Inkora", 7).arg(doc.NoteIndex()[n - 1]) +
                                                         (why.isEmpty() ? QString() : "\n" + why));

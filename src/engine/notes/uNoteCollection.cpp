@@ -3,6 +3,9 @@
 #include "render/uNoteCompose.h"
 #include "render/uRender.h"
 #include "formats/uPngWriter.h"
+#include "formats/uRecordStorage.h"
+#include "model/uNoteFrame.h"
+#include "render/uPictureCache.h"
 #include "base/uWorkFolders.h"
 
 #include <QDir>
@@ -25,6 +28,14 @@ QString PaperFileName(int paperKind, TLangId langId) {
     case pkGraphNote: return "GraphNote.gif";
     default: return {};
   }
+}
+
+int ReframeLoadedPictureNotes(std::vector<TDrawObj>& objects, std::vector<TPoints>& samples,
+                              const QStringList& noteIndex, const QString& workFolder) {
+  return ReframePictureNotes(objects, samples, int(noteIndex.size()), [&](int n) {
+    const QString key = noteIndex.value(n - 1);
+    return IsBareFileName(key) ? CachedPicture(QDir(workFolder).filePath(key)).size() : QSize();
+  });
 }
 
 // A name not yet used by a note, a cache picture or a file: two notes made in
@@ -200,11 +211,10 @@ void TNoteCollection::SetNoteBackground(const QString& path) {
   StoreNoteCache(cur);
   const TDrawObj* page = nullptr;
   for (const TDrawObj& o : P.Doc.ObjList())
-    if (o.NoteNo == cur && o.Kind == okNoteBackground) {
+    if (o.NoteNo == cur && o.Kind == okNoteBackground && !o.Deleted) {
       page = &o;
       break;
     }
-  QImage& buffer = P.Canvas.BackBuffer();
   if (page) {
     const QString key = NewStampName("");
     QFile::remove(P.Doc.WorkFolder() + key);
@@ -212,11 +222,13 @@ void TNoteCollection::SetNoteBackground(const QString& path) {
       P.Prompts.ShowError(Str("Inkora", 8).arg(path));
       return;
     }
+    // The current note's own entry: a page object's key can name another
+    // note (pages printed into a presentation carry the key that was
+    // current before them).
     TDrawObj changed = *page;
-    const QString oldKey = changed.NoteKey;
-    const qsizetype at = P.Doc.NoteIndex().indexOf(oldKey);
-    if (at >= 0) {
-      P.Doc.SetNoteBackground(int(at) + 1, key);
+    const QString oldKey = P.Doc.NoteIndex().value(cur - 1);
+    if (!oldKey.isEmpty()) {
+      P.Doc.SetNoteBackground(cur, key);
       QFile::remove(P.Doc.WorkFolder() + oldKey);
     }
     if (cur >= 1 && cur <= P.Doc.CacheIndex().size()) {
@@ -227,20 +239,12 @@ void TNoteCollection::SetNoteBackground(const QString& path) {
     P.Doc.ReplaceObject(changed.ObjId, changed);
     CurrentKeyAllowsMoveAll = false;
     P.Tools.SetGroupTag(tgSelect, 1);
-    P.Canvas.EndPainting();
-    QPainter g(&buffer);
-    g.fillRect(buffer.rect(), Qt::white);
-    g.drawImage(FitNoteBackground(picture.size(), 1.0f, buffer.size()), picture);
   }
-  {
-    P.Canvas.EndPainting();
-    QPainter g(&buffer);
-    TSmoothPen smoother;
-    for (const TDrawObj& o : P.Doc.ObjList())
-      if (o.NoteNo == cur && !o.Deleted && o.Kind >= okImage && o.Kind <= okSingleArrow)
-        DrawObject(g, P.Doc, o, buffer.size(), P.Doc.WorkFolder(), smoother);
-    DrawLogo(g, buffer.size(), P.Settings);
-  }
+  // The note composed as every later showing, export and print composes it:
+  // at the size of the board it was made on, the picture fitted in, its
+  // objects and the logo over it.
+  const QImage note = ComposeNote(cur);
+  if (!note.isNull()) P.Canvas.Replace(note);
   StoreNoteCache(cur);
   P.Redraw(false, false);
 }

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace inkora {
 
@@ -33,6 +34,14 @@ QString StampName(const QDateTime& time = QDateTime::currentDateTime());
 // The paper picture of a kind ("" for plain notes); manuscript paper follows
 // the language: the Japanese grid for 1041, the Korean one otherwise.
 QString PaperFileName(int paperKind, TLangId langId);
+
+// Objects that earlier versions let the user draw on a reopened picture
+// note (shown then at the picture's own size) are moved onto the picture as
+// the note is now shown (ReframePictureNotes), in a presentation just read
+// whose note pictures lie in workFolder. Only notes holding an object whose
+// board is not the note's size at some zoom have their picture read.
+int ReframeLoadedPictureNotes(std::vector<TDrawObj>& objects, std::vector<TPoints>& samples,
+                              const QStringList& noteIndex, const QString& workFolder);
 
 class TNoteCollection {
  public:

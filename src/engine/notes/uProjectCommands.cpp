@@ -237,6 +237,7 @@ TArchiveResult TProjectCommands::ReadProject(const QString& path, bool showNote)
   const TArchiveResult r = inkora::ReadProject(path, P.Doc.WorkFolder(), loaded, window.Reporter());
   if (!r.Ok) return r;
   const int notes = int(loaded.NoteIndex.size());
+  ReframeLoadedPictureNotes(loaded.Objects, loaded.Points, loaded.NoteIndex, P.Doc.WorkFolder());
   ResetProject(path);
   P.Doc.Load(std::move(loaded));
   P.Prompts.SetProgress(0, notes);
