@@ -357,6 +357,12 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 47, "Cannot print on %1: %2", true},
     {"Inkora", 48, "the printer cannot be used", true},
     {"Inkora", 49, "the print job could not be sent", true},
+    {"Inkora", 150, "%1 picture made only of EMF+ records, which cannot be drawn", true},
+    {"Inkora", 151, "Exit codes:", true},
+    {"Inkora", 152, "0  done", true},
+    {"Inkora", 153, "1  the project could not be read, or the pictures could not be written", true},
+    {"Inkora", 154, "2  the arguments are wrong", true},
+    {"Inkora", 155, "3  every note was written, but some pictures in the notes could not be drawn", true},
 };
 
 struct TLocaleRow {
