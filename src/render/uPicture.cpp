@@ -1383,6 +1383,10 @@ void SetPictureTimeBudget(std::chrono::milliseconds budget) { gBudgetMs = std::m
 QImage DecodePicture(const QByteArray& bytes, QString* error, QSize size) {
   if (error) error->clear();
   RoutePictureMessages();
+  struct TDecoding {
+    bool Was = std::exchange(tDecoding, true);
+    ~TDecoding() { tDecoding = Was; }
+  } decoding;
   const TPictureKind kind = KindOf(bytes.left(64));
   if (kind != TPictureKind::Other) {
     if (bytes.size() > kMaxMetafileBytes) {

@@ -59,7 +59,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 340u);
+  EXPECT_EQ(LangEntries().size(), 346u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {
