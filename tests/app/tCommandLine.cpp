@@ -172,6 +172,12 @@ TEST_F(CommandLineTest, PicturesThatCannotBeDrawnGiveTheirOwnExitCode) {
   TEditContext e = board.EditContext();
   ASSERT_GE(PlaceImage(e, {10, 10}, clip), 0);
   ASSERT_TRUE(test::WriteAll(board.Doc().WorkFolder() + "clip.png", "not a picture"));
+  // A drawing Qt SVG finds odd: drawn, and its complaint kept off the terminal.
+  const QString odd = dir.filePath("odd.svg");
+  ASSERT_TRUE(test::WriteAll(odd, "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                                  "width='40' height='20'><rect width='40' height='20' fill='green'>"
+                                  "<rect width='1' height='1'/></rect><use xlink:href='#nothing'/></svg>"));
+  ASSERT_GE(PlaceImage(e, {100, 10}, odd), 0);
   const QString broken = dir.filePath("broken.ikp");
   ASSERT_TRUE(board.Project().WriteProject(broken).Ok);
 
@@ -179,6 +185,8 @@ TEST_F(CommandLineTest, PicturesThatCannotBeDrawnGiveTheirOwnExitCode) {
     const TRun r = RunProgram({"--export-notes", broken, "--format", format, "--out", dir.filePath(format)});
     EXPECT_EQ(r.Code, 3) << format << ": " << r.Err.toStdString();
     EXPECT_TRUE(r.Err.contains("clip.png")) << r.Err.toStdString();
+    EXPECT_FALSE(r.Err.contains("odd.svg")) << r.Err.toStdString();
+    EXPECT_FALSE(r.Err.contains("Could not add child") || r.Err.contains("#nothing")) << r.Err.toStdString();
     EXPECT_FALSE(r.Out.isEmpty());  // the files were written
   }
   EXPECT_EQ(RunProgram({"--export-notes", project, "--out", dir.filePath("fine")}).Code, 0);
