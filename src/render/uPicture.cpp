@@ -408,7 +408,7 @@ std::optional<QByteArray> SafeSvg(const QByteArray& svg, const QString& kind, QS
     }
   }
   if (r.hasError() || !root) {
-    setError(error, r.error() == QXmlStreamReader::CustomError ? complex : damaged);
+    setError(error, damaged);
     return std::nullopt;
   }
   for (TSvgCounts::TNode& n : counts.Nodes) {

@@ -141,6 +141,8 @@ def seeds():
                           b',\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;')
     yield 'bmp_1x1.bmp', (b'BM' + u32(58, 0, 54) + u32(40) + i32(1, 1) + u16(1, 24) + u32(0, 4) + i32(2835, 2835)
                           + u32(0, 0) + b'\x00\x00\xff\x00')
+    yield 'bmp_int_max.bmp', (b'BM' + u32(58, 0, 54) + u32(40) + i32(0x7FFFFFFF, 1) + u16(1, 24) + u32(0, 4)
+                              + i32(2835, 2835) + u32(0, 0) + b'\x00\x00\xff\x00')
     yield 'tiff_looping.tif', tiff_looping()
 
 

@@ -764,6 +764,23 @@ TEST_F(PictureTest, CostlyPicturesAreRefusedByTheirBounds) {
     EXPECT_TRUE(DecodePicture(c.Bytes, &error).isNull());
     EXPECT_EQ(error, c.Reason);
   }
+  // Raster pictures claiming a huge size stay refused by Qt's readers, with
+  // their reason.
+  TBytes bmp;
+  bmp.Data = "BM";
+  bmp.U32(58).U32(0).U32(54).U32(40).I32(0x7FFFFFFF).I32(1).U16(1).U16(24).U32(0).U32(4);
+  bmp.I32(2835).I32(2835).U32(0).U32(0).U32(0x00FF0000);
+  // A PNG of 1 x 1 whose header claims 100000 x 100000 (big-endian, with
+  // the header's checksum made anew).
+  QByteArray png = test::EncodedPicture(Qt::red, {1, 1}, "PNG");
+  png.replace(16, 8, QByteArray("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8));
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = char((crc >> (24 - 8 * i)) & 0xFF);
+  for (const QByteArray& bomb : {bmp.Data, png}) {
+    QString error;
+    EXPECT_TRUE(DecodePicture(bomb, &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+  }
 }
 
 // Just under each bound a picture still draws.
