@@ -144,7 +144,8 @@ int RunCommandLineTask(int argc, char* argv[]) {
   };
   if (!parser.parse(QGuiApplication::arguments())) return usage(parser.errorText());
   if (parser.isSet(help)) {
-    out << parser.helpText();
+    out << parser.helpText() << "\n" << Str("Inkora", 151) << "\n";
+    for (int key = 152; key <= 155; ++key) out << "  " << Str("Inkora", key) << "\n";
     return 0;
   }
   if (parser.isSet(version)) {
@@ -204,7 +205,8 @@ int RunCommandLineTask(int argc, char* argv[]) {
   }
   for (const QString& warning : done.Warnings) err << "inkora: " << warning << "\n";
   for (const QString& file : done.Files) out << file << "\n";
-  return 0;
+  // Every warning is a picture of a note that could not be drawn.
+  return done.Warnings.isEmpty() ? 0 : kExitPicturesMissing;
 }
 
 }  // namespace inkora

@@ -8,8 +8,13 @@ namespace inkora {
 // --info, --help, --version) instead of the board.
 bool IsCommandLineTask(int argc, char* argv[]);
 
+// Exit code of an export that wrote every note, some with pictures (a
+// background, an image object) that could not be drawn.
+inline constexpr int kExitPicturesMissing = 3;
+
 // Runs that task and returns the exit code: 0 done, 1 the project could not
-// be read or the pictures written, 2 the arguments are wrong.
+// be read or the pictures written, 2 the arguments are wrong,
+// kExitPicturesMissing some pictures in the notes could not be drawn.
 int RunCommandLineTask(int argc, char* argv[]);
 
 }  // namespace inkora

@@ -409,6 +409,12 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 147, "image %1 names the file \"%2\", not a bare file name", true},
     {"Inkora", 148, "sample %1 names object %2, which does not exist", true},
     {"Inkora", 149, "... and %1 more", true},
+    {"Inkora", 150, "%1 picture made only of EMF+ records, which cannot be drawn", true},
+    {"Inkora", 151, "Exit codes:", true},
+    {"Inkora", 152, "0  done", true},
+    {"Inkora", 153, "1  the project could not be read, or the pictures could not be written", true},
+    {"Inkora", 154, "2  the arguments are wrong", true},
+    {"Inkora", 155, "3  every note was written, but some pictures in the notes could not be drawn", true},
 };
 
 struct TLocaleRow {

@@ -297,7 +297,21 @@ QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings
   TComposeContext ctx{settings, doc.WorkFolder(), 1.0f};
   ctx.Bands = bands;
   compositeNote(note, doc, n, ctx, background);
+  if (error) {
+    const QString images = UnreadableImages(doc, n, note.size());
+    if (!images.isEmpty()) *error += (error->isEmpty() ? QString() : "\n") + images;
+  }
   return note;
+}
+
+QString UnreadableImages(const TDocument& doc, int n, QSize noteSize) {
+  QStringList problems;
+  for (const TDrawObj& o : doc.ObjList()) {
+    if (o.Kind != okImage || o.NoteNo != n || o.Deleted) continue;
+    const QString problem = ImageObjectProblem(o, noteSize, doc.WorkFolder());
+    if (!problem.isEmpty() && !problems.contains(problem)) problems << problem;
+  }
+  return problems.join('\n');
 }
 
 void DrawBackgroundPicture(QPainter& g, QSize target, const TSettings& settings) {

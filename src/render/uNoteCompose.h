@@ -63,9 +63,14 @@ void CompositeNoteArea(QImage& target, const TDocument& model, int note, const T
 // every object and the logo. Reads nothing but the document
 // and the work folder, so notes may be composed on several threads at once.
 // A background that cannot be decoded still gives the white page, and error
-// (when given) says which picture and why, for whoever can tell the user.
+// (when given) says which picture and why, for whoever can tell the user;
+// so it does for every image object whose picture cannot be drawn.
 QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings, QSize fallbackSize,
                           int bands = 0, QString* error = nullptr);
+
+// The image objects of note n whose pictures cannot be drawn into a note of
+// noteSize, one line pair each (which picture, why); empty when all can.
+QString UnreadableImages(const TDocument& doc, int n, QSize noteSize);
 
 // The background picture of note n (1-based) from the work folder, null
 // when it cannot be read (why, when given, says so).

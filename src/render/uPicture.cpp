@@ -2,26 +2,40 @@
 
 #include "base/uLang.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QRectF>
 #include <QStringDecoder>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <locale.h>
+#include <pthread.h>
+#include <time.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 // The converters' C headers come last: they define plain macros.
@@ -33,10 +47,59 @@
 namespace inkora {
 namespace {
 
-// A converter's drawing larger than this is refused as too complex to draw.
-constexpr qsizetype kMaxSvgBytes = 64 << 20;
-// So are metafiles with more records than this.
-constexpr int kMaxRecords = 1'000'000;
+// An SVG drawing larger than this (a converter's, or a compressed one
+// inflated) is refused.
+constexpr qsizetype kMaxSvgBytes = 32 << 20;
+// Metafiles with more records than this are refused as too complex to draw;
+// so are SVG drawings with more elements (each <use> counting what it
+// repeats), a gradient with more colour stops, gradients with more in all
+// (inherited ones included), deeper nesting, and JPEG files with more
+// markers.
+constexpr int kMaxRecords = 100'000;
+constexpr int kMaxSvgElements = 50'000;
+constexpr int kMaxGradientStops = 1'000;
+constexpr int kMaxStopsInAll = 20'000;
+constexpr int kMaxSvgDepth = 256;
+constexpr int kMaxJpegMarkers = 1'000;
+// WMF states saved and not yet restored.
+constexpr int kMaxWmfSavedStates = 1'000;
+// A worker that uses little processor time (waiting for the disk, or for a
+// machine too busy to run it) is abandoned after this much time anyway.
+constexpr std::chrono::seconds kPictureWallCeiling{10};
+
+// Messages of Qt's readers and of Qt SVG about odd input, written while a
+// picture is decoded: quiet unless QT_LOGGING_RULES turns
+// "inkora.picture.info" on.
+Q_LOGGING_CATEGORY(lcPicture, "inkora.picture", QtWarningMsg)
+
+// Set on a worker while it decodes; the decoding stops at its next check
+// once the caller has given up waiting.
+thread_local const std::atomic<bool>* tCancel = nullptr;
+thread_local bool tDecoding = false;
+
+bool Cancelled() { return tCancel && tCancel->load(std::memory_order_relaxed); }
+
+QtMessageHandler gOtherMessages = nullptr;
+
+void PictureMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const bool svg = context.category && std::strncmp(context.category, "qt.svg", 6) == 0;
+  if ((tDecoding || svg) && type != QtFatalMsg) {
+    const bool wasDecoding = std::exchange(tDecoding, false);
+    qCInfo(lcPicture).noquote() << message;
+    tDecoding = wasDecoding;
+    return;
+  }
+  if (gOtherMessages)
+    gOtherMessages(type, context, message);
+  else
+    std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
+}
+
+// Routes the readers' messages into the picture log, once per process.
+void RoutePictureMessages() {
+  static std::once_flag once;
+  std::call_once(once, [] { gOtherMessages = qInstallMessageHandler(PictureMessages); });
+}
 // Zero bytes kept after a metafile's copy, so that a converter reading a
 // little past the last record, or a short record's fixed fields, stays inside
 // the buffer.
@@ -160,16 +223,269 @@ class TCNumbers {
   locale_t Numbers = locale_t(0), Previous = locale_t(0);
 };
 
-// Draws an SVG drawing (its view box, or view when not empty) over the whole of
-// a transparent image of size.
-QImage RenderSvg(const QByteArray& svg, const QRectF& view, QSize size, const QString& kind,
+// ---------------------------------------------------------------------------
+// SVG
+
+// The starts of the raster formats an SVG may embed.
+bool IsEmbeddableRaster(const QByteArray& b) {
+  return b.startsWith("\x89PNG\r\n\x1a\n") || b.startsWith("\xFF\xD8\xFF") || b.startsWith("GIF87a") ||
+         b.startsWith("GIF89a") || b.startsWith("BM");
+}
+
+bool JpegMarkersFit(const uchar* p, size_t n);
+
+// Whether an <image> reference may stay: only a base64 data: URI holding a
+// raster picture, never another file (relative, absolute or on the network)
+// and never another SVG drawing, whose own references nobody would check.
+bool EmbeddedImageAllowed(QStringView href) {
+  href = href.trimmed();
+  if (!href.startsWith(u"data:", Qt::CaseInsensitive)) return false;
+  const qsizetype base64 = href.lastIndexOf(u"base64,");
+  if (base64 < 0) return false;
+  const QByteArray bytes = QByteArray::fromBase64(href.mid(base64 + 7).toLatin1());
+  if (!IsEmbeddableRaster(bytes)) return false;
+  return JpegMarkersFit(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()));
+}
+
+// A drawing as it is written out again: elements counted with their
+// nesting, <use> references and gradients' stops, for the bounds.
+struct TSvgCounts {
+  struct TNode {
+    int Parent = -1;
+    int Use = -1;       // the element a <use> repeats, resolved after reading
+    QString UseId;      // its reference
+    int Stops = 0;      // a gradient's own stops
+    int Inherit = -1;   // the gradient whose stops it takes
+    QString InheritId;
+    bool Gradient = false;
+    std::vector<int> Children;
+  };
+  std::vector<TNode> Nodes;
+  QHash<QString, int> Ids;
+
+  // Elements drawn with every <use> expanded, counted up to limit + 1.
+  int64_t Expanded(int64_t limit) const {
+    std::vector<int64_t> sum(Nodes.size(), -1);  // -1 not yet, -2 being counted
+    std::vector<std::pair<int, size_t>> stack;   // node, next child (or the use after them)
+    int64_t total = 0;
+    for (size_t root = 0; root < Nodes.size(); ++root) {
+      if (Nodes[root].Parent != -1) continue;
+      stack.push_back({int(root), 0});
+      sum[root] = -2;
+      while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        const TNode& n = Nodes[size_t(node)];
+        int child = -1;
+        if (next < n.Children.size()) child = n.Children[next];
+        else if (next == n.Children.size() && n.Use >= 0) child = n.Use;
+        if (next <= n.Children.size() && child >= 0) {
+          ++next;
+          if (sum[size_t(child)] == -1) {
+            sum[size_t(child)] = -2;
+            stack.push_back({child, 0});
+          }
+          continue;
+        }
+        // Every child counted (a child being counted is a loop the
+        // renderer refuses: it counts nothing here).
+        int64_t s = 1;
+        for (int c : n.Children) s += std::max<int64_t>(0, sum[size_t(c)]);
+        if (n.Use >= 0) s += std::max<int64_t>(0, sum[size_t(n.Use)]);
+        sum[size_t(node)] = std::min(s, limit + 1);
+        stack.pop_back();
+      }
+      total = std::min(total + sum[root], limit + 1);
+    }
+    return total;
+  }
+
+  // Stops of every gradient, inherited ones included: a gradient without
+  // stops of its own takes those of the one it names.
+  int64_t StopsInAll() const {
+    int64_t all = 0;
+    for (const TNode& n : Nodes) {
+      if (!n.Gradient) continue;
+      const TNode* g = &n;
+      for (int hops = 0; g->Stops == 0 && g->Inherit >= 0 && hops < 64; ++hops) g = &Nodes[size_t(g->Inherit)];
+      all += g->Stops;
+    }
+    return all;
+  }
+};
+
+// A name without its prefix: the drawing is read as Qt SVG reads it, without
+// namespaces, so "xlink:href" is an href whatever its prefix.
+QStringView LocalName(QStringView name) { return name.mid(name.lastIndexOf(u':') + 1); }
+
+// A reference to an element of the same drawing ("#id"), else empty.
+QString LocalReference(const QXmlStreamAttributes& attributes) {
+  for (const QXmlStreamAttribute& a : attributes)
+    if (LocalName(a.qualifiedName()) == u"href" && a.value().startsWith(u'#')) return a.value().mid(1).toString();
+  return {};
+}
+
+// The drawing written out again without what could read another file or
+// cost without bound: no document type (its entities are expanded here, by
+// the reader's own limits), no processing instruction (a style sheet one
+// names a file), no <image> but those EmbeddedImageAllowed keeps; refused
+// when it is not well formed or exceeds the bounds above.
+std::optional<QByteArray> SafeSvg(const QByteArray& svg, const QString& kind, QString* error) {
+  const QString damaged = Str("Inkora", 15).arg(kind), complex = Str("Inkora", 17).arg(kind);
+  QXmlStreamReader r(svg);
+  r.setNamespaceProcessing(false);
+  QByteArray out;
+  QXmlStreamWriter w(&out);
+  TSvgCounts counts;
+  std::vector<int> open;  // the elements enclosing the current one
+  bool root = false;
+  int64_t tokens = 0;
+  while (!r.atEnd()) {
+    const QXmlStreamReader::TokenType token = r.readNext();
+    if ((++tokens & 1023) == 0 && Cancelled()) return std::nullopt;
+    switch (token) {
+      case QXmlStreamReader::StartDocument:
+      case QXmlStreamReader::DTD:
+      case QXmlStreamReader::ProcessingInstruction:
+      case QXmlStreamReader::Comment:
+      case QXmlStreamReader::Invalid: continue;
+      case QXmlStreamReader::StartElement: {
+        const QStringView name = LocalName(r.qualifiedName());
+        if (open.empty()) {
+          if (root || name != u"svg") {
+            setError(error, damaged);
+            return std::nullopt;
+          }
+          root = true;
+        }
+        if (name == u"image") {
+          bool allowed = true;
+          for (const QXmlStreamAttribute& a : r.attributes())
+            if (LocalName(a.qualifiedName()) == u"href" && !EmbeddedImageAllowed(a.value())) allowed = false;
+          if (!allowed) {
+            r.skipCurrentElement();
+            continue;
+          }
+        }
+        if (int(open.size()) >= kMaxSvgDepth || int(counts.Nodes.size()) >= kMaxSvgElements) {
+          setError(error, complex);
+          return std::nullopt;
+        }
+        TSvgCounts::TNode node;
+        node.Parent = open.empty() ? -1 : open.back();
+        const int index = int(counts.Nodes.size());
+        if (node.Parent >= 0) {
+          TSvgCounts::TNode& parent = counts.Nodes[size_t(node.Parent)];
+          parent.Children.push_back(index);
+          if (name == u"stop" && parent.Gradient && ++parent.Stops > kMaxGradientStops) {
+            setError(error, complex);
+            return std::nullopt;
+          }
+        }
+        const QXmlStreamAttributes attributes = r.attributes();
+        if (name == u"use") node.UseId = LocalReference(attributes);
+        node.Gradient = name == u"linearGradient" || name == u"radialGradient";
+        if (node.Gradient) node.InheritId = LocalReference(attributes);
+        const QStringView id = attributes.value(QLatin1StringView("id"));
+        if (!id.isEmpty() && !counts.Ids.contains(id.toString())) counts.Ids.insert(id.toString(), index);
+        counts.Nodes.push_back(std::move(node));
+        open.push_back(index);
+        w.writeCurrentToken(r);
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        if (!open.empty()) open.pop_back();
+        w.writeCurrentToken(r);
+        break;
+      case QXmlStreamReader::EntityReference:
+        // An entity the reader did not expand (declared elsewhere) is
+        // nothing to draw.
+        continue;
+      default: w.writeCurrentToken(r); break;
+    }
+    if (out.size() > kMaxSvgBytes) {
+      setError(error, Str("Inkora", 16).arg(kind));
+      return std::nullopt;
+    }
+  }
+  if (r.hasError() || !root) {
+    setError(error, damaged);
+    return std::nullopt;
+  }
+  for (TSvgCounts::TNode& n : counts.Nodes) {
+    if (!n.UseId.isEmpty()) n.Use = counts.Ids.value(n.UseId, -1);
+    if (!n.InheritId.isEmpty()) n.Inherit = counts.Ids.value(n.InheritId, -1);
+  }
+  if (counts.Expanded(kMaxSvgElements) > kMaxSvgElements || counts.StopsInAll() > kMaxStopsInAll) {
+    setError(error, complex);
+    return std::nullopt;
+  }
+  return out;
+}
+
+// Inflates a gzip stream into at most kMaxSvgBytes; nullopt when it is
+// damaged, or larger (tooLarge).
+std::optional<QByteArray> Gunzip(const QByteArray& packed, bool* tooLarge) {
+  *tooLarge = false;
+  z_stream z{};
+  if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return std::nullopt;
+  QByteArray out;
+  out.resize(std::min<qsizetype>(kMaxSvgBytes + 1, std::max<qsizetype>(4096, packed.size() * 4)));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+  z.avail_in = uInt(packed.size());
+  qsizetype used = 0;
+  int status = Z_OK;
+  while (status == Z_OK) {
+    if (used == out.size()) {
+      if (out.size() > kMaxSvgBytes) {
+        *tooLarge = true;
+        break;
+      }
+      out.resize(std::min<qsizetype>(kMaxSvgBytes + 1, out.size() * 2));
+    }
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+    z.avail_out = uInt(out.size() - used);
+    status = inflate(&z, Z_NO_FLUSH);
+    used = out.size() - qsizetype(z.avail_out);
+    if (Cancelled()) break;
+  }
+  inflateEnd(&z);
+  if (status != Z_STREAM_END) return std::nullopt;
+  out.truncate(used);
+  return out;
+}
+
+// Whether bytes look like an SVG drawing: markup whose first element is
+// <svg>, after any declaration, comment or document type.
+bool LooksLikeSvg(const QByteArray& bytes) {
+  QByteArrayView head = QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 4096));
+  if (head.startsWith("\xEF\xBB\xBF")) head = head.sliced(3);
+  head = head.trimmed();
+  if (!head.startsWith('<')) return false;
+  return head.indexOf("<svg") >= 0 || head.indexOf(":svg") >= 0;
+}
+
+// Draws an SVG drawing (its view box, or view when not empty) over the whole
+// of a transparent image of size, or when size is empty of its own size
+// fitted by DrawSize to wanted.
+QImage RenderSvg(const QByteArray& svg, const QRectF& view, QSize size, QSize wanted, const QString& kind,
                  QString* error) {
+  const std::optional<QByteArray> safe = SafeSvg(svg, kind, error);
+  if (!safe || Cancelled()) return {};
   QSvgRenderer renderer;
-  if (!renderer.load(svg) || !renderer.isValid()) {
+  if (!renderer.load(*safe) || !renderer.isValid()) {
     setError(error, Str("Inkora", 15).arg(kind));
     return {};
   }
   if (!view.isEmpty()) renderer.setViewBox(view);
+  if (size.isEmpty()) {
+    size = DrawSize(renderer.viewBoxF().size().isEmpty() ? QSizeF(renderer.defaultSize()) : renderer.viewBoxF().size(),
+                    wanted);
+    if (size.isEmpty()) {
+      setError(error, Str("Inkora", 18).arg(kind));
+      return {};
+    }
+  }
+  if (Cancelled()) return {};
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) {
     setError(error, Str("Inkora", 16).arg(kind));
@@ -182,6 +498,58 @@ QImage RenderSvg(const QByteArray& svg, const QRectF& view, QSize size, const QS
   renderer.render(&g, QRectF(QPointF(0, 0), QSizeF(size)));
   g.end();
   return image;
+}
+
+// An SVG drawing, compressed or not.
+QImage LoadSvg(const QByteArray& bytes, QSize wanted, QString* error) {
+  const QString kind = QStringLiteral("SVG");
+  if (bytes.startsWith("\x1F\x8B")) {
+    bool tooLarge = false;
+    const std::optional<QByteArray> svg = Gunzip(bytes, &tooLarge);
+    if (!svg) {
+      if (!Cancelled()) setError(error, Str("Inkora", tooLarge ? 16 : 15).arg(kind));
+      return {};
+    }
+    return RenderSvg(*svg, {}, {}, wanted, kind, error);
+  }
+  return RenderSvg(bytes, {}, {}, wanted, kind, error);
+}
+
+// ---------------------------------------------------------------------------
+// JPEG
+
+// Whether a JPEG stream (or anything else: only JPEG is looked at) has at
+// most kMaxJpegMarkers markers. Segments are skipped by their length and
+// the coded data after a scan byte by byte, so this is linear.
+bool JpegMarkersFit(const uchar* p, size_t n) {
+  if (n < 3 || p[0] != 0xFF || p[1] != 0xD8) return true;
+  size_t at = 2;
+  int markers = 0;
+  while (at + 1 < n) {
+    if (p[at] != 0xFF) {
+      ++at;
+      continue;
+    }
+    const uchar m = p[at + 1];
+    if (m == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (m == 0x00 || (m >= 0xD0 && m <= 0xD7)) {  // a stuffed byte, a restart
+      at += 2;
+      continue;
+    }
+    if (m == 0xD9) break;
+    if (++markers > kMaxJpegMarkers) return false;
+    if ((markers & 255) == 0 && Cancelled()) return false;
+    if (m == 0xD8 || m == 0x01) {
+      at += 2;
+      continue;
+    }
+    if (at + 3 >= n) break;
+    at += 2 + (size_t(p[at + 2]) << 8 | p[at + 3]);
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -209,6 +577,39 @@ bool EmfBitmapsFit(const uchar* record, uint32_t type, uint32_t size) {
   return BitmapFits(record + offHeader, headerBytes, bitsBytes);
 }
 
+// The converter writes a text as character data in a CDATA section, which a
+// "]]>" in the text would end early, spoiling the drawing. The ">" of each
+// such end in a text record becomes kCdataMark (a character no text holds)
+// here, and the mark becomes "]]><![CDATA[>" in the drawing, which reads as
+// the ">" again.
+constexpr char16_t kCdataMarkW = 0xFDD0;
+constexpr uchar kCdataMarkA = 0x7F;
+const QByteArray kCdataMarkUtf8 = QString(QChar(kCdataMarkW)).toUtf8();
+
+void MarkCdataEnds(uchar* record, uint32_t size, bool wide) {
+  constexpr size_t kChars = 44, kOffString = 48;
+  if (size < kOffString + 4) return;
+  const uint64_t chars = le32(record + kChars), at = le32(record + kOffString);
+  const uint64_t unit = wide ? 2 : 1;
+  if (at > size || chars > (size - at) / unit) return;
+  const auto get = [&](uint64_t i) { return wide ? le16(record + at + 2 * i) : uint16_t(record[at + i]); };
+  for (uint64_t i = 2; i < chars; ++i) {
+    if (get(i) != '>' || get(i - 1) != ']' || get(i - 2) != ']') continue;
+    if (wide) {
+      record[at + 2 * i] = uchar(kCdataMarkW & 0xFF);
+      record[at + 2 * i + 1] = uchar(kCdataMarkW >> 8);
+    } else {
+      record[at + i] = kCdataMarkA;
+    }
+  }
+}
+
+// The marks of MarkCdataEnds become the split CDATA sections.
+void SplitCdataEnds(QByteArray& svg) {
+  svg.replace("]]" + kCdataMarkUtf8, "]]]]><![CDATA[>");
+  svg.replace(QByteArray("]]\x7F"), "]]]]><![CDATA[>");
+}
+
 // Checks the record chain (a header first and only there, every record at
 // least 8 bytes, a multiple of 4 and inside the file, ending with the end
 // record), mends the header fields the converter divides by, and draws the
@@ -225,6 +626,9 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   size_t off = 0;
   int records = 0;
   bool ended = false;
+  // Whether anything but comments lies between the header and the end, and
+  // whether a comment holds EMF+ records (drawing only EMF+ reads).
+  bool drawsEmf = false, holdsEmfPlus = false;
   while (!ended && length - off >= 8) {
     const uint32_t type = le32(p + off), size = le32(p + off + 4);
     if (size < 8 || size % 4 != 0 || size > length - off || (type == 1) != (off == 0)) {
@@ -235,6 +639,12 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
       setError(error, Str("Inkora", 17).arg(kind));
       return {};
     }
+    if ((records & 1023) == 0 && Cancelled()) return {};
+    constexpr uint32_t kComment = 70, kEmfPlusKey = 0x2B464D45;  // "EMF+"
+    if (type == kComment)
+      holdsEmfPlus = holdsEmfPlus || (size >= 16 && le32(p + off + 12) == kEmfPlusKey);
+    else if (type != 1 && type != 14)
+      drawsEmf = true;
     // Text given as glyph numbers sends the converter to look the font up
     // through fontconfig, after which it shuts fontconfig down under the
     // rest of the program (Qt's fonts): such text is left out. Glyph numbers
@@ -246,6 +656,7 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
       put32(p + off + kTextOptions, le32(p + off + kTextOptions) & ~kGlyphIndex);
       put32(p + off + kTextChars, 0);
     }
+    if (type == kExtTextOutA || type == kExtTextOutW) MarkCdataEnds(p + off, size, type == kExtTextOutW);
     if (!EmfBitmapsFit(p + off, type, size)) {
       setError(error, damaged);
       return {};
@@ -255,6 +666,10 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   }
   if (!ended) {
     setError(error, damaged);
+    return {};
+  }
+  if (holdsEmfPlus && !drawsEmf) {
+    setError(error, Str("Inkora", 150).arg(kind));
     return {};
   }
 
@@ -328,14 +743,17 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   QByteArray svg;
   const bool tooLarge = outLength > size_t(kMaxSvgBytes);
   if (out) {
-    if (converted && !tooLarge) svg = QByteArray(out, qsizetype(outLength));
+    if (converted && !tooLarge) {
+      svg = QByteArray(out, qsizetype(outLength));
+      SplitCdataEnds(svg);
+    }
     std::free(out);
   }
   if (!converted || svg.isEmpty()) {
     setError(error, tooLarge ? Str("Inkora", 17).arg(kind) : damaged);
     return {};
   }
-  return RenderSvg(svg, view, size, kind, error);
+  return RenderSvg(svg, view, size, {}, kind, error);
 }
 
 // ---------------------------------------------------------------------------
@@ -470,7 +888,7 @@ TWmfLayout WalkWmf(const uchar* p, size_t length, size_t off) {
   std::vector<TWmfMapping> saved;
   std::optional<TWmfMapping> drawing;
   bool followed = true;
-  int records = 0;
+  int records = 0, savedStates = 0;
   while (length - off >= 6) {
     const uint32_t size = le32(p + off);
     const uint16_t fn = le16(p + off + 4);
@@ -482,6 +900,7 @@ TWmfLayout WalkWmf(const uchar* p, size_t length, size_t off) {
       layout.TooMany = true;
       return layout;
     }
+    if ((records & 1023) == 0 && Cancelled()) return layout;
     layout.MaxParams = std::max(layout.MaxParams, params);
     off += size_t(size) * 2;
     if (fn == kWmfEof && size == 3) {
@@ -495,8 +914,21 @@ TWmfLayout WalkWmf(const uchar* p, size_t length, size_t off) {
       case kSetWindowOrg: now.OrgX = arg(1), now.OrgY = arg(0); break;
       case kSetWindowExt: now.WindowX = arg(1), now.WindowY = arg(0); break;
       case kSetViewportExt: now.ViewportX = arg(1), now.ViewportY = arg(0); break;
-      case kSaveDc: saved.push_back(now); break;
+      case kSaveDc:
+        // The converter's cost grows faster than the number of states held.
+        if (++savedStates > kMaxWmfSavedStates) {
+          layout.TooMany = true;
+          return layout;
+        }
+        saved.push_back(now);
+        break;
       case kRestoreDc:
+        // A negative count goes back that many states, a positive one to
+        // that state; either way fewer stay saved.
+        if (arg(0) < 0)
+          savedStates = std::max(0, savedStates + arg(0));
+        else if (arg(0) > 0)
+          savedStates = std::min(savedStates, arg(0) - 1);
         // Only the window and mode come back; the viewport stays.
         if (arg(0) == -1 && !saved.empty()) {
           const TWmfMapping back = saved.back();
@@ -814,6 +1246,8 @@ QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   device->height = unsigned(size.height());
   device->flags |= WMF_SVG_INLINE_IMAGES;
   wmfD_Rect played = device->bbox;
+  // Playing stops when the caller no longer waits for the picture.
+  wmf_status_function(api, nullptr, [](void*, float) { return Cancelled() ? 1 : 0; });
   const wmf_error_t status = wmf_play(api, 0, &played);
   device->out = nullptr;
   if (sink.Overflow) {
@@ -824,10 +1258,164 @@ QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
     setError(error, damaged);
     return {};
   }
-  return RenderSvg(sink.Svg, {}, size, kind, error);
+  return RenderSvg(sink.Svg, {}, size, {}, kind, error);
+}
+
+// A picture being decoded on a worker of its own.
+struct TDecodeJob {
+  std::mutex Lock;
+  std::condition_variable Changed;
+  bool Finished = false;
+  std::atomic<bool> Cancel{false};
+  std::optional<clockid_t> Clock;  // the worker's processor time
+  QImage Image;
+  QString Error;
+};
+
+std::atomic<int64_t> gBudgetMs{kPictureTimeBudget.count()};
+
+// Workers still running, abandoned or not.
+struct TWorkers {
+  std::mutex Lock;
+  std::condition_variable Ended;
+  int Running = 0;
+};
+TWorkers& workers() {
+  static auto* w = new TWorkers;  // outlives every worker
+  return *w;
+}
+
+// At exit, abandoned workers get a moment to notice they were abandoned and
+// stop before the libraries under them are taken down.
+void WaitForAbandonedWorkers() {
+  TWorkers& w = workers();
+  std::unique_lock hold(w.Lock);
+  w.Ended.wait_for(hold, std::chrono::seconds(5), [&] { return w.Running == 0; });
+}
+
+// Runs decode on a worker; waits until it is done or has used the time
+// budget (or kPictureWallCeiling passed), and then refuses the picture as
+// too complex, leaving the worker to stop at its next check.
+QImage DecodeOnWorker(std::function<QImage(QString*)> decode, const QString& kind, QString* error) {
+  static std::once_flag once;
+  std::call_once(once, [] { std::atexit(WaitForAbandonedWorkers); });
+  auto job = std::make_shared<TDecodeJob>();
+  {
+    const std::lock_guard hold(workers().Lock);
+    ++workers().Running;
+  }
+  try {
+    std::thread([job, decode = std::move(decode)] {
+      clockid_t clock{};
+      if (pthread_getcpuclockid(pthread_self(), &clock) == 0) {
+        const std::lock_guard hold(job->Lock);
+        job->Clock = clock;
+      }
+      tCancel = &job->Cancel;
+      tDecoding = true;
+      QString why;
+      QImage image = decode(&why);
+      tDecoding = false;
+      tCancel = nullptr;
+      {
+        const std::lock_guard hold(job->Lock);
+        job->Image = std::move(image);
+        job->Error = why;
+        job->Finished = true;
+      }
+      job->Changed.notify_all();
+      TWorkers& w = workers();
+      {
+        const std::lock_guard hold(w.Lock);
+        --w.Running;
+      }
+      w.Ended.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: decoded here, under every bound but the time.
+    {
+      const std::lock_guard hold(workers().Lock);
+      --workers().Running;
+    }
+    return decode(error);
+  }
+
+  const auto budget = std::chrono::milliseconds(gBudgetMs.load());
+  const auto ceiling = std::chrono::steady_clock::now() + std::max<std::chrono::steady_clock::duration>(
+                                                                budget, kPictureWallCeiling);
+  std::unique_lock hold(job->Lock);
+  for (;;) {
+    const auto step = std::min<std::chrono::milliseconds>(std::chrono::milliseconds(10), budget / 4 + std::chrono::milliseconds(1));
+    if (job->Changed.wait_for(hold, step, [&] { return job->Finished; })) break;
+    timespec used{};
+    const bool overBudget =
+        job->Clock && clock_gettime(*job->Clock, &used) == 0 &&
+        std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec) > budget;
+    if (overBudget || std::chrono::steady_clock::now() > ceiling) {
+      job->Cancel = true;
+      setError(error, Str("Inkora", 17).arg(kind));
+      return {};
+    }
+  }
+  if (error) *error = job->Error;
+  return job->Image;
+}
+
+// The kind of picture a refusal names.
+QString KindName(const QByteArray& bytes) {
+  switch (KindOf(bytes.left(64))) {
+    case TPictureKind::Emf: return QStringLiteral("EMF");
+    case TPictureKind::Wmf: return QStringLiteral("WMF");
+    default: break;
+  }
+  if (bytes.startsWith("\x1F\x8B") || LooksLikeSvg(bytes)) return QStringLiteral("SVG");
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  const QByteArray format = QImageReader::imageFormat(&buffer);
+  return format.isEmpty() ? QString() : QString::fromLatin1(format).toUpper();
 }
 
 }  // namespace
+
+void SetPictureTimeBudget(std::chrono::milliseconds budget) { gBudgetMs = std::max<int64_t>(0, budget.count()); }
+
+QImage DecodePicture(const QByteArray& bytes, QString* error, QSize size) {
+  if (error) error->clear();
+  RoutePictureMessages();
+  struct TDecoding {
+    bool Was = std::exchange(tDecoding, true);
+    ~TDecoding() { tDecoding = Was; }
+  } decoding;
+  const TPictureKind kind = KindOf(bytes.left(64));
+  if (kind != TPictureKind::Other) {
+    if (bytes.size() > kMaxMetafileBytes) {
+      setError(error, Str("Inkora", 23).arg(kMaxMetafileBytes >> 20));
+      return {};
+    }
+    std::vector<uchar> buffer(size_t(bytes.size()) + kPadding, 0);
+    std::memcpy(buffer.data(), bytes.constData(), size_t(bytes.size()));
+    return kind == TPictureKind::Emf ? LoadEmf(buffer, size_t(bytes.size()), size, error)
+                                     : LoadWmf(buffer, size_t(bytes.size()), size, error);
+  }
+  if (bytes.startsWith("\x1F\x8B") || LooksLikeSvg(bytes)) return LoadSvg(bytes, size, error);
+
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  const QByteArray format = reader.format();
+  // Qt's own SVG reader would follow the drawing's references.
+  if (format.startsWith("svg")) return LoadSvg(bytes, size, error);
+  if (!JpegMarkersFit(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()))) {
+    setError(error, Str("Inkora", 17).arg(QStringLiteral("JPEG")));
+    return {};
+  }
+  QImage image = reader.read();
+  if (image.isNull()) setError(error, reader.errorString());
+  return image;
+}
 
 QImage LoadPicture(const QString& path, QString* error, QSize size) {
   if (error) error->clear();
@@ -846,30 +1434,21 @@ QImage LoadPicture(const QString& path, QString* error, QSize size) {
     setError(error, Str("Inkora", 22).arg(file.errorString()));
     return {};
   }
-  const TPictureKind kind = KindOf(file.peek(64));
-  if (kind == TPictureKind::Other) {
-    file.close();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (image.isNull()) setError(error, reader.errorString());
-    return image;
-  }
-
   const qint64 length = file.size();
-  if (length > kMaxMetafileBytes) {
-    setError(error,
-             Str("Inkora", 23).arg(kMaxMetafileBytes >> 20));
+  const bool metafile = KindOf(file.peek(64)) != TPictureKind::Other;
+  if (length > (metafile ? kMaxMetafileBytes : kMaxPictureFileBytes)) {
+    setError(error, Str("Inkora", 23).arg((metafile ? kMaxMetafileBytes : kMaxPictureFileBytes) >> 20));
     return {};
   }
-  std::vector<uchar> buffer(size_t(length) + kPadding, 0);
-  if (file.read(reinterpret_cast<char*>(buffer.data()), length) != length) {
+  QByteArray bytes;
+  bytes.resize(length);
+  if (file.read(bytes.data(), length) != length) {
     setError(error, Str("Inkora", 22).arg(file.errorString()));
     return {};
   }
   file.close();
-  return kind == TPictureKind::Emf ? LoadEmf(buffer, size_t(length), size, error)
-                                   : LoadWmf(buffer, size_t(length), size, error);
+  const QString kind = KindName(bytes);
+  return DecodeOnWorker([bytes, size](QString* why) { return DecodePicture(bytes, why, size); }, kind, error);
 }
 
 }  // namespace inkora

@@ -20,10 +20,21 @@ struct TEntry {
   QImage Picture;
 };
 
+// A picture that could not be read, and why.
+struct TFailure {
+  qint64 FileSize = 0;
+  qint64 Modified = 0;
+  QString Why;
+};
+// Failures remembered at most; a picture refused after its whole time budget
+// must not cost that budget again at every redraw.
+constexpr size_t kMaxFailures = 1024;
+
 struct TCache {
   std::mutex Lock;
   std::list<TEntry> Recent;  // most recently used first
   std::unordered_map<QString, std::list<TEntry>::iterator> ByKey;
+  std::unordered_map<QString, TFailure> Failures;
   TPictureCacheStats Stats;
 
   void Drop(std::list<TEntry>::iterator it) {
@@ -63,13 +74,29 @@ QImage CachedPicture(const QString& path, QString* error, QSize size) {
       }
       c.Drop(it);  // the file changed since
     }
+    const auto failed = c.Failures.find(key);
+    if (failed != c.Failures.end()) {
+      if (failed->second.FileSize == fileSize && failed->second.Modified == modified) {
+        ++c.Stats.Hits;
+        if (error) *error = failed->second.Why;
+        return {};
+      }
+      c.Failures.erase(failed);
+    }
   }
 
   // Decoded outside the lock: other pictures are served meanwhile.
-  QImage picture = LoadPicture(path, error, size);
+  QString why;
+  QImage picture = LoadPicture(path, &why, size);
+  if (error) *error = why;
   std::lock_guard guard(c.Lock);
   ++c.Stats.Decodes;
-  if (picture.isNull() || picture.sizeInBytes() > kPictureCacheBytes) return picture;
+  if (picture.isNull()) {
+    if (c.Failures.size() >= kMaxFailures) c.Failures.clear();
+    c.Failures[key] = TFailure{fileSize, modified, why};
+    return picture;
+  }
+  if (picture.sizeInBytes() > kPictureCacheBytes) return picture;
   if (const auto found = c.ByKey.find(key); found != c.ByKey.end()) c.Drop(found->second);
   c.Recent.push_front(TEntry{key, fileSize, modified, picture});
   c.ByKey.emplace(key, c.Recent.begin());
@@ -91,6 +118,7 @@ void ClearPictureCache() {
   std::lock_guard guard(c.Lock);
   c.Recent.clear();
   c.ByKey.clear();
+  c.Failures.clear();
   c.Stats.Bytes = 0;
 }
 
@@ -104,6 +132,7 @@ void ForgetPicture(const QString& path) {
     if (it->Key.startsWith(prefix)) c.Drop(it);
     it = next;
   }
+  std::erase_if(c.Failures, [&](const auto& f) { return f.first.startsWith(prefix); });
 }
 
 }  // namespace inkora

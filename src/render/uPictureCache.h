@@ -15,8 +15,9 @@ namespace inkora {
 inline constexpr qint64 kPictureCacheBytes = qint64(256) << 20;
 
 // LoadPicture through the cache: the same answer, decoded once per file
-// version and requested size. Pictures that cannot be read are not kept, so
-// their reason is given again on every call. Safe to call from several threads.
+// version and requested size. A picture that cannot be read is not kept, but
+// its reason is: it is given again, without decoding, until the file changes.
+// Safe to call from several threads.
 QImage CachedPicture(const QString& path, QString* error = nullptr, QSize size = {});
 
 struct TPictureCacheStats {

@@ -1,5 +1,6 @@
 #include "render/uRender.h"
 
+#include "base/uLang.h"
 #include "render/uPictureCache.h"
 #include "render/uStrokeRaster.h"
 
@@ -315,7 +316,23 @@ void drawTransparentStroke(QPainter& g, const TDocument& model, const TDrawObj& 
   }
 }
 
+// The picture of an image object. Only a bare file name inside the work
+// folder is read. Metafiles and SVG drawings are drawn at the size they take,
+// so they stay sharp.
+QImage imagePicture(const TDrawObj& obj, const QRectF& bounds, const QString& workFolder, QString* why) {
+  if (obj.FileName.isEmpty() || obj.FileName.contains('/') || obj.FileName == "..") return {};
+  return CachedPicture(QDir(workFolder).filePath(obj.FileName), why, bounds.size().toSize());
+}
+
 }  // namespace
+
+QString ImageObjectProblem(const TDrawObj& obj, QSize target, const QString& workFolder) {
+  if (obj.Kind != okImage) return {};
+  const QRectF bounds = toQRect(ScaleToBoard(obj.Bounds, obj.BoardWidth, obj.BoardHeight, target));
+  QString why;
+  if (!imagePicture(obj, bounds, workFolder, &why).isNull()) return {};
+  return Str("Inkora", 7).arg(obj.FileName) + (why.isEmpty() ? QString() : "\n" + why);
+}
 
 void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize target,
                 const QString& workFolder, TSmoothPen& smoother, TStrokePathCache* paths) {
@@ -333,11 +350,7 @@ void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize 
   const QPen outline(color, obj.Width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
   switch (obj.Kind) {
     case okImage: {
-      // Only a bare file name inside the work folder is read. Metafiles are
-      // drawn at the size they take, so they stay sharp.
-      if (obj.FileName.isEmpty() || obj.FileName.contains('/') || obj.FileName == "..") break;
-      const QImage img =
-          CachedPicture(QDir(workFolder).filePath(obj.FileName), nullptr, bounds.size().toSize());
+      const QImage img = imagePicture(obj, bounds, workFolder, nullptr);
       if (!img.isNull()) drawPicture(g, bounds, img);
       break;
     }

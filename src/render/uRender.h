@@ -73,6 +73,11 @@ void StrokeCollectedPath(QPainter& g, std::span<const TPointS> points, std::span
 void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize target,
                 const QString& workFolder, TSmoothPen& smoother, TStrokePathCache* paths = nullptr);
 
+// Why an image object's picture cannot be drawn into a target of this size
+// ("Cannot read the picture NAME." and the reason); empty when it can, and
+// for other kinds.
+QString ImageObjectProblem(const TDrawObj& obj, QSize target, const QString& workFolder);
+
 // The paths a free-pen stroke's replay strokes into a target of this size,
 // with its click dots; null when one of them cannot be held exactly.
 std::shared_ptr<const TStrokePaths> CollectStrokePaths(const TDocument& model, const TDrawObj& obj, QSize target,

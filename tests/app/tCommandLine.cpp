@@ -1,6 +1,7 @@
 // The program's command line, run as a real process without a display.
 #include "../engine/fakes.h"
 #include "engine/notes/uNoteCollection.h"
+#include "engine/editing/uImagePlacing.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/uBoard.h"
 #include "../support/testFiles.h"
@@ -240,6 +241,36 @@ TEST_F(CommandLineTest, MessagesFollowTheUsersLanguage) {
         << r.Out.toStdString();
     EXPECT_TRUE(lang.InFile("Inkora", 118));  // the texts are the file's
   }
+}
+
+// An export that writes every note but cannot draw some of their pictures
+// names them and tells a script so by its exit code, which --help explains.
+TEST_F(CommandLineTest, PicturesThatCannotBeDrawnGiveTheirOwnExitCode) {
+  const QString clip = dir.filePath("clip.png");
+  ASSERT_TRUE(test::WriteAll(clip, test::EncodedPicture(Qt::green, {40, 20}, "PNG")));
+  TEditContext e = board.EditContext();
+  ASSERT_GE(PlaceImage(e, {10, 10}, clip), 0);
+  ASSERT_TRUE(test::WriteAll(board.Doc().WorkFolder() + "clip.png", "not a picture"));
+  // A drawing Qt SVG finds odd: drawn, and its complaint kept off the terminal.
+  const QString odd = dir.filePath("odd.svg");
+  ASSERT_TRUE(test::WriteAll(odd, "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                                  "width='40' height='20'><rect width='40' height='20' fill='green'>"
+                                  "<rect width='1' height='1'/></rect><use xlink:href='#nothing'/></svg>"));
+  ASSERT_GE(PlaceImage(e, {100, 10}, odd), 0);
+  const QString broken = dir.filePath("broken.ikp");
+  ASSERT_TRUE(board.Project().WriteProject(broken).Ok);
+
+  for (const char* format : {"png", "pdf"}) {
+    const TRun r = RunProgram({"--export-notes", broken, "--format", format, "--out", dir.filePath(format)});
+    EXPECT_EQ(r.Code, 3) << format << ": " << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains("clip.png")) << r.Err.toStdString();
+    EXPECT_FALSE(r.Err.contains("odd.svg")) << r.Err.toStdString();
+    EXPECT_FALSE(r.Err.contains("Could not add child") || r.Err.contains("#nothing")) << r.Err.toStdString();
+    EXPECT_FALSE(r.Out.isEmpty());  // the files were written
+  }
+  EXPECT_EQ(RunProgram({"--export-notes", project, "--out", dir.filePath("fine")}).Code, 0);
+  const TRun help = RunProgram({"--help"});
+  for (const char* code : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "}) EXPECT_TRUE(help.Out.contains(code)) << code;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "base/uLang.h"
+#include "engine/editing/uImagePlacing.h"
 #include "engine/exchange/uNoteImages.h"
+#include "engine/exchange/uNotePdf.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/uBoard.h"
 #include "formats/uPngWriter.h"
 #include "fakes.h"
 #include "strokedNotes.h"
+#include "../support/testFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -154,6 +157,47 @@ void AddStroke(TDocument& doc, int note, uint8_t kind, std::vector<QPoint> point
     p.BrushWidth = 1.0f + float(i);
     doc.AppendSample(id, p);
   }
+}
+
+// An image object whose picture cannot be read (a project brought with a
+// damaged or hostile picture) is left out and said: on the board when its
+// note is shown, and among the warnings of every export.
+TEST(NoteImages, AnImageObjectThatCannotBeReadIsSaidOnTheBoardAndInEveryExport) {
+  QTemporaryDir dir;
+  test::TBoardRig rig;
+  TBoard& board = rig.board;
+  test::MakeStrokedNotes(board, dir.filePath("board"), 2);
+  const QString clip = dir.filePath("clip.png");
+  ASSERT_TRUE(test::WriteAll(clip, test::EncodedPicture(Qt::green, {40, 20}, "PNG")));
+  TEditContext e = board.EditContext();
+  ASSERT_GE(PlaceImage(e, {10, 10}, clip), 0);
+  ASSERT_TRUE(test::WriteAll(board.Doc().WorkFolder() + "clip.png", "not a picture"));
+  const QString project = dir.filePath("lesson.ikp");
+  ASSERT_TRUE(board.Project().WriteProject(project).Ok);
+
+  rig.host.Errors.clear();
+  ASSERT_TRUE(board.Project().ReadProject(project).Ok);
+  EXPECT_EQ(board.Doc().CurNote(), 1);
+  board.Notes().NextNote();  // the picture is on note 2
+  ASSERT_EQ(rig.host.Errors.size(), 1u);
+  EXPECT_TRUE(rig.host.Errors[0].contains(Str("Inkora", 7).arg("clip.png"))) << rig.host.Errors[0].toStdString();
+  board.Notes().PrevNote();
+  board.Notes().NextNote();
+  EXPECT_EQ(rig.host.Errors.size(), 1u);  // said once
+
+  const auto saysIt = [](const TNoteExport& done) {
+    ASSERT_TRUE(done.Ok) << done.Message.toStdString();
+    ASSERT_EQ(done.Warnings.size(), 1);
+    EXPECT_TRUE(done.Warnings[0].startsWith(Str("Inkora", 5).arg(2).arg(Str("Inkora", 7).arg("clip.png"))))
+        << done.Warnings[0].toStdString();
+  };
+  saysIt(ExportNotePictures(board.Doc(), rig.settings, {320, 240}, dir.filePath("a"), "n", ".png"));
+  saysIt(WriteNotesPdf(board.Doc(), rig.settings, {320, 240}, dir.filePath("n.pdf"), 1, 2));
+  const QString work = dir.filePath("projected/work/");
+  ASSERT_TRUE(QDir().mkpath(work));
+  TProjectedPresentation projected;
+  ASSERT_TRUE(ReadProjectProjected(project, work, projected).Ok);
+  saysIt(ExportNotePictures(projected, work, rig.settings, {320, 240}, dir.filePath("b"), "n", ".png"));
 }
 
 TEST(NoteImages, ExportFromAProjectFileDrawsWhatTheBoardDraws) {

@@ -1,6 +1,7 @@
 // Reading pictures: metafiles made here record by record, drawn at their own
 // or an asked size; the content deciding the format; damaged, missing and
 // oversized files refused with a reason and without a crash.
+#include "base/uLang.h"
 #include "render/uPicture.h"
 #include "render/uPictureCache.h"
 #include "render/uRender.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -22,6 +24,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -643,6 +646,257 @@ TEST_F(PictureTest, TheCacheDecodesEachVersionOfAFileOnce) {
   EXPECT_EQ(PictureCacheStats().Entries, 1);
   ClearPictureCache();
   EXPECT_EQ(PictureCacheStats().Bytes, 0);
+}
+
+}  // namespace
+}  // namespace inkora
+
+namespace inkora {
+namespace {
+
+// gzip of bytes, as a compressed SVG is stored.
+QByteArray Gzip(const QByteArray& bytes) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+  z.avail_in = uInt(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.truncate(qsizetype(z.total_out));
+  deflateEnd(&z);
+  return out;
+}
+
+QByteArray Svg(const QByteArray& body, const QByteArray& before = {}) {
+  return before + "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                  "width='100' height='100'>" + body + "</svg>";
+}
+
+QByteArray Repeat(const QByteArray& piece, int times) {
+  QByteArray out;
+  out.reserve(piece.size() * times);
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// <use> elements that each repeat the group before them ten times: 10^levels
+// rectangles drawn from a file of a few hundred bytes.
+QByteArray UseFanOut(int levels) {
+  QByteArray body = "<defs><g id='g0'><rect width='1' height='1'/></g>";
+  for (int l = 1; l <= levels; ++l)
+    body += "<g id='g" + QByteArray::number(l) + "'>" +
+            Repeat("<use xlink:href='#g" + QByteArray::number(l - 1) + "'/>", 10) + "</g>";
+  return Svg(body + "</defs><use xlink:href='#g" + QByteArray::number(levels) + "'/>");
+}
+
+QByteArray DataUri(const char* type, const QByteArray& bytes) {
+  return QByteArray("data:") + type + ";base64," + bytes.toBase64();
+}
+
+QByteArray EmfWith(const QByteArray& records) {
+  QByteArray e = MakeEmf({});
+  e.chop(20);
+  e += records;
+  TBytes end;
+  end.U32(14).U32(20).U32(0).U32(16).U32(20);
+  e += end.Data;
+  TBytes t{e};
+  t.Put32(48, uint32_t(e.size()));
+  return t.Data;
+}
+
+// A WMF with these records before its end.
+QByteArray WmfWith(const QByteArray& records) {
+  QByteArray w = MakeWmf({});
+  w.chop(6);
+  w += records;
+  TBytes end;
+  end.U32(3).U16(0);
+  w += end.Data;
+  TBytes t{w};
+  t.Put32(22 + 6, uint32_t((w.size() - 22) / 2));
+  return t.Data;
+}
+
+// A JPEG whose header is followed by comments: markers without a picture.
+QByteArray JpegWithComments(int comments) {
+  QByteArray j("\xFF\xD8", 2);
+  for (int i = 0; i < comments; ++i) j += QByteArray("\xFF\xFE\x00\x04hi", 6);
+  return j + QByteArray("\xFF\xD9", 2);
+}
+
+// Hostile pictures made small here, each refused for its cost with the
+// reason the program gives for that cost. They are decoded without the time
+// budget: what refuses them is the bound on what they hold.
+TEST_F(PictureTest, CostlyPicturesAreRefusedByTheirBounds) {
+  const QString tooLarge = Str("Inkora", 16), tooComplex = Str("Inkora", 17);
+  TBytes saves;
+  for (int i = 0; i < 1001; ++i) saves.U32(3).U16(0x001E);
+  TBytes records;
+  for (int i = 0; i < 100001; ++i) records.U32(33).U32(8);  // save the state
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    QString Reason;
+  } cases[] = {
+      {"compressed svg inflating past its bound", Gzip(Svg(QByteArray(33 << 20, ' '))),
+       tooLarge.arg("SVG")},
+      {"gradient with 1001 stops",
+       Svg("<linearGradient id='a'>" + Repeat("<stop offset='0.5' stop-color='red'/>", 1001) + "</linearGradient>"),
+       tooComplex.arg("SVG")},
+      {"gradients taking 21000 stops in all",
+       Svg("<linearGradient id='a'>" + Repeat("<stop offset='0.5'/>", 1000) + "</linearGradient>" +
+           Repeat("<linearGradient xlink:href='#a'/>", 20)),
+       tooComplex.arg("SVG")},
+      {"50001 rectangles, compressed", Gzip(Svg(Repeat("<rect width='1' height='1'/>", 50001))),
+       tooComplex.arg("SVG")},
+      {"use repeating use: 10^8 rectangles", UseFanOut(8), tooComplex.arg("SVG")},
+      {"nesting 300 deep", Svg(Repeat("<g>", 300) + Repeat("</g>", 300)), tooComplex.arg("SVG")},
+      {"emf of 100001 records", EmfWith(records.Data), tooComplex.arg("EMF")},
+      {"wmf with 1001 saved states", WmfWith(saves.Data), tooComplex.arg("WMF")},
+      {"jpeg with 1001 comment markers", JpegWithComments(1001), tooComplex.arg("JPEG")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QString error;
+    EXPECT_TRUE(DecodePicture(c.Bytes, &error).isNull());
+    EXPECT_EQ(error, c.Reason);
+  }
+  // Raster pictures claiming a huge size stay refused by Qt's readers, with
+  // their reason.
+  TBytes bmp;
+  bmp.Data = "BM";
+  bmp.U32(58).U32(0).U32(54).U32(40).I32(0x7FFFFFFF).I32(1).U16(1).U16(24).U32(0).U32(4);
+  bmp.I32(2835).I32(2835).U32(0).U32(0).U32(0x00FF0000);
+  // A PNG of 1 x 1 whose header claims 100000 x 100000 (big-endian, with
+  // the header's checksum made anew).
+  QByteArray png = test::EncodedPicture(Qt::red, {1, 1}, "PNG");
+  png.replace(16, 8, QByteArray("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8));
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.constData() + 12), 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = char((crc >> (24 - 8 * i)) & 0xFF);
+  for (const QByteArray& bomb : {bmp.Data, png}) {
+    QString error;
+    EXPECT_TRUE(DecodePicture(bomb, &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+  }
+}
+
+// Just under each bound a picture still draws.
+TEST_F(PictureTest, PicturesJustWithinTheBoundsStillDraw) {
+  TBytes saves;
+  for (int i = 0; i < 1000; ++i) saves.U32(3).U16(0x001E);
+  const QByteArray cases[] = {
+      Gzip(Svg("<rect width='100' height='100' fill='#2080e0'/>" + Repeat("<!-- padding -->", 1 << 16))),
+      Svg("<linearGradient id='a'>" + Repeat("<stop offset='0.5' stop-color='red'/>", 1000) +
+          "</linearGradient><rect width='100' height='100' fill='#2080e0'/>"),
+      Svg(Repeat("<g>", 200) + "<rect width='100' height='100' fill='#2080e0'/>" + Repeat("</g>", 200)),
+      UseFanOut(3) + "",
+      WmfWith(saves.Data),
+  };
+  int i = 0;
+  for (const QByteArray& bytes : cases) {
+    SCOPED_TRACE(i++);
+    QString error;
+    EXPECT_FALSE(DecodePicture(bytes, &error, {50, 50}).isNull()) << error.toStdString();
+  }
+}
+
+// An SVG drawing never reads another file: an <image> naming one (itself,
+// a relative, absolute or file: path) or holding another SVG drawing is left
+// out, a raster picture held in the drawing is drawn, and a style sheet it
+// names is not read.
+TEST_F(PictureTest, SvgPicturesNeverReadOtherFiles) {
+  const QString secret = Write("secret.png", test::EncodedPicture(Qt::red, {20, 20}, "PNG"));
+  Write("style.css", "rect { fill: red; }");
+  const QByteArray green = "<rect x='60' y='60' width='40' height='40' fill='#00ff00'/>";
+  const auto image = [](const QByteArray& href) {
+    return "<image x='0' y='0' width='50' height='50' xlink:href='" + href + "'/>";
+  };
+  const QByteArray innerSvg = Svg(image(QFile::encodeName(secret)));
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    bool RedDrawn;
+  } cases[] = {
+      {"itself", Svg(image("self.svg") + green), false},
+      {"a relative path", Svg(image("secret.png") + green), false},
+      {"an absolute path", Svg(image(QFile::encodeName(secret)) + green), false},
+      {"a file url", Svg(image("file://" + QFile::encodeName(secret)) + green), false},
+      {"an svg held in the drawing", Svg(image(DataUri("image/svg+xml", innerSvg)) + green), false},
+      {"a style sheet", Svg(green, "<?xml-stylesheet type=\"text/css\" href=\"" + QFile::encodeName(dir.filePath("style.css")) + "\"?>"),
+       false},
+      {"a png held in the drawing",
+       Svg(image(DataUri("image/png", test::EncodedPicture(Qt::red, {20, 20}, "PNG"))) + green), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QString error;
+    const QImage img = LoadPicture(Write("self.svg", c.Bytes), &error);
+    ASSERT_FALSE(img.isNull()) << error.toStdString();
+    ASSERT_EQ(img.size(), QSize(100, 100));
+    EXPECT_EQ(img.pixel(80, 80), qRgb(0, 255, 0));
+    EXPECT_EQ(qRed(img.pixel(25, 25)) > 200 && qGreen(img.pixel(25, 25)) < 50, c.RedDrawn);
+  }
+  // Compressed the same.
+  const QImage packed = LoadPicture(Write("self.svgz", Gzip(Svg(image("self.svgz") + green))));
+  ASSERT_FALSE(packed.isNull());
+  EXPECT_EQ(packed.pixel(80, 80), qRgb(0, 255, 0));
+  // Entities still expand within the reader's own limit.
+  const QImage entity = LoadPicture(Write("entity.svg", "<!DOCTYPE svg [<!ENTITY c '#00ff00'>]>" +
+                                                            Svg("<rect width='100' height='100' fill='&c;'/>")));
+  ASSERT_FALSE(entity.isNull());
+  EXPECT_EQ(entity.pixel(50, 50), qRgb(0, 255, 0));
+}
+
+// A picture that takes longer than the budget is refused as too complex, and
+// the caller does not wait for it.
+TEST_F(PictureTest, APictureOverItsTimeBudgetIsRefusedAsTooComplex) {
+  const QString busy = Write("busy.svg", Svg(Repeat("<circle cx='50' cy='50' r='49' fill='#2080e0'/>", 20000)));
+  SetPictureTimeBudget(std::chrono::milliseconds(1));
+  QString error;
+  const QImage refused = LoadPicture(busy, &error, {200, 200});
+  SetPictureTimeBudget(kPictureTimeBudget);
+  EXPECT_TRUE(refused.isNull());
+  EXPECT_EQ(error, Str("Inkora", 17).arg("SVG"));
+  // Within the budget a small picture is read as before.
+  EXPECT_FALSE(LoadPicture(Write("small.svg", Svg("<rect width='10' height='10'/>")), &error).isNull());
+}
+
+// EMF details: a picture of EMF+ records only says it cannot be drawn; text
+// holding "]]>" draws.
+TEST_F(PictureTest, EmfPlusOnlyIsSaidAndTextWithCdataEndsDraws) {
+  TBytes plus;
+  plus.U32(70).U32(28).U32(16).U32(0x2B464D45).U16(0x4001).U16(1).U32(12).U32(0);  // EMF+ header
+  QByteArray header = MakeEmf({}).left(108);
+  TBytes e{header + plus.Data};
+  e.U32(14).U32(20).U32(0).U32(16).U32(20);
+  e.Put32(48, uint32_t(e.Data.size()));
+  QString error;
+  EXPECT_TRUE(DecodePicture(e.Data, &error).isNull());
+  EXPECT_EQ(error, Str("Inkora", 150).arg("EMF"));
+
+  // The same text record as RichEmf's, with "]]>" in it, wide and narrow.
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "wide" : "narrow");
+    const QByteArray text = "a]]>b]]>";
+    const uint32_t unit = wide ? 2 : 1;
+    const uint32_t textAt = 76, dxAt = textAt + ((uint32_t(text.size()) * unit + 3) & ~3u);
+    TBytes r;
+    r.U32(wide ? 84 : 83).U32(dxAt + 4 * uint32_t(text.size())).Rect({QPoint(0, 0), QPoint(50, 20)});
+    r.U32(1).U32(0).U32(0);
+    r.I32(20).I32(20).U32(uint32_t(text.size())).U32(textAt).U32(0).Rect({QPoint(0, 0), QPoint(0, 0)}).U32(dxAt);
+    for (char c : text) {
+      if (wide) r.U16(uint8_t(c));
+      else r.Data.append(c);
+    }
+    while (uint32_t(r.Data.size()) < dxAt) r.Data.append('\0');
+    for (int i = 0; i < text.size(); ++i) r.U32(8);
+    error.clear();
+    const QImage img = DecodePicture(EmfWith(r.Data), &error);
+    EXPECT_FALSE(img.isNull()) << error.toStdString();
+  }
 }
 
 }  // namespace

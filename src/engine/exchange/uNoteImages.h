@@ -25,7 +25,7 @@ struct TNoteExport {
   bool Ok = false;
   QString Message;    // what went wrong when Ok is false
   QStringList Files;  // written, in note order
-  QStringList Warnings;  // notes written as white pages: their background could not be read
+  QStringList Warnings;  // notes with pictures (the background, image objects) that could not be drawn
 };
 
 // Composes every note of the presentation (background, objects, the logo

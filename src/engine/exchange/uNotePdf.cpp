@@ -60,6 +60,8 @@ TNoteExport WriteNotesPdf(const TDocument& doc, const TSettings& settings, QSize
       g.translate(-size.width() / 2.0, -size.height() / 2.0);
       PaintNote(g, doc, n, settings, size, background);
       g.restore();
+      if (const QString images = UnreadableImages(doc, n, size); !images.isEmpty())
+        result.Warnings << Str("Inkora", 5).arg(n).arg(images);
     }
     g.end();
   }

@@ -16,7 +16,8 @@ namespace inkora {
 // margins, its background picture drawn as a picture, every object from its
 // geometry and then the logo. A note whose background cannot be read is a
 // white page of its size (NoteFrame; fallbackSize without a page object),
-// named in Warnings. The file is replaced only
+// named in Warnings, as is every image object whose picture cannot be drawn.
+// The file is replaced only
 // when it was written whole; Files holds it on success.
 TNoteExport WriteNotesPdf(const TDocument& doc, const TSettings& settings, QSize fallbackSize, const QString& path,
                           int first, int last);
