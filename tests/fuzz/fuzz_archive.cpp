@@ -128,11 +128,28 @@ constexpr uint32_t kRegularFile = 0100644u << 16;
 constexpr size_t kMaxPlain = 64 << 10;  // a member's bytes while they are mutated
 
 // The names the project's readers and the name checks care about.
-const char* const kNames[] = {
-    "MainEvt.evt", "Pts.evt",     "IKP.dat",   "IKT.dat", "Notes.inx", "RecPts.evt",
-    "RecHeader.evt", "RecDetail.evt", "d_00000000000000001.bmp", "pic.png", "photo.JPG", "logo.gif",
-    "",            ".",           "..",        "../x",    "a/b",       "a\\b",
-    "/abs",        "dir/",        "caf\xe9.bmp", "x.z"};
+const char* const kNames[] = {"MainEvt.evt",
+                              "Pts.evt",
+                              "IKP.dat",
+                              "IKT.dat",
+                              "Notes.inx",
+                              "RecPts.evt",
+                              "RecHeader.evt",
+                              "RecDetail.evt",
+                              "d_00000000000000001.bmp",
+                              "pic.png",
+                              "photo.JPG",
+                              "logo.gif",
+                              "",
+                              ".",
+                              "..",
+                              "../x",
+                              "a/b",
+                              "a\\b",
+                              "/abs",
+                              "dir/",
+                              "caf\xe9.bmp",
+                              "x.z"};
 
 // One member as the archive holds it.
 struct TMember {
@@ -141,8 +158,12 @@ struct TMember {
   uint32_t Crc = 0, Size = 0, External = kRegularFile;
 };
 
-uint16_t Get16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
-uint32_t Get32(const std::string& b, size_t at) { return uint32_t(Get16(b, at)) | uint32_t(Get16(b, at + 2)) << 16; }
+uint16_t Get16(const std::string& b, size_t at) {
+  return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
+uint32_t Get32(const std::string& b, size_t at) {
+  return uint32_t(Get16(b, at)) | uint32_t(Get16(b, at + 2)) << 16;
+}
 void Put16(std::string& b, uint32_t v) {
   b += char(v & 0xff);
   b += char((v >> 8) & 0xff);
@@ -174,7 +195,8 @@ bool ReadArchive(const std::string& b, std::vector<TMember>& members) {
     m.Crc = Get32(b, at + 16);
     const uint32_t packed = Get32(b, at + 20);
     m.Size = Get32(b, at + 24);
-    const size_t nameLen = Get16(b, at + 28), extraLen = Get16(b, at + 30), commentLen = Get16(b, at + 32);
+    const size_t nameLen = Get16(b, at + 28), extraLen = Get16(b, at + 30),
+                 commentLen = Get16(b, at + 32);
     m.External = Get32(b, at + 38);
     const size_t local = Get32(b, at + 42);
     if (at + 46 + nameLen + extraLen + commentLen > b.size()) return false;
@@ -330,9 +352,7 @@ void MutateMembers(std::vector<TMember>& members, std::minstd_rand& rnd) {
     case 3:  // a name that matters
       m.Name = kNames[rnd() % (sizeof kNames / sizeof *kNames)];
       break;
-    case 4:
-      MutateBytes(m.Name, 300);
-      break;
+    case 4: MutateBytes(m.Name, 300); break;
     case 5: {  // its compression
       std::string plain;
       if (Plain(m, plain) && m.Method <= 8 && rnd() % 4) {
@@ -345,8 +365,9 @@ void MutateMembers(std::vector<TMember>& members, std::minstd_rand& rnd) {
       break;
     }
     case 6: {  // what kind of file it is
-      static const uint32_t kAttributes[] = {kRegularFile, 0120777u << 16, (040755u << 16) | 0x10, 0x10, 0,
-                                             0100755u << 16, 0010644u << 16};
+      static const uint32_t kAttributes[] = {
+          kRegularFile,   0120777u << 16, (040755u << 16) | 0x10, 0x10, 0,
+          0100755u << 16, 0010644u << 16};
       m.External = kAttributes[rnd() % (sizeof kAttributes / sizeof *kAttributes)];
       m.MadeBy = uint16_t((rnd() % 2 ? 3 : 0) << 8 | 20);
       break;
@@ -399,7 +420,8 @@ size_t Emit(const std::string& archive, uint8_t* data, size_t maxSize) {
 
 }  // namespace
 
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,
+                                          unsigned int seed) {
   std::minstd_rand rnd(seed);
   std::vector<TMember> members;
   if (rnd() % 5 && ReadArchive(std::string(reinterpret_cast<const char*>(data), size), members)) {
@@ -410,8 +432,9 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
 }
 
 // Members of both archives, in one consistent archive.
-extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t* data1, size_t size1, const uint8_t* data2, size_t size2,
-                                            uint8_t* out, size_t maxOutSize, unsigned int seed) {
+extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t* data1, size_t size1,
+                                            const uint8_t* data2, size_t size2, uint8_t* out,
+                                            size_t maxOutSize, unsigned int seed) {
   std::minstd_rand rnd(seed);
   std::vector<TMember> a, b;
   if (!ReadArchive(std::string(reinterpret_cast<const char*>(data1), size1), a) ||

@@ -301,11 +301,13 @@ class TBreakingCameraDevices final : public ICaptureDevices {
   GstElement* CreateSource(TCaptureCategory category, int index) override {
     if (category == TCaptureCategory::Audio) return FSound.CreateSource(category, index);
     if (index != 0) return nullptr;
-    const QByteArray desc = QStringLiteral(
-                                "videotestsrc is-live=true pattern=ball ! capsfilter caps=\"video/x-raw,format=YUY2,"
-                                "width=320,height=240,framerate=30/1,pixel-aspect-ratio=1/1\" ! identity error-after=%1")
-                                .arg(FFrames)
-                                .toUtf8();
+    const QByteArray desc =
+        QStringLiteral(
+            "videotestsrc is-live=true pattern=ball ! capsfilter caps=\"video/x-raw,format=YUY2,"
+            "width=320,height=240,framerate=30/1,pixel-aspect-ratio=1/1\" ! identity "
+            "error-after=%1")
+            .arg(FFrames)
+            .toUtf8();
     return gst_parse_bin_from_description(desc.constData(), TRUE, nullptr);
   }
 
@@ -327,7 +329,8 @@ TEST_F(MediaCapture, AFailureDuringARecordingStillLeavesAFinishedFile) {
     TOwner owner(QSize(320, 240));
     TVideoCap cap(devices);
     cap.SetTimeouts(std::chrono::milliseconds(kWaitMs), std::chrono::milliseconds(kWaitMs));
-    ASSERT_TRUE(cap.SelectAudioDevice(indexOf(cap.ListDevices(TCaptureCategory::Audio), "Virtual_Microphone")));
+    ASSERT_TRUE(cap.SelectAudioDevice(
+        indexOf(cap.ListDevices(TCaptureCategory::Audio), "Virtual_Microphone")));
     ASSERT_TRUE(cap.SelectVideoDevice(0));
     const QString file = dir_.path() + "/$Video.wmv";
     QFile::remove(file);

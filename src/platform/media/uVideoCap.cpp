@@ -122,7 +122,8 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
   switch (GST_MESSAGE_TYPE(msg)) {
     case GST_MESSAGE_ERROR: {
       const QString text = errorText(msg);
-      const bool writer = msg->src && (msg->src == GST_OBJECT_CAST(run->Mux) || msg->src == GST_OBJECT_CAST(run->Sink));
+      const bool writer = msg->src && (msg->src == GST_OBJECT_CAST(run->Mux) ||
+                                       msg->src == GST_OBJECT_CAST(run->Sink));
       std::lock_guard lock(run->M);
       if (run->Error.isEmpty()) run->Error = text;
       if (writer) run->WriterFailed = true;
