@@ -1,7 +1,7 @@
 // Recording through the capture graph against a sound server of the test's
 // own (a null input as the microphone) and a test-pattern camera given
-// through the device port; the volumes of that server; what happens without
-// a sound server.
+// through the device port; a device failing during a recording; the volumes
+// of that server; what happens without a sound server.
 #include "engine/recording/uVolumeSliders.h"
 #include "platform/media/uSystemVolumes.h"
 #include "platform/media/uVideoCap.h"
