@@ -1,7 +1,7 @@
 // Recording through the capture graph against a sound server of the test's
 // own (a null input as the microphone) and a test-pattern camera given
-// through the device port; the volumes of that server; what happens without
-// a sound server.
+// through the device port; a device failing during a recording; the volumes
+// of that server; what happens without a sound server.
 #include "engine/recording/uVolumeSliders.h"
 #include "platform/media/uSystemVolumes.h"
 #include "platform/media/uVideoCap.h"
@@ -286,6 +286,78 @@ TEST_F(MediaCapture, StopBeforeAnySoundLeavesNoFile) {
   cap.Stop();
   EXPECT_EQ(cap.GraphState(), gsStopped);
   EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// The microphones of the sound server and a test-pattern camera that breaks
+// down after `frames` frames, as an unplugged one does: its branch posts an
+// error and ends its stream.
+class TBreakingCameraDevices final : public ICaptureDevices {
+ public:
+  explicit TBreakingCameraDevices(int frames) : FFrames(frames) {}
+  QList<TCaptureDevice> Devices(TCaptureCategory category) override {
+    if (category == TCaptureCategory::Audio) return FSound.Devices(category);
+    return {TCaptureDevice{"Breaking", {}, false}};
+  }
+  GstElement* CreateSource(TCaptureCategory category, int index) override {
+    if (category == TCaptureCategory::Audio) return FSound.CreateSource(category, index);
+    if (index != 0) return nullptr;
+    const QByteArray desc =
+        QStringLiteral(
+            "videotestsrc is-live=true pattern=ball ! capsfilter caps=\"video/x-raw,format=YUY2,"
+            "width=320,height=240,framerate=30/1,pixel-aspect-ratio=1/1\" ! identity "
+            "error-after=%1")
+            .arg(FFrames)
+            .toUtf8();
+    return gst_parse_bin_from_description(desc.constData(), TRUE, nullptr);
+  }
+
+ private:
+  TSystemCaptureDevices FSound;
+  int FFrames;
+};
+
+// A recording whose camera or microphone fails on the way: the failure is
+// reported, and Stop still finishes the file with what was recorded, so it
+// plays to the end.
+TEST_F(MediaCapture, AFailureDuringARecordingStillLeavesAFinishedFile) {
+  enum class TFault { CameraBreaks, MicrophoneVanishes };
+  const TFault faults[] = {TFault::CameraBreaks, TFault::MicrophoneVanishes};
+  for (const TFault fault : faults) {
+    SCOPED_TRACE(fault == TFault::CameraBreaks ? "the camera breaks" : "the microphone vanishes");
+    // The camera breaks after 1.5 s of frames; otherwise it runs on.
+    TBreakingCameraDevices devices(fault == TFault::CameraBreaks ? 45 : 1 << 30);
+    TOwner owner(QSize(320, 240));
+    TVideoCap cap(devices);
+    cap.SetTimeouts(std::chrono::milliseconds(kWaitMs), std::chrono::milliseconds(kWaitMs));
+    ASSERT_TRUE(cap.SelectAudioDevice(
+        indexOf(cap.ListDevices(TCaptureCategory::Audio), "Virtual_Microphone")));
+    ASSERT_TRUE(cap.SelectVideoDevice(0));
+    const QString file = dir_.path() + "/$Video.wmv";
+    QFile::remove(file);
+    cap.SetMode(cmVideoWithSound);
+    cap.SetProfilePath(kProfiles + "/Video Profiles/Camera 640x480 30 fps.prx");
+    cap.SetPreviewOwner(&owner);
+    cap.SetOutputFile(file);
+    QString error;
+    ASSERT_TRUE(cap.Start(&error)) << error.toStdString();
+    if (fault == TFault::MicrophoneVanishes) {
+      QString why;
+      ASSERT_TRUE(recordFor(cap, 1.5, &why)) << why.toStdString();
+      pulse_->crash();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cap.RunError().isEmpty(); }, kWaitMs));
+    const int64_t reached = cap.CurrentPosition();
+    cap.Stop();
+    EXPECT_EQ(cap.GraphState(), gsStopped);
+
+    const TFileFacts f = inspect(file);
+    ASSERT_TRUE(f.Read);
+    EXPECT_EQ(f.Container, "video/x-ms-asf");
+    EXPECT_EQ(f.Video, QStringList({"video/x-wmv"}));
+    EXPECT_GE(f.Duration, kSecond);
+    EXPECT_LE(f.Duration, reached + kSecond);
+    EXPECT_TRUE(f.DecodesToEnd);
+  }
 }
 
 TEST_F(MediaCapture, StartFailsWithoutAUsableVideoProfile) {

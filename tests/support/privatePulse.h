@@ -70,6 +70,13 @@ class TPrivatePulse {
   }
 
   const QString& error() const { return error_; }
+
+  // Ends the server at once, as a crash would (SIGKILL to its pid): its
+  // clients lose their streams.
+  void crash() {
+    daemon_.kill();
+    daemon_.waitForFinished(kPulseTimeoutMs);
+  }
   QString server() const { return QStringLiteral("unix:") + dir_.path() + "/run/pulse/native"; }
 
   // Runs pactl against this server; its exit code (-1 when it did not finish).

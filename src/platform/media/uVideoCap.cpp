@@ -87,6 +87,10 @@ struct TVideoCap::TRun {
   std::condition_variable Cv;
   bool Eos = false;
   QString Error;  // the first error posted
+  // The muxer or the file writer failed: the file cannot be finished.
+  bool WriterFailed = false;
+  GstElement* Mux = nullptr;   // the muxer and the file writer, to tell
+  GstElement* Sink = nullptr;  // their errors from those of the sources
   std::atomic<int64_t> MuxBuffers{0};
   std::atomic<int64_t> Captured{0};
   std::atomic<int64_t> Encoded{0};
@@ -98,6 +102,8 @@ struct TVideoCap::TRun {
 
   ~TRun() {
     if (Rate) gst_object_unref(Rate);
+    if (Mux) gst_object_unref(Mux);
+    if (Sink) gst_object_unref(Sink);
     if (Pipeline) {
       gst_element_set_state(Pipeline, GST_STATE_NULL);
       gst_object_unref(Pipeline);
@@ -116,8 +122,11 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
   switch (GST_MESSAGE_TYPE(msg)) {
     case GST_MESSAGE_ERROR: {
       const QString text = errorText(msg);
+      const bool writer = msg->src && (msg->src == GST_OBJECT_CAST(run->Mux) ||
+                                       msg->src == GST_OBJECT_CAST(run->Sink));
       std::lock_guard lock(run->M);
       if (run->Error.isEmpty()) run->Error = text;
+      if (writer) run->WriterFailed = true;
       run->Cv.notify_all();
       break;
     }
@@ -380,13 +389,13 @@ bool TVideoCap::Build(TRun& run, QString* error) {
     return false;
   }
   if (!(FMode == cmVideoWithSound ? BuildVideo(run, error) : BuildAudio(run, error))) return false;
-  GstElement* sink = byName(run.Pipeline, "sink");
-  if (!sink) {
+  run.Mux = byName(run.Pipeline, "mux");
+  run.Sink = byName(run.Pipeline, "sink");
+  if (!run.Mux || !run.Sink) {
     *error = QStringLiteral("the graph has no file writer");
     return false;
   }
-  g_object_set(sink, "location", QFile::encodeName(FOutputFile).constData(), nullptr);
-  gst_object_unref(sink);
+  g_object_set(run.Sink, "location", QFile::encodeName(FOutputFile).constData(), nullptr);
   GstBus* bus = gst_element_get_bus(run.Pipeline);
   gst_bus_set_sync_handler(bus, onBusMessage, &run, nullptr);
   gst_object_unref(bus);
@@ -451,11 +460,19 @@ void TVideoCap::Stop() {
   if (FGraphState != gsRunning || !FRun) return;
   std::shared_ptr<TRun> run = FRun;
   const bool received = run->MuxBuffers.load() > 0;
-  if (received && !run->Failed()) {
+  bool finishable = false;
+  {
+    std::lock_guard lock(run->M);
+    finishable = !run->WriterFailed;
+  }
+  if (received && finishable) {
     // End of stream lets the writer finish the file (its header and index).
+    // After a source failed the muxer still finishes: the failed branch has
+    // ended its stream or ends it now, the others end theirs with this
+    // event. Only a failed muxer or writer cannot, which ends the wait.
     gst_element_send_event(run->Pipeline, gst_event_new_eos());
     std::unique_lock lock(run->M);
-    run->Cv.wait_for(lock, FFinishTimeout, [&] { return run->Eos || !run->Error.isEmpty(); });
+    run->Cv.wait_for(lock, FFinishTimeout, [&] { return run->Eos || run->WriterFailed; });
   }
   FGraphState = gsStopped;
   ReleaseGraph();

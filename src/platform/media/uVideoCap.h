@@ -6,8 +6,10 @@
 //
 // The graph streams on GStreamer's threads. Its messages are taken as they
 // are posted (nothing piles up during a long recording): the first error is
-// kept for RunError and ends every wait at once. Preview frames go to the
-// user-interface thread through the event loop, the newest only.
+// kept for RunError and ends the start's wait at once. Stop still finishes
+// the file after an error, unless the muxer or the file writer itself failed.
+// Preview frames go to the user-interface thread through the event loop, the
+// newest only.
 #pragma once
 
 #include "engine/ports/uCaptureGraph.h"
