@@ -460,8 +460,6 @@ void TfrmCanvas::CreateCommandActions() {
   connect(&FBoard, &TBoard::CurrentNoteChanged, this, &TfrmCanvas::UpdateCommandStates);
   // Before the popup opens its items follow the board as it is now.
   connect(mnuPopup, &QMenu::aboutToShow, this, [this] {
-    // The menu takes the pointer: a press still open ends here, whatever opened the menu.
-    FBoard.EndPressForMenu();
     FMenuOpen = true;
     UpdateCommandStates();
   });
