@@ -11,6 +11,7 @@
 #include "forms/toolbars/uSubToolbar.h"
 
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,9 @@ TEST_F(DockedBarTest, TheSliderSetsTheWidthWithTheThickestPenAtItsTop) {
 TEST_F(DockedBarTest, AtStartEveryGroupButtonRunsWhatItShowsAndItsHintSays) {
   settings.ConfirmEraser = false;
   TBoard& board = form.Board();
+  // The new note's pictures go to a folder of the test's own.
+  QTemporaryDir work;
+  board.Doc().SetFolders(work.path() + "/", work.path() + "/");
   board.Doc().SetCurrentNote(1);
   struct Case {
     const char* Button;
