@@ -165,6 +165,9 @@ void TBoard::PaintOverlays(QPainter& g, const QRect& area) {
 
 void TBoard::pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y) {
   if (button == TMouseButton::Right) {
+    // The menu takes the pointer, so the left release never comes here:
+    // the press ends now.
+    EndPressForMenu();
     FView.ShowPopupMenu();
     return;
   }
@@ -201,6 +204,22 @@ void TBoard::pbMouseUp(TMouseButton button, TShiftState shift, int X, int Y) {
 
 void TBoard::FinishDrag() {
   if (FDrawing) pbMouseUp(TMouseButton::Left, ssLeft, FCurPt.x(), FCurPt.y());
+}
+
+// What the drag drew or moved stays as it is shown, as a release at the last
+// position leaves it (a stroke keeps its ink, a figure its band, a moved
+// object its place): there is no undo to bring lost work back. A band that
+// only acts at its release (the area eraser, the zoom rectangle) is dropped:
+// a right click confirms neither an erase nor a zoom.
+void TBoard::EndPressForMenu() {
+  if (!FDrawing) return;
+  const uint8_t tool = FTools.CurTool();
+  if (tool != tcAreaEraser && tool != tcZoomRect) {
+    FinishDrag();
+    return;
+  }
+  FDrawing = false;
+  CurrentTool().Cancel();
 }
 
 }  // namespace inkora

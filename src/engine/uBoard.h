@@ -109,6 +109,9 @@ class TBoard final : public QObject {
   void pbMouseUp(TMouseButton button, TShiftState shift, int X, int Y);
   // Ends a drag in progress at its last position, as a release there would.
   void FinishDrag();
+  // The popup menu opens while a press is open: the drag ends, finished at
+  // its last position or, for a band that acts at its release, dropped.
+  void EndPressForMenu();
 
   // ---- the note bitmap ----
   // Creates BackBuffer at this size (device pixels) in the plain-note colour;

@@ -30,10 +30,9 @@ class TToolState final : public QObject {
   int32_t PenWidth() const { return FPenWidth; }
   uint8_t TransMode() const { return FTransMode; }
   // The Tag of a group's button on the horizontal (bottom, top) or the
-  // vertical (left, right) bar. The two start differently: the horizontal
-  // buttons with their group's number (so its eraser and zoom buttons name
-  // no item until one is chosen), the vertical ones with 1; the figure
-  // buttons of both start with the pen.
+  // vertical (left, right) bar. Both start with each group's first item, so
+  // every group button runs from the start what its picture and hint show:
+  // a new note, the pen, erase all, zoom in, select.
   int32_t GroupTag(TToolGroup group, bool vertical) const { return FTags[vertical ? 1 : 0][group]; }
   // Choosing an item of a group sets the Tag of both twins.
   void SetGroupTag(TToolGroup group, int32_t item);
@@ -71,7 +70,7 @@ class TToolState final : public QObject {
   uint8_t FTransMode = 0;
   QString FPendingImage;
   bool FTransEnabled = true;
-  int32_t FTags[2][kToolGroupCount + 1] = {{0, 1, 2, 1, 4, 5, 6, 7}, {0, 1, 1, 1, 1, 1, 1, 1}};
+  int32_t FTags[2][kToolGroupCount + 1] = {{0, 1, 1, 1, 1, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1, 1}};
 };
 
 }  // namespace inkora

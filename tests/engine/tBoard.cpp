@@ -2,6 +2,7 @@
 // changes a stroke makes to the document, redraws, overlays and the command
 // table.
 #include "fakes.h"
+#include "../support/boardFixtures.h"
 #include "base/uLang.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
@@ -176,6 +177,51 @@ TEST(BoardInput, ReplacingTheBitmapOrClearingThePresentationEndsADrag) {
   board.pbMouseMove(ssLeft, 90, 20);  // a move after the end draws nothing and stores nothing
   EXPECT_EQ(board.Doc().ObjCount(), 0);
   EXPECT_TRUE(board.Doc().PtList().empty());
+}
+
+// A right click (or the stylus's barrel button) during a drag opens the
+// menu, which takes the pointer: the press ends there. What the drag drew is
+// kept whole as a release at the last position leaves it; a band that acts
+// only at its release neither erases nor zooms. Every command runs again at once.
+TEST(BoardInput, TheMenuOpenedDuringADragEndsThePress) {
+  struct Case {
+    const char* Name;
+    uint8_t Tool;
+    bool Kept;
+  };
+  const Case cases[] = {{"free pen", tcFreePen, true},
+                        {"brush pen", tcBrushPen, true},
+                        {"rectangle", tcRectangle, true},
+                        {"area eraser", tcAreaEraser, false},
+                        {"zoom rectangle", tcZoomRect, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TBoardRig rig;
+    TBoard& board = rig.board;
+    board.SetBoardSize({300, 200});
+    board.Doc().SetCurrentNote(1);
+    const int inBand = test::AddStroke(board.Doc(), {{100, 100}, {110, 110}}, {300, 200});
+    board.Tools().SetTool(c.Tool);
+    board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 20);
+    board.pbMouseMove(ssLeft, 60, 50);
+    board.pbMouseMove(ssLeft, 150, 150);
+    board.pbMouseDown(TMouseButton::Right, ssLeft | ssRight, 150, 150);
+    EXPECT_EQ(rig.host.PopupCalls, 1);
+    EXPECT_FALSE(board.Drawing());
+    EXPECT_TRUE(CommandEnabled(board, CommandOf(TCommandId::SelectClick)));
+    EXPECT_FALSE(board.Doc().Obj(inBand)->Deleted);
+    EXPECT_EQ(board.Canvas().ZoomFactor(), 1.0f);
+    ASSERT_EQ(board.Doc().ObjCount(), c.Kept ? 2 : 1);
+    if (c.Kept) {
+      const TDrawObj& made = *board.Doc().Obj(1);
+      EXPECT_FALSE(made.Deleted);
+      EXPECT_EQ(made.P2, QPoint(150, 150));
+    }
+    // The left release that follows the menu changes nothing more.
+    board.pbMouseUp(TMouseButton::Left, 0, 150, 150);
+    EXPECT_EQ(board.Doc().ObjCount(), c.Kept ? 2 : 1);
+    EXPECT_EQ(board.Canvas().ZoomFactor(), 1.0f);
+  }
 }
 
 TEST(BoardOverlays, TheCurrentToolsBandIsPaintedOverTheNote) {

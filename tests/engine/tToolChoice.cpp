@@ -5,6 +5,7 @@
 #include "engine/notes/uProjectCommands.h"
 #include "engine/tools/uToolChoice.h"
 #include "engine/uCommands.h"
+#include "engine/zoom/uZoom.h"
 #include "../support/boardFixtures.h"
 #include "engine/zoom/uZoom.h"
 #include "selectRig.h"
@@ -146,21 +147,41 @@ TEST_F(ToolChoiceTest, MoveAllOnlyOnANoteThatCanBeExtended) {
   EXPECT_EQ(board.Tools().GroupTag(tgSelect, false), 1);
 }
 
-TEST_F(ToolChoiceTest, GroupButtonsRunTheirTagAndTheHorizontalEraserStartsWithNone) {
-  rig.settings.ToolbarPos = 1;
-  choice().SelectTool(tcLine);
-  choice().EraserButtonClick();  // Tag 4 names no eraser
-  EXPECT_EQ(tool(), tcLine);
-  rig.settings.ToolbarPos = 3;  // the vertical bar's eraser starts as erase all
+// A fresh board's group buttons, on either bar, run what they show: select,
+// erase all (back to the pen from the select tool), zoom in.
+TEST(GroupButtons, AtStartEachRunsItsFirstItemOnEitherBar) {
+  for (const int pos : {1, 3}) {
+    SCOPED_TRACE(pos);
+    test::TBoardRig rig;
+    TBoard& board = rig.board;
+    rig.settings.ToolbarPos = pos;
+    rig.settings.ConfirmEraser = false;
+    board.SetBoardSize(test::kSelectBoard);
+    board.Doc().SetCurrentNote(1);
+    const int stroke = AddStroke(board.Doc(), {{10, 10}, {50, 50}}, test::kSelectBoard);
+    board.Choice().SelectTool(tcLine);
+
+    EXPECT_TRUE(RunCommand(board, TCommandId::SelectClick));
+    EXPECT_EQ(board.Tools().CurTool(), tcSelect);
+    EXPECT_TRUE(RunCommand(board, TCommandId::EraserClick));
+    EXPECT_TRUE(board.Doc().Obj(stroke)->Deleted);
+    EXPECT_EQ(board.Tools().CurTool(), tcFreePen);
+    EXPECT_TRUE(RunCommand(board, TCommandId::ZoomClick));
+    EXPECT_FLOAT_EQ(board.Zoom().Factor(), 1.2f);
+  }
+}
+
+TEST_F(ToolChoiceTest, GroupButtonsRunTheItemLastChosenOnBothBars) {
   rig.settings.ConfirmEraser = false;
-  AddStroke(doc(), {{10, 10}, {50, 50}}, test::kSelectBoard);
-  choice().EraserButtonClick();
-  EXPECT_TRUE(doc().Obj(0)->Deleted);
   choice().ChooseEraser(3);
   EXPECT_EQ(board.Tools().GroupTag(tgErasers, false), 3);
-  choice().SelectTool(tcFreePen);
-  choice().EraserButtonClick();
-  EXPECT_EQ(tool(), tcAreaEraser);
+  EXPECT_EQ(board.Tools().GroupTag(tgErasers, true), 3);
+  for (const int pos : {1, 3}) {
+    rig.settings.ToolbarPos = pos;
+    choice().SelectTool(tcFreePen);
+    choice().EraserButtonClick();
+    EXPECT_EQ(tool(), tcAreaEraser) << pos;
+  }
 }
 
 TEST_F(ToolChoiceTest, SingleKeysChooseTheToolsATeacherReachesForMost) {

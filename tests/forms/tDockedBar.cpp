@@ -1,16 +1,23 @@
 // The docked tool bar: its buttons show the tool state, a group button's
 // short click runs its item and holding it pops out the group, whose items
 // run in the order of the dock side; the pen-width slider; the positions.
+#include "base/uLang.h"
 #include "engine/tools/uToolChoice.h"
+#include "engine/uCommands.h"
+#include "engine/zoom/uZoom.h"
 #include "forms/board/uCanvas.h"
 #include "forms/toolbars/uDockedBar.h"
 #include "forms/toolbars/uPenWidth.h"
 #include "forms/toolbars/uSubToolbar.h"
 
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace inkora {
 namespace {
@@ -116,6 +123,68 @@ TEST_F(DockedBarTest, TheSliderSetsTheWidthWithTheThickestPenAtItsTop) {
   EXPECT_EQ(button("btnWidth")->Pictures().Normal, "p10");
   slider->setValue(4);
   EXPECT_EQ(form.Board().Tools().PenWidth(), 7);
+}
+
+// At start every group button of either bar shows an item, its hint names
+// that item, and a short click runs just that.
+TEST_F(DockedBarTest, AtStartEveryGroupButtonRunsWhatItShowsAndItsHintSays) {
+  settings.ConfirmEraser = false;
+  TBoard& board = form.Board();
+  // The new note's pictures go to a folder of the test's own.
+  QTemporaryDir work;
+  board.Doc().SetFolders(work.path() + "/", work.path() + "/");
+  board.Doc().SetCurrentNote(1);
+  struct Case {
+    const char* Button;
+    const char* Picture;
+    int HintKey;
+    std::function<void()> Before;
+    std::function<bool()> Ran;
+  };
+  int notes = 0, objects = 0;
+  const Case cases[] = {
+      {"btnPaper", "AddNote", 901, [&] { notes = board.Doc().NoteCount(); },
+       [&] { return board.Doc().NoteCount() == notes + 1; }},
+      {"btnFigure", "FREEPEN", 923, [&] { board.Choice().SelectTool(tcSelect); },
+       [&] { return board.Tools().CurTool() == tcFreePen; }},
+      // Erase all appends its event to the presentation.
+      {"btnEraser", "ERASERALL", 931, [&] { objects = board.Doc().ObjCount(); },
+       [&] { return board.Doc().ObjCount() == objects + 1 && board.Doc().ObjList().back().Kind == okEraseAll; }},
+      {"btnSelect", "SELECT", 936, [] {}, [&] { return board.Tools().CurTool() == tcSelect; }},
+      {"btnZoom", "ZOOMIN", 955, [] {}, [&] { return board.Zoom().Factor() == 1.2f; }},
+  };
+  for (const bool vertical : {false, true}) {
+    form.SetToolbarPos(vertical ? 3 : 1);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Button) + (vertical ? "LR" : ""));
+      TImageButton* b = button(c.Button, vertical);
+      ASSERT_NE(b, nullptr);
+      board.Choice().SelectTool(tcLine);
+      c.Before();
+      EXPECT_EQ(b->Pictures().Normal.toUpper(), QString::fromLatin1(c.Picture).toUpper());
+      EXPECT_TRUE(b->toolTip().startsWith(Str("Hint", c.HintKey))) << b->toolTip().toStdString();
+      Press(b);
+      Release(b);
+      EXPECT_TRUE(c.Ran());
+    }
+    RunCommand(board, TCommandId::Zoom4);
+  }
+}
+
+// A click in the slider's groove steps the width toward it and, as a drag
+// of the handle does, closes the slider and returns to the pen.
+TEST_F(DockedBarTest, AClickInTheSlidersGrooveAlsoReturnsToThePen) {
+  TBoard& board = form.Board();
+  board.Choice().ChooseSelectMode(1);
+  ASSERT_EQ(board.Tools().CurTool(), tcSelect);
+  form.Bar(false)->OpenPenWidth(button("btnWidth"));
+  QSlider* slider = form.PenWidthForm()->janTracker1;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.PenWidthForm()));
+  ASSERT_EQ(board.Tools().PenWidth(), 1);  // the handle at the bottom
+  QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, 4));
+  EXPECT_EQ(board.Tools().PenWidth(), 2);
+  EXPECT_FALSE(form.PenWidthForm()->isVisible());
+  EXPECT_EQ(board.Tools().CurTool(), tcFreePen);
 }
 
 TEST_F(DockedBarTest, EachPositionShowsItsPanelAlongItsEdgeAndTheSameOneChangesNothing) {

@@ -1,4 +1,4 @@
-// The save-note dialog: its fields as it opens, the edits that refuse dots,
+// The save-note dialog: its fields as it opens, the name that refuses dots,
 // its OK checks, and the board menu's "Save note" item.
 #include "../engine/fakes.h"
 #include "base/uLang.h"
@@ -51,21 +51,43 @@ TEST(SelSlideSave, OpensWithItsTextsJpegTheCurrentNoteAndTheNameSelected) {
   EXPECT_EQ(c.FileName, "noname");
 }
 
-TEST(SelSlideSave, BothEditsRefuseDotsTypedOrPasted) {
+// The name refuses dots, typed or pasted; the folder takes any path, and OK
+// uses it as typed: no new folder is offered for a path with dots.
+TEST(SelSlideSave, TheNameRefusesDotsAndTheFolderTakesAnyPath) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("Kurs 2.1");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  test::TRecordingHost prompts;
   TfrmSelSlideSave form(Offered("/tmp"), 1);
+  form.SetPrompts(&prompts);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  for (QLineEdit* edit : {form.edtFileName, form.edtFolderName}) {
-    edit->clear();
-    edit->setFocus();
-    QTest::keyClicks(edit, "a.b");
-    EXPECT_EQ(edit->text(), "ab") << edit->objectName().toStdString();
+  struct Case {
+    QLineEdit* Edit;
+    QString Typed, Pasted;
+  };
+  const Case cases[] = {{form.edtFileName, "ab", "acdeb"}, {form.edtFolderName, "a.b", "ac.d.e.b"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Edit->objectName().toStdString());
+    c.Edit->clear();
+    c.Edit->setFocus();
+    QTest::keyClicks(c.Edit, "a.b");
+    EXPECT_EQ(c.Edit->text(), c.Typed);
     QApplication::clipboard()->setText("c.d.e");
-    edit->setCursorPosition(1);
-    edit->paste();
-    EXPECT_EQ(edit->text(), "acdeb") << edit->objectName().toStdString();
-    EXPECT_EQ(edit->cursorPosition(), 4);
+    c.Edit->setCursorPosition(1);
+    c.Edit->paste();
+    EXPECT_EQ(c.Edit->text(), c.Pasted);
+    EXPECT_EQ(c.Edit->cursorPosition(), c.Edit == form.edtFileName ? 4 : 6);
   }
+
+  form.edtFolderName->clear();
+  form.edtFolderName->setFocus();
+  QTest::keyClicks(form.edtFolderName, folder + "/");
+  form.edtFileName->setText("lesson");
+  QTest::mouseClick(form.btnOk, Qt::LeftButton);
+  EXPECT_TRUE(prompts.Questions.empty());
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(form.Choice().Folder, folder);
 }
 
 TEST(SelSlideSave, OkClosesOnlyWhenTheChecksPass) {

@@ -169,11 +169,12 @@ TEST_F(ZoomFormTest, APressInTheNavigatorMovesTheFrameAndADragScrollsTheBoard) {
   QMouseEvent move(QEvent::MouseMove, QPointF(110, 45), image->mapToGlobal(QPointF(110, 45)), Qt::NoButton,
                    Qt::LeftButton, {});
   QApplication::sendEvent(image, &move);
-  const QRect view = navi->ViewRect();
-  const QSize note = noteSize();
+  // The view is centred on the note point under the pointer, as far as the note reaches.
+  const QSize note = noteSize(), box = zoom().ViewportSize();
   const int thumbW = navi->ColorThumbnail().width(), thumbH = navi->ColorThumbnail().height();
-  EXPECT_EQ(board().Canvas().HScroll(), RoundEven(double(view.left()) * (note.width() - 10) / thumbW));
-  EXPECT_EQ(board().Canvas().VScroll(), RoundEven(double(view.top()) * note.height() / thumbH));
+  const QPoint max = zoom().MaxScroll();
+  EXPECT_EQ(board().Canvas().HScroll(), std::min(max.x(), RoundEven(110.0 * note.width() / thumbW - box.width() / 2.0)));
+  EXPECT_EQ(board().Canvas().VScroll(), std::min(max.y(), RoundEven(45.0 * note.height() / thumbH - box.height() / 2.0)));
   EXPECT_GT(board().Canvas().HScroll(), 0);
   EXPECT_EQ(hbar()->value(), board().Canvas().HScroll());
   // The window shows the note where the frame is: the right half is blue.
@@ -187,6 +188,40 @@ TEST_F(ZoomFormTest, APressInTheNavigatorMovesTheFrameAndADragScrollsTheBoard) {
                    Qt::LeftButton, {});
   QApplication::sendEvent(navi, &drag);
   EXPECT_EQ(navi->pos(), before + QPoint(20, 10));
+}
+
+// Zoomed with the bar docked, the frame is the part of the note the board
+// shows (the bar and the scroll bars take their share of the screen), and
+// dragging it into a corner of the thumbnail brings the board to that corner
+// of the note.
+TEST_F(ZoomFormTest, TheNavigatorsFrameIsTheVisiblePartAndReachesEveryCorner) {
+  PaintNote();
+  RunCommand(board(), TCommandId::Zoom5);
+  TfrmNavi* navi = form.Navigator();
+  ASSERT_NE(navi, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return zoom().ViewportSize().height() < form.height() - kBarHeight; }, 5000))
+      << "the zoomed view does not stop at the bar";
+  navi->RefreshView();
+  const QSize thumb = navi->ColorThumbnail().size(), note = noteSize(), box = zoom().ViewportSize();
+  EXPECT_NEAR(navi->ViewRect().width(), double(box.width()) * thumb.width() / note.width(), 0.5);
+  EXPECT_NEAR(navi->ViewRect().height(), double(box.height()) * thumb.height() / note.height(), 0.5);
+
+  QLabel* image = navi->Image();
+  QTest::mousePress(image, Qt::LeftButton, {}, QPoint(thumb.width() / 2, thumb.height() / 2));
+  const struct {
+    QPoint At;
+    QPoint Scroll;
+  } corners[] = {{{thumb.width() - 1, thumb.height() - 1}, zoom().MaxScroll()},
+                 {{0, thumb.height() - 1}, {0, zoom().MaxScroll().y()}},
+                 {{0, 0}, {0, 0}}};
+  for (const auto& c : corners) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(c.At), image->mapToGlobal(QPointF(c.At)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(image, &move);
+    EXPECT_EQ(QPoint(board().Canvas().HScroll(), board().Canvas().VScroll()), c.Scroll) << c.At.x() << "," << c.At.y();
+    EXPECT_TRUE(navi->ViewRect().contains(c.At));
+  }
+  QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(0, 0));
 }
 
 TEST_F(ZoomFormTest, CtrlWheelZoomsAtThePointerAndTheWheelScrolls) {
@@ -220,12 +255,12 @@ TEST_F(ZoomFormTest, CtrlWheelZoomsAtThePointerAndTheWheelScrolls) {
 }
 
 TEST_F(ZoomFormTest, TheZoomButtonRunsItsTagsItemAndShowsTheRectangleToolSelected) {
-  // The horizontal button starts with a Tag that names no click: nothing.
+  // Both bars' buttons start as zoom in, as their picture shows.
   TImageButton* h = form.Bar(false)->Button("btnZoom");
   ASSERT_NE(h, nullptr);
   QTest::mouseClick(h, Qt::LeftButton);
-  EXPECT_EQ(zoom().Factor(), 1.0f);
-  // The vertical one zooms in.
+  EXPECT_FLOAT_EQ(zoom().Factor(), 1.2f);
+  RunCommand(board(), TCommandId::Zoom4);
   form.SetToolbarPos(3);
   TImageButton* v = form.Bar(true)->Button("btnZoomLR");
   ASSERT_NE(v, nullptr);

@@ -1,8 +1,9 @@
 // Runs the real program on the X display named by $DISPLAY: draws two
 // strokes, zooms to 200 % from the bar's zoom items, checks that the note is
 // shown twice as large with the navigator in the corner above the bar, then
-// drags the navigator's frame to the bottom right and sees the board scroll
-// while the button is still held. Screenshots go to $INKORA_SCREENSHOTS when set.
+// drags the navigator's frame into the thumbnail's bottom-right corner and,
+// while the button is still held, sees the board show the note's bottom-right
+// corner. Screenshots go to $INKORA_SCREENSHOTS when set.
 #include "x11Board.h"
 
 #include <QDir>
@@ -26,6 +27,15 @@ constexpr int kA[4] = {300, 300, 700, 500};
 constexpr int kB[4] = {1200, 700, 1600, 900};
 
 bool naviGrey(const TShot& s, int x, int y) { return (s.At(x, y) & 0xFFFFFF) == 0x575757; }
+
+// Where the visible part of the zoomed note ends: the first column (across
+// the middle row) or row (down a column left of the navigator) of the
+// scroll bar beside the white note.
+int visibleEnd(const TShot& s, bool width) {
+  int at = width ? s.Width - 1 : kBarTop - 1;
+  while (at > 0 && !(width ? s.White(at, 500) : s.White(500, at))) --at;
+  return at + 1;
+}
 
 TEST(BoardX11, ZoomsTo200FromTheBarAndTheNavigatorScrollsTheBoard) {
   TBoardSession s;
@@ -57,8 +67,8 @@ TEST(BoardX11, ZoomsTo200FromTheBarAndTheNavigatorScrollsTheBoard) {
   saveShot(shot, "zoom-200.png");
 
   // The frame sits over the thumbnail's top-left quarter: grab it at its
-  // centre and drag it to the bottom right, holding the button.
-  const int fromX = kThumbLeft + 40, fromY = kThumbTop + 22, toX = kThumbLeft + 120, toY = kThumbTop + 67;
+  // centre and drag it into the thumbnail's bottom-right corner, holding the button.
+  const int fromX = kThumbLeft + 40, fromY = kThumbTop + 22, toX = kThumbLeft + 159, toY = kThumbTop + 89;
   XTestFakeMotionEvent(d, -1, fromX, fromY, CurrentTime);
   XTestFakeButtonEvent(d, 1, True, CurrentTime);
   XSync(d, False);
@@ -66,11 +76,13 @@ TEST(BoardX11, ZoomsTo200FromTheBarAndTheNavigatorScrollsTheBoard) {
     XTestFakeMotionEvent(d, -1, fromX + (toX - fromX) * i / 20, fromY + (toY - fromY) * i / 20, CurrentTime);
     XSync(d, False);
   }
-  // The frame's left and top land at 80 and 45 thumbnail pixels: the view
-  // starts at (80 x 3830 / 160, 45 x 2160 / 90) = (1915, 1080) at 200 %.
-  const int ax = 2 * kB[0] - 1915, ay = 2 * kB[1] - 1080, bx = 2 * kB[2] - 1915, by = 2 * kB[3] - 1080;
+  // The board shows the note's bottom-right corner: the 3840 x 2160 note at
+  // 200 % ends where the visible part does, at the scroll bars' inner edges.
   const bool scrolled = pollUntil(s.P(), kDrawTimeout, [&] {
-    return grabRoot(d, shot) && lineCoverage(shot, ax, ay, bx, by).Fraction() >= kMinCoverage;
+    if (!grabRoot(d, shot)) return false;
+    const int viewW = visibleEnd(shot, true), viewH = visibleEnd(shot, false);
+    const int h = 3840 - viewW, v = 2160 - viewH;
+    return lineCoverage(shot, 2 * kB[0] - h, 2 * kB[1] - v, 2 * kB[2] - h, 2 * kB[3] - v).Fraction() >= kMinCoverage;
   });
   saveShot(shot, "zoom-navigated.png");
   XTestFakeButtonEvent(d, 1, False, CurrentTime);

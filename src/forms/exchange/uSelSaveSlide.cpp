@@ -34,7 +34,8 @@ class TDialogBoxes final : public IUserPrompts {
 };
 
 // The edit drops every "." the user types or pastes; the cursor stays
-// where the text went.
+// where the text went. Only the file name refuses dots (the extension is the
+// format's): a folder is any path, "Kurs 2.1" or "/media/usb" alike.
 void refuseDots(QLineEdit* edit) {
   QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
     if (!text.contains(u'.')) return;
@@ -63,7 +64,6 @@ TfrmSelSlideSave::TfrmSelSlideSave(const TSaveNoteChoice& choice, int noteCount,
   edtFileName->setObjectName("edtFileName");
   lblFolder->setBuddy(edtFolderName);
   lblFileName->setBuddy(edtFileName);
-  refuseDots(edtFolderName);
   refuseDots(edtFileName);
 
   gbSelFileType = new QGroupBox(Str("Save Note", 703), this);

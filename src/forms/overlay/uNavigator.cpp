@@ -4,10 +4,8 @@
 #include "engine/zoom/uZoom.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -66,35 +64,20 @@ void TfrmNavi::SetView() {
   imgNavigator->setPixmap(QPixmap::fromImage(FGrey));
 }
 
-// The screen in device pixels; with dual display on and more than one
-// monitor, the whole desktop's width.
-QSize TfrmNavi::DeskSize() const {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return FBoard.Zoom().ViewportSize();
-  const qreal dpr = screen->devicePixelRatio();
-  QSize desk = screen->size();
-  if (FBoard.Settings().UseDual && QGuiApplication::screens().size() > 1)
-    desk.setWidth(screen->virtualGeometry().width());
-  return (QSizeF(desk) * dpr).toSize();
-}
-
-// Board pixels (a size or a scroll position) in thumbnail pixels, as the
-// view rectangle measures them: over the note's size, and over the share
-// of the desk the board's view takes.
+// Note pixels (a size or a scroll position) in thumbnail pixels. The frame
+// measures the part of the note the board's view shows, which a docked bar
+// and the scroll bars make smaller than the screen.
 QPointF TfrmNavi::ToThumbnail(double x, double y) const {
   const QSize note = FBoard.Canvas().Size();
-  const QSize box = FBoard.Zoom().ViewportSize();
-  const QSize desk = DeskSize();
-  if (note.isEmpty() || box.isEmpty() || desk.isEmpty()) return {};
-  const double sx = double(box.width()) / desk.width(), sy = double(box.height()) / desk.height();
-  return {x * FColor.width() / note.width() / sx, y * FColor.height() / note.height() / sy};
+  if (note.isEmpty()) return {};
+  return {x * FColor.width() / note.width(), y * FColor.height() / note.height()};
 }
 
 QSize TfrmNavi::ViewSize() const {
   const QSize box = FBoard.Zoom().ViewportSize();
   const QPointF view = ToThumbnail(box.width(), box.height());
   if (view.isNull()) return FColor.size();
-  return {roundOf(view.x()), roundOf(view.y())};
+  return QSize(roundOf(view.x()), roundOf(view.y())).boundedTo(FColor.size());
 }
 
 void TfrmNavi::RefreshView() {
@@ -139,12 +122,15 @@ bool TfrmNavi::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove: {
       auto* e = static_cast<QMouseEvent*>(event);
       if (!FDragging || !(e->buttons() & Qt::LeftButton)) break;
-      CentreViewOn(e->position().toPoint());
+      const QPoint at = e->position().toPoint();
+      CentreViewOn(at);
       ShowView();
-      // The board follows the frame: its position in the thumbnail over the scroll range.
-      const QSize note = FBoard.Canvas().Size();
-      const int h = roundOf(double(FView.left()) * (note.width() - 10) / FColor.width());
-      const int v = roundOf(double(FView.top()) * note.height() / FColor.height());
+      // The board follows the frame: the view is centred on the note point
+      // under the pointer, as far as the note reaches, so the frame at an
+      // edge of the thumbnail brings the board to that edge of the note.
+      const QSize note = FBoard.Canvas().Size(), view = FBoard.Zoom().ViewportSize();
+      const int h = roundOf(double(at.x()) * note.width() / FColor.width() - view.width() / 2.0);
+      const int v = roundOf(double(at.y()) * note.height() / FColor.height() - view.height() / 2.0);
       FBoard.Zoom().NavigatorScroll(h, v);
       return true;
     }

@@ -48,9 +48,8 @@ class TfrmNavi final : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QSize DeskSize() const;
   QPointF ToThumbnail(double x, double y) const;
-  // The view rectangle's size for the board's window, in thumbnail pixels.
+  // The size of the part of the note the board shows, in thumbnail pixels.
   QSize ViewSize() const;
   // The rectangle centred on p, kept within the thumbnail.
   void CentreViewOn(QPoint p);

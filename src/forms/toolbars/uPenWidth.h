@@ -1,6 +1,7 @@
 // The pen-width slider: a narrow column with the thickest pen at its top.
-// Moving it sets the width at once; letting go of it returns to the pen or
-// figure; a click elsewhere closes it.
+// Moving it sets the width at once; letting go of it, after a drag of its
+// handle or a click in its groove, returns to the pen or figure; a click
+// elsewhere closes it.
 #pragma once
 
 #include <QSlider>
