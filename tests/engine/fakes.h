@@ -8,9 +8,15 @@
 #include "engine/ports/uScreenPixels.h"
 #include "engine/ports/uTabletPackets.h"
 #include "engine/ports/uUserPrompts.h"
+#include "engine/notes/uNoteCollection.h"
+#include "engine/notes/uProjectCommands.h"
 #include "engine/uBoard.h"
 
+#include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
@@ -162,6 +168,26 @@ struct TBoardRig {
   TSettings settings;
   TRecordingHost host;
   TBoard board;
+};
+
+// A board of the given size with a fresh presentation whose work folders lie
+// in a temporary folder, and the notes as the board shows them.
+struct TProjectRig {
+  explicit TProjectRig(QSize boardSize) {
+    EXPECT_TRUE(QDir().mkpath(dir.filePath("base")));
+    board.SetBoardSize(boardSize);
+    board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
+    EXPECT_TRUE(board.Project().ResetProject());
+  }
+  // Note n as the board shows it, turned to from the current one.
+  QImage Shown(int n) {
+    while (board.Doc().CurNote() < n) board.Notes().NextNote();
+    while (board.Doc().CurNote() > n) board.Notes().PrevNote();
+    return board.BackBuffer();
+  }
+  QTemporaryDir dir;
+  TBoardRig rig;
+  TBoard& board = rig.board;
 };
 
 }  // namespace inkora::test

@@ -157,21 +157,13 @@ bool WriteWithRename(const QString& path, const TCrafted& c, const QByteArray& f
 
 class CraftedProjects : public ::testing::Test {
  protected:
-  void SetUp() override {
-    board.SetBoardSize(kNote);
-    board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("base")));
-    ASSERT_TRUE(board.Project().ResetProject());
-  }
   // Note n as the board shows it.
-  QImage Shown(int n) {
-    while (board.Doc().CurNote() < n) board.Notes().NextNote();
-    while (board.Doc().CurNote() > n) board.Notes().PrevNote();
-    return board.BackBuffer();
-  }
-  QTemporaryDir dir;
-  test::TBoardRig rig;
-  TBoard& board = rig.board;
+  QImage Shown(int n) { return project.Shown(n); }
+
+  test::TProjectRig project{kNote};
+  QTemporaryDir& dir = project.dir;
+  TBoard& board = project.board;
+  test::TBoardRig& rig = project.rig;
 };
 
 struct TExpect {

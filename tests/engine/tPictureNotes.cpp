@@ -39,22 +39,12 @@ struct TKeepingPrinter final : INotePrinter {
 
 class PictureNotes : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("base")));
-    board.SetBoardSize(kBoard);
-    board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
-    ASSERT_TRUE(board.Project().ResetProject());
-  }
+  QImage Shown(int n) { return project.Shown(n); }
 
-  QImage Shown(int n) {
-    while (board.Doc().CurNote() < n) board.Notes().NextNote();
-    while (board.Doc().CurNote() > n) board.Notes().PrevNote();
-    return board.BackBuffer();
-  }
-
-  QTemporaryDir dir;
-  test::TBoardRig rig;
-  TBoard& board = rig.board;
+  test::TProjectRig project{kBoard};
+  QTemporaryDir& dir = project.dir;
+  TBoard& board = project.board;
+  test::TBoardRig& rig = project.rig;
 };
 
 TEST_F(PictureNotes, WhatIsDrawnOnThePictureStaysOnItEverywhere) {
