@@ -59,7 +59,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 390u);
+  EXPECT_EQ(LangEntries().size(), 414u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {

@@ -19,6 +19,8 @@ bool hasSuffix(const QString& path, const char* suffix) {
 
 }  // namespace
 
+QString ProjectFilter() { return Str("Inkora", 203) + "|*.ikp"; }
+
 bool TProjectCommands::ResetProject(const QString& path) {
   // The presentation that goes is left at 100 %.
   Notes.BackToActualSize();
@@ -79,7 +81,7 @@ bool TProjectCommands::SaveAsDialog(const QString& title) {
   TFileDialogRequest request;
   request.Title = title;
   request.Folder = P.Settings.DocFolder;
-  request.Filter = kProjectFilter;
+  request.Filter = ProjectFilter();
   request.FileName = StampName() + ".ikp";
   P.Prompts.LowerToolWindows();
   const QString file = P.Prompts.SaveFileDialog(request);
@@ -103,7 +105,7 @@ void TProjectCommands::Open() {
   TFileDialogRequest request;
   request.Title = Str("Menu", 801);
   request.Folder = P.Settings.DocFolder;
-  request.Filter = kProjectFilter;
+  request.Filter = ProjectFilter();
   const QString file = P.Prompts.OpenFileDialog(request);
   if (!file.isEmpty()) {
     if (!P.Doc.ProjectState().Modified) {
