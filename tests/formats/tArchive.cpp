@@ -557,6 +557,12 @@ TEST_F(Archive, FailedSaveLeavesTheTargetAndNoTemporaryFile) {
     EXPECT_EQ(readFile(target), old);
     EXPECT_EQ(entriesOf(at("out")), QStringList{"p.ikp"});
   }
+  // A file name is shown as it is, even one that looks like a placeholder.
+  const QString percent = makeDir("percent");
+  writeFile(percent + "/%2.bmp", QByteArray(600, 'b'));
+  const TArchiveResult named = ZipFolder(percent, target, {}, {.MaxMemberBytes = 500});
+  EXPECT_TRUE(named.Message.contains("\"%2.bmp\" holds 600 bytes, more than 500")) << named.Message.toStdString();
+
   // Right at the limits the archive is written, and opens with them.
   const TUnzipLimits exact{.MaxTotalBytes = 1600, .MaxMemberBytes = 1000, .MaxMembers = 2};
   ASSERT_TRUE(ZipFolder(big, at("big.ikp"), {}, exact).Ok);
