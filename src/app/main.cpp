@@ -2,6 +2,7 @@
 #include "app/uCommandLine.h"
 #include "app/uSignals.h"
 #include "app/uStartup.h"
+#include "base/uLang.h"
 #include "forms/board/uCanvas.h"
 #include "model/uSettings.h"
 #include "platform/ipc/uSingleInstance.h"
@@ -30,9 +31,12 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("Inkora 4");
   QApplication::setApplicationVersion(INKORA_VERSION);
   QApplication::setOrganizationName("Inkora");
+  // The user's language before anything can be said: Qt's own words about a
+  // wrong option and the single-instance errors below speak it too.
+  inkora::Lang().SelectLanguage(inkora::SystemLangId());
 
   QCommandLineParser parser;
-  parser.addPositionalArgument("file", "A presentation to open (*.ikp).", "[file]");
+  parser.addPositionalArgument("file", inkora::Str("Inkora", 111), "[file]");
   parser.process(app);
   const QStringList files = parser.positionalArguments();
 

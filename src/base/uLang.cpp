@@ -415,6 +415,32 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 153, "1  the project could not be read, or the pictures could not be written", true},
     {"Inkora", 154, "2  the arguments are wrong", true},
     {"Inkora", 155, "3  every note was written, but some pictures in the notes could not be drawn", true},
+    // Why a save, a picture or the board's private folders fail, and the
+    // project file's name in the open and save dialogs.
+    {"Inkora", 180, "no file name", true},
+    {"Inkora", 181, "cannot read the folder %1: %2", true},
+    {"Inkora", 182, "the file name \"%1\" cannot be stored in an archive", true},
+    {"Inkora", 183, "it would be too large to open again: %1", true},
+    {"Inkora", 184, "%1 files, more than %2", true},
+    {"Inkora", 185, "\"%1\" holds %2 bytes, more than %3", true},
+    {"Inkora", 186, "%1 bytes in all, more than %2", true},
+    {"Inkora", 187, "%1: %2 records did not fit in the stream of at most %3", true},
+    {"Inkora", 188, "%1: the note key \"%2\" holds a line break", true},
+    {"Inkora", 189, "the format must be BMP, JPG or PNG", true},
+    {"Inkora", 190, "there is no picture", true},
+    {"Inkora", 191, "cannot start compressing", true},
+    {"Inkora", 192, "The lock %1 cannot be made: permission denied.", true},
+    {"Inkora", 193, "The lock %1 cannot be made.", true},
+    {"Inkora", 194, "The socket %1 cannot be made: %2", true},
+    {"Inkora", 195, "No private folder was named.", true},
+    {"Inkora", 196, "The folder %1 could not be created: %2", true},
+    {"Inkora", 197, "The folder %1 could not be read: %2", true},
+    {"Inkora", 198, "The folder %1 could not be opened: %2", true},
+    {"Inkora", 199, "The folder %1 could not be made private: %2", true},
+    {"Inkora", 200, "%1 is a symbolic link, not a private folder; it is not used.", true},
+    {"Inkora", 201, "%1 is not a folder; it is not used.", true},
+    {"Inkora", 202, "%1 belongs to another user (uid %2); it is not used.", true},
+    {"Inkora", 203, "Inkora Project File", true},
 };
 
 struct TLocaleRow {

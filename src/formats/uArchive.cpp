@@ -287,7 +287,7 @@ TArchiveResult ZipFolder(const QString& folder, const QString& archivePath,
     result.Message = Str("Inkora", 3).arg(archivePath, why);
     return result;
   };
-  if (targetName.isEmpty()) return fail(QStringLiteral("no file name"));
+  if (targetName.isEmpty()) return fail(Str("Inkora", 180));
   const QByteArray targetDir = QFile::encodeName(target.absolutePath());
   const QByteArray targetPath = QFile::encodeName(target.absoluteFilePath());
   const QByteArray folderPath = QFile::encodeName(StripTrailingSlashes(folder));
@@ -306,9 +306,9 @@ TArchiveResult ZipFolder(const QString& folder, const QString& archivePath,
   std::vector<TFolderEntry> files;
   {
     TFd dfd(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dfd.fd < 0) return fail(QStringLiteral("cannot read the folder %1: %2").arg(folder, ErrnoText(errno)));
+    if (dfd.fd < 0) return fail(Str("Inkora", 181).arg(folder, ErrnoText(errno)));
     DIR* dir = ::fdopendir(dfd.fd);
-    if (!dir) return fail(QStringLiteral("cannot read the folder %1: %2").arg(folder, ErrnoText(errno)));
+    if (!dir) return fail(Str("Inkora", 181).arg(folder, ErrnoText(errno)));
     dfd.release();
     errno = 0;
     while (const dirent* e = ::readdir(dir)) {
@@ -320,37 +320,33 @@ TArchiveResult ZipFolder(const QString& folder, const QString& archivePath,
       if (sameFolder && name.startsWith(tempPrefix)) continue;
       if (name.contains('\\')) {
         ::closedir(dir);
-        return fail(QStringLiteral("the file name \"%1\" cannot be stored in an archive")
-                        .arg(QFile::decodeName(name)));
+        return fail(Str("Inkora", 182).arg(QFile::decodeName(name)));
       }
       files.push_back({name, uint64_t(st.st_size), st.st_mtime});
       errno = 0;
     }
     const int readErr = errno;
     ::closedir(dir);
-    if (readErr != 0) return fail(QStringLiteral("cannot read the folder %1: %2").arg(folder, ErrnoText(readErr)));
+    if (readErr != 0) return fail(Str("Inkora", 181).arg(folder, ErrnoText(readErr)));
   }
   std::sort(files.begin(), files.end(),
             [](const TFolderEntry& a, const TFolderEntry& b) { return a.name < b.name; });
 
   // Never write an archive that opening refuses.
   {
-    const QString tooLarge = QStringLiteral("it would be too large to open again: %1");
+    const QString& tooLarge = Str("Inkora", 183);
     if (files.size() > limits.MaxMembers)
-      return fail(tooLarge.arg(
-          QStringLiteral("%1 files, more than %2").arg(files.size()).arg(limits.MaxMembers)));
+      return fail(tooLarge.arg(Str("Inkora", 184).arg(files.size()).arg(limits.MaxMembers)));
     uint64_t total = 0;
     for (const TFolderEntry& f : files) {
+      // One arg() call: a "%2" in the file name stays as it is.
       if (f.size > limits.MaxMemberBytes)
-        return fail(tooLarge.arg(QStringLiteral("\"%1\" holds %2 bytes, more than %3")
-                                     .arg(QFile::decodeName(f.name))
-                                     .arg(f.size)
-                                     .arg(limits.MaxMemberBytes)));
+        return fail(tooLarge.arg(Str("Inkora", 185).arg(QFile::decodeName(f.name), QString::number(f.size),
+                                                        QString::number(limits.MaxMemberBytes))));
       total += f.size;  // each term is bounded, no overflow
     }
     if (total > limits.MaxTotalBytes)
-      return fail(tooLarge.arg(
-          QStringLiteral("%1 bytes in all, more than %2").arg(total).arg(limits.MaxTotalBytes)));
+      return fail(tooLarge.arg(Str("Inkora", 186).arg(total).arg(limits.MaxTotalBytes)));
   }
 
   // The temporary file beside the target, locked while this save runs.

@@ -58,9 +58,7 @@ QStringList NoteIndexFromBytes(QByteArrayView bytes) {
 bool SaveNoteIndex(const QString& path, const QStringList& keys, QString* error) {
   for (const QString& key : keys) {
     if (key.contains(u'\r') || key.contains(u'\n')) {
-      if (error)
-        *error = QStringLiteral("%1: the note key \"%2\" holds a line break")
-                     .arg(QFileInfo(path).fileName(), key);
+      if (error) *error = Str("Inkora", 188).arg(QFileInfo(path).fileName(), key);
       return false;
     }
   }

@@ -190,10 +190,7 @@ void TRecordStorage::Clear() {
 bool TRecordStorage::SaveToFile(const QString& path, QString* error) const {
   if (FRefused > 0) {
     if (error)
-      *error = QStringLiteral("%1: %2 records did not fit in the stream of at most %3")
-                   .arg(QFileInfo(path).fileName())
-                   .arg(FRefused)
-                   .arg(FMaxRecords);
+      *error = Str("Inkora", 187).arg(QFileInfo(path).fileName()).arg(FRefused).arg(FMaxRecords);
     return false;
   }
   return WriteWholeFile(path, FData, error, false);

@@ -1,11 +1,13 @@
 // The real program started twice: a second start hands its file to the
 // running board, and a board that was killed leaves nothing in the way.
 #include "../engine/fakes.h"
+#include "base/uLang.h"
 #include "base/uWorkFolders.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/uBoard.h"
 #include "platform/ipc/uSingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 
 #include <csignal>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -137,6 +140,46 @@ TEST_F(ProgramInstanceTest, AfterTheBoardWasKilledTheNextStartBecomesTheBoard) {
   EXPECT_TRUE(Opened()) << noteFile.toStdString();
   EXPECT_EQ(next.state(), QProcess::Running);
   EXPECT_TRUE(EndsOnSigterm(next));
+}
+
+// Before the board shows, the program already speaks the user's language:
+// Qt's words about an option it does not know, and why it cannot keep to one
+// board per user.
+TEST_F(ProgramInstanceTest, BeforeTheBoardItSpeaksTheUsersLanguage) {
+  for (const char* name : {"LANG", "LANGUAGE", "LC_MESSAGES"}) env.remove(name);
+  const QString notPrivate = dir.filePath("run/inkora");
+  const auto run = [&](const QStringList& args, const char* locale) {
+    QProcess p;
+    QProcessEnvironment e = env;
+    e.insert("LC_ALL", locale);
+    p.setProcessEnvironment(e);
+    p.start(INKORA_PROGRAM, args);
+    const bool ended = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit;
+    return std::pair{ended ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+  };
+  const std::pair<const char*, TLangId> locales[] = {{"fr_FR.UTF-8", 1036}, {"ja_JP.UTF-8", 1041}};
+  for (const auto& [locale, id] : locales) {
+    SCOPED_TRACE(locale);
+    // The texts of that language, from the files beside the program.
+    TLang lang;
+    lang.SetProgramFile(INKORA_PROGRAM);
+    ASSERT_EQ(lang.SelectLanguage(id), id);
+    const QString unknown = QCoreApplication::translate("QCommandLineParser", "Unknown option '%1'.").arg("bogus");
+    ASSERT_NE(unknown, "Unknown option 'bogus'.");
+
+    QFile::remove(notPrivate);
+    auto [code, err] = run({"--bogus"}, locale);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(err.contains(unknown)) << err.toStdString();
+
+    // A file where the private folder of the lock and socket goes.
+    QFile file(notPrivate);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    std::tie(code, err) = run({}, locale);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(err.endsWith("inkora: " + lang.Text("Inkora", 201).arg(notPrivate) + "\n")) << err.toStdString();
+  }
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 396u);
+  EXPECT_EQ(LangEntries().size(), 420u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {

@@ -1,4 +1,5 @@
 #include "base/uWorkFolders.h"
+#include "../support/markedLanguage.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,9 @@ TEST_F(WorkFolders, PrivateBaseIsCreatedOrNarrowedToOwnerOnly) {
 }
 
 TEST_F(WorkFolders, PrivateBaseRefusesWhatIsNotOursAndPrepareRaisesWorkAreaError) {
+  // The reasons read in the user's language: each comes from the string table.
+  test::TMarkedLanguage marked("Inkora");
+  ASSERT_TRUE(marked.Ok);
   // Whatever stands at the base's place is left exactly as it was.
   const QString victim = at("victim");
   makeDir(victim, 0755);
@@ -109,7 +113,7 @@ TEST_F(WorkFolders, PrivateBaseRefusesWhatIsNotOursAndPrepareRaisesWorkAreaError
   struct Case {
     const char* name;
     std::function<bool(const QString&)> plant;  // false: cannot be set up here
-    const char* reason;                         // part of the error text
+    const char* reason;                         // the mark of the entry it is made of
   };
   const Case cases[] = {
       {"symbolic link to a folder",
@@ -117,31 +121,31 @@ TEST_F(WorkFolders, PrivateBaseRefusesWhatIsNotOursAndPrepareRaisesWorkAreaError
          makeLink(victim, p);
          return true;
        },
-       "symbolic link"},
+       "<200>"},
       {"dangling symbolic link",
        [&](const QString& p) {
          makeLink(at("nowhere"), p);
          return true;
        },
-       "symbolic link"},
+       "<200>"},
       {"plain file",
        [](const QString& p) {
          writeFile(p);
          return true;
        },
-       "not a folder"},
+       "<201>"},
       {"folder of another user",
        [](const QString& p) {
          makeDir(p, 0700);
          return giveToNobody(p);
        },
-       "another user"},
+       "<202>"},
       {"folder of another user, open to all",
        [](const QString& p) {
          makeDir(p, 0777);
          return giveToNobody(p);
        },
-       "another user"},
+       "<202>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +178,16 @@ TEST_F(WorkFolders, PrivateBaseRefusesWhatIsNotOursAndPrepareRaisesWorkAreaError
   }
   EXPECT_EQ(modeOf(victim), 0755u);
   EXPECT_TRUE(entriesOf(victim).isEmpty()) << entriesOf(victim).join(' ').toStdString();
+}
+
+TEST_F(WorkFolders, ABaseThatCannotBeMadeSaysWhy) {
+  test::TMarkedLanguage marked("Inkora");
+  ASSERT_TRUE(marked.Ok);
+  EXPECT_EQ(EnsurePrivateFolder("/").Error, "<195>No private folder was named.");
+  const QString orphan = at("missing/base");
+  const TFolderCheck r = EnsurePrivateFolder(orphan);
+  EXPECT_TRUE(r.Error.startsWith("<196>The folder " + orphan + " could not be created: ")) << r.Error.toStdString();
+  EXPECT_FALSE(exists(orphan));
 }
 
 TEST_F(WorkFolders, PrepareLeavesBothFoldersEmptyAndNeverFollowsLinksOut) {

@@ -8,6 +8,7 @@
 #include "fakes.h"
 #include "strokedNotes.h"
 #include "../support/testFiles.h"
+#include "../support/markedLanguage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -75,6 +76,23 @@ TEST(NoteImages, FormatFollowsTheExtensionAndNamesAreNumbered) {
 
   EXPECT_EQ(NumberedNoteName("lesson", 2, ".png"), "lesson002.png");
   EXPECT_EQ(NumberedNoteName("x", 1234, ".jpg"), "x1234.jpg");
+}
+
+// Why a note picture is not written reads in the user's language.
+TEST(NoteImages, RefusalsComeFromTheStringTable) {
+  test::TMarkedLanguage marked("Inkora");
+  ASSERT_TRUE(marked.Ok);
+  QTemporaryDir dir;
+  QString error;
+  EXPECT_FALSE(SaveNoteImage(noise({8, 8}, 1), dir.filePath("a.gif"), &error));
+  EXPECT_TRUE(error.startsWith("<3>") && error.endsWith("<189>the format must be BMP, JPG or PNG")) << error.toStdString();
+  EXPECT_FALSE(SaveNoteImage(QImage(), dir.filePath("b.png"), &error));
+  EXPECT_TRUE(error.startsWith("<3>") && error.endsWith("<190>there is no picture")) << error.toStdString();
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  EXPECT_FALSE(WritePng(QImage(), out, &error));
+  EXPECT_EQ(error, "<190>there is no picture");
 }
 
 TEST(NoteImages, ExportComposesEveryNoteWithItsObjectsAndTheLogo) {

@@ -5,6 +5,7 @@
 #include "engine/uBoard.h"
 #include "formats/uProject.h"
 #include "fakes.h"
+#include "../support/markedLanguage.h"
 #include "../support/testFiles.h"
 
 #include <QDir>
@@ -174,6 +175,18 @@ TEST_F(ProjectCommandsTest, AFailedSaveIsNoSuccess) {
   EXPECT_FALSE(host.Errors.empty());
   EXPECT_EQ(Strokes(), 1);  // the presentation was not thrown away
   EXPECT_TRUE(ps.Modified);
+}
+
+// The project dialogs name the file type in the user's language.
+TEST_F(ProjectCommandsTest, TheDialogsNameTheProjectFileInTheUsersLanguage) {
+  test::TMarkedLanguage marked("Inkora");
+  ASSERT_TRUE(marked.Ok);
+  board.Project().Open();  // both dialogs cancelled
+  board.Project().SaveAs();
+  ASSERT_EQ(host.OpenDialogs.size(), 1u);
+  ASSERT_EQ(host.SaveDialogs.size(), 1u);
+  EXPECT_EQ(host.OpenDialogs[0].Filter, "<203>Inkora Project File|*.ikp");
+  EXPECT_EQ(host.SaveDialogs[0].Filter, "<203>Inkora Project File|*.ikp");
 }
 
 TEST_F(ProjectCommandsTest, OpenAsksAboutChangesFirst) {

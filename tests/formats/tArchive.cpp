@@ -518,6 +518,10 @@ TEST_F(Archive, NeverWritesThroughALinkInTheFolder) {
 }
 
 TEST_F(Archive, FailedSaveLeavesTheTargetAndNoTemporaryFile) {
+  // Why a save fails reads in the user's language: each reason comes from
+  // the string table.
+  test::TMarkedLanguage marked("Inkora");
+  ASSERT_TRUE(marked.Ok);
   const QString good = makeDir("good");
   writeFile(good + "/Notes.inx", "old\r\n");
   const QString target = makeDir("out") + "/p.ikp";
@@ -533,23 +537,32 @@ TEST_F(Archive, FailedSaveLeavesTheTargetAndNoTemporaryFile) {
     const char* what;
     QString folder, target;
     TUnzipLimits limits;  // an archive opening would refuse is not written
+    QStringList says;     // the marks of the entries the reason is made of
   } cases[] = {
-      {"missing folder", at("nowhere"), target, {}},
-      {"name that cannot be a member", slash, target, {}},
-      {"missing target folder", good, at("missing/p.ikp"), {}},
-      {"target is a folder", good, at("out"), {}},
-      {"member too large to open again", big, target, {.MaxMemberBytes = 999}},
-      {"members too large together", big, target, {.MaxTotalBytes = 1599}},
-      {"too many members to open again", big, target, {.MaxMembers = 1}},
+      {"missing folder", at("nowhere"), target, {}, {"<181>"}},
+      {"name that cannot be a member", slash, target, {}, {"<182>"}},
+      {"missing target folder", good, at("missing/p.ikp"), {}, {}},
+      {"target is a folder", good, at("out"), {}, {}},
+      {"target without a file name", good, at("out") + "/", {}, {"<180>"}},
+      {"member too large to open again", big, target, {.MaxMemberBytes = 999}, {"<183>", "<185>"}},
+      {"members too large together", big, target, {.MaxTotalBytes = 1599}, {"<183>", "<186>"}},
+      {"too many members to open again", big, target, {.MaxMembers = 1}, {"<183>", "<184>"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const TArchiveResult r = ZipFolder(c.folder, c.target, {}, c.limits);
     EXPECT_FALSE(r.Ok);
-    EXPECT_FALSE(r.Message.isEmpty());
+    EXPECT_TRUE(r.Message.startsWith("<3>")) << r.Message.toStdString();
+    for (const QString& mark : c.says) EXPECT_TRUE(r.Message.contains(mark)) << r.Message.toStdString();
     EXPECT_EQ(readFile(target), old);
     EXPECT_EQ(entriesOf(at("out")), QStringList{"p.ikp"});
   }
+  // A file name is shown as it is, even one that looks like a placeholder.
+  const QString percent = makeDir("percent");
+  writeFile(percent + "/%2.bmp", QByteArray(600, 'b'));
+  const TArchiveResult named = ZipFolder(percent, target, {}, {.MaxMemberBytes = 500});
+  EXPECT_TRUE(named.Message.contains("\"%2.bmp\" holds 600 bytes, more than 500")) << named.Message.toStdString();
+
   // Right at the limits the archive is written, and opens with them.
   const TUnzipLimits exact{.MaxTotalBytes = 1600, .MaxMemberBytes = 1000, .MaxMembers = 2};
   ASSERT_TRUE(ZipFolder(big, at("big.ikp"), {}, exact).Ok);

@@ -365,6 +365,22 @@ TEST(RecordStorage, AStreamThatRefusedRecordsIsNeverSaved) {
   EXPECT_TRUE(error.contains("Pts.evt")) << error.toStdString();
 }
 
+// A stream or a note index that cannot be saved says why in the user's
+// language.
+TEST(RecordStorage, SaveRefusalsComeFromTheStringTable) {
+  test::TMarkedLanguage marked("Inkora");
+  ASSERT_TRUE(marked.Ok);
+  QTemporaryDir dir;
+  TRecordStorage s(4, 2);
+  for (const char* record : {"aaaa", "bbbb", "cccc", "dddd"}) s.Add(record);
+  QString error;
+  EXPECT_FALSE(s.SaveToFile(dir.filePath("Pts.evt"), &error));
+  EXPECT_EQ(error, "<187>Pts.evt: 2 records did not fit in the stream of at most 2");
+  EXPECT_FALSE(SaveNoteIndex(dir.filePath("Notes.inx"), {"a.bmp", "b\nc.bmp"}, &error));
+  EXPECT_EQ(error, "<188>Notes.inx: the note key \"b\nc.bmp\" holds a line break");
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
 TEST(Validation, ReportsWhatMustNotBeUsed) {
   struct Case {
     const char* what;

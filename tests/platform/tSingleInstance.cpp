@@ -3,6 +3,7 @@
 #include "platform/ipc/uSingleInstance.h"
 
 #include "base/uWorkFolders.h"
+#include "../support/markedLanguage.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -23,6 +25,7 @@
 
 #include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -213,6 +216,41 @@ TEST_F(InstanceSocketTest, RefusesAFolderThatIsNotPrivate) {
   EXPECT_FALSE(instance.Error().isEmpty());
   EXPECT_FALSE(instance.SendToPrimary(Restore(), 300));
   EXPECT_TRUE(QDir(dir.filePath("elsewhere")).isEmpty());
+}
+
+// Why the service is not available reads in the user's language: the
+// program prints it before the board's first window.
+TEST_F(InstanceSocketTest, WhyItCannotServeComesFromTheStringTable) {
+  test::TMarkedLanguage marked("Inkora");
+  ASSERT_TRUE(marked.Ok);
+  {
+    // No file descriptor is left for the lock.
+    TSingleInstance instance(folder);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit few{std::min<rlim_t>(limit.rlim_cur, 4096), limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
+    const bool primary = instance.TryBecomePrimary();
+    for (const int fd : taken) ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    EXPECT_FALSE(primary);
+    EXPECT_EQ(instance.Error(), "<193>The lock " + instance.LockPath() + " cannot be made.");
+  }
+  {
+    // A socket path longer than a local socket's address holds.
+    TSingleInstance instance(dir.filePath(QString(120, 'd')));
+    EXPECT_TRUE(instance.TryBecomePrimary());
+    EXPECT_TRUE(instance.Error().startsWith("<194>The socket " + instance.SocketPath() + " cannot be made: "))
+        << instance.Error().toStdString();
+  }
+  {
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("link")));
+    TSingleInstance instance(dir.filePath("link"));
+    EXPECT_FALSE(instance.TryBecomePrimary());
+    EXPECT_TRUE(instance.Error().startsWith("<200>")) << instance.Error().toStdString();
+  }
 }
 
 TEST_F(InstanceSocketTest, MalformedInputClosesTheConnectionWithoutAnswerOrSignal) {

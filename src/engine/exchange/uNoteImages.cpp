@@ -30,8 +30,8 @@ bool SaveNoteImage(const QImage& picture, const QString& path, QString* error) {
     if (error) *error = Str("Inkora", 3).arg(QDir::toNativeSeparators(path), why);
     return false;
   };
-  if (!format) return fail(QStringLiteral("the format must be BMP, JPG or PNG"));
-  if (picture.isNull()) return fail(QStringLiteral("there is no picture"));
+  if (!format) return fail(Str("Inkora", 189));
+  if (picture.isNull()) return fail(Str("Inkora", 190));
   // Written beside the target and renamed over it when whole: a failed
   // write leaves neither a broken file nor a damaged older one.
   QSaveFile file(path);

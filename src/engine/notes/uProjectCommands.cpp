@@ -21,6 +21,8 @@ bool hasSuffix(const QString& path, const char* suffix) {
 
 }  // namespace
 
+QString ProjectFilter() { return Str("Inkora", 203) + "|*.ikp"; }
+
 TProjectCommands::TProjectCommands(const TBoardParts& parts, TNoteCollection& notes) : P(parts), Notes(notes) {
   FWatch = QObject::connect(&P.Doc, &TDocument::Changed, &P.Doc,
                             [this](const TDocChange& change) { DocumentChanged(change); });
@@ -99,7 +101,7 @@ bool TProjectCommands::SaveAsDialog(const QString& title) {
   TFileDialogRequest request;
   request.Title = title;
   request.Folder = P.Settings.DocFolder;
-  request.Filter = kProjectFilter;
+  request.Filter = ProjectFilter();
   request.FileName = StampName() + ".ikp";
   P.Prompts.LowerToolWindows();
   const QString file = P.Prompts.SaveFileDialog(request);
@@ -123,7 +125,7 @@ void TProjectCommands::Open() {
   TFileDialogRequest request;
   request.Title = Str("Menu", 801);
   request.Folder = P.Settings.DocFolder;
-  request.Filter = kProjectFilter;
+  request.Filter = ProjectFilter();
   const QString file = P.Prompts.OpenFileDialog(request);
   if (!file.isEmpty()) {
     if (!P.Doc.ProjectState().Modified) {

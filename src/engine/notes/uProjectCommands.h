@@ -18,8 +18,9 @@ namespace inkora {
 
 class TNoteCollection;
 
-// The filter of the project dialogs, "Description|*.ext".
-inline constexpr const char* kProjectFilter = "Inkora Project File|*.ikp";
+// The filter of the project dialogs, "Description|*.ext", in the user's
+// language.
+QString ProjectFilter();
 
 // Codes of the messages a second start of the program sends to the board.
 enum TSecondStartCode : int { scOpenFile = 1, scPrintedDocument = 3 };

@@ -1,5 +1,6 @@
 #include "platform/ipc/uSingleInstance.h"
 
+#include "base/uLang.h"
 #include "base/uWorkFolders.h"
 
 #include <QDeadlineTimer>
@@ -151,9 +152,9 @@ bool TSingleInstance::TryBecomePrimary() {
   if (!FLock.tryLock(0)) {
     // LockFailedError: a live board of the user holds it.
     if (FLock.error() == QLockFile::PermissionError)
-      FError = QStringLiteral("The lock %1 cannot be made: permission denied.").arg(LockPath());
+      FError = Str("Inkora", 192).arg(LockPath());
     else if (FLock.error() != QLockFile::LockFailedError)
-      FError = QStringLiteral("The lock %1 cannot be made.").arg(LockPath());
+      FError = Str("Inkora", 193).arg(LockPath());
     return false;
   }
   // Holding the lock, any socket left here belongs to a board that is gone.
@@ -162,8 +163,7 @@ bool TSingleInstance::TryBecomePrimary() {
   FServer->setSocketOptions(QLocalServer::UserAccessOption);
   FServer->setMaxPendingConnections(kMaxConnections);
   if (!FServer->listen(SocketPath())) {
-    FError = QStringLiteral("The socket %1 cannot be made: %2")
-                 .arg(SocketPath(), FServer->errorString());
+    FError = Str("Inkora", 194).arg(SocketPath(), FServer->errorString());
     return true;
   }
   connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::AcceptConnections);
