@@ -208,13 +208,11 @@ void TBoard::FinishDrag() {
 
 // What the drag drew or moved stays as it is shown, as a release at the last
 // position leaves it (a stroke keeps its ink, a figure its band, a moved
-// object its place): there is no undo to bring lost work back. A band that
-// only acts at its release (the area eraser, the zoom rectangle) is dropped:
-// a right click confirms neither an erase nor a zoom.
+// object its place): there is no undo to bring lost work back. A tool that
+// only acts at its release drops the drag instead.
 void TBoard::EndPressForMenu() {
   if (!FDrawing) return;
-  const uint8_t tool = FTools.CurTool();
-  if (tool != tcAreaEraser && tool != tcZoomRect) {
+  if (CurrentTool().FinishesInterruptedDrag()) {
     FinishDrag();
     return;
   }

@@ -1295,8 +1295,10 @@ void WaitForAbandonedWorkers() {
 
 // Runs decode on a worker; waits until it is done or has used the time
 // budget (or kPictureWallCeiling passed), and then refuses the picture as
-// too complex, leaving the worker to stop at its next check.
-QImage DecodeOnWorker(std::function<QImage(QString*)> decode, const QString& kind, QString* error) {
+// too complex (naming it by kind()), leaving the worker to stop at its next
+// check.
+QImage DecodeOnWorker(std::function<QImage(QString*)> decode, const std::function<QString()>& kind,
+                      QString* error) {
   static std::once_flag once;
   std::call_once(once, [] { std::atexit(WaitForAbandonedWorkers); });
   auto job = std::make_shared<TDecodeJob>();
@@ -1353,7 +1355,7 @@ QImage DecodeOnWorker(std::function<QImage(QString*)> decode, const QString& kin
         std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec) > budget;
     if (overBudget || std::chrono::steady_clock::now() > ceiling) {
       job->Cancel = true;
-      setError(error, Str("Inkora", 17).arg(kind));
+      setError(error, Str("Inkora", 17).arg(kind()));
       return {};
     }
   }
@@ -1447,8 +1449,8 @@ QImage LoadPicture(const QString& path, QString* error, QSize size) {
     return {};
   }
   file.close();
-  const QString kind = KindName(bytes);
-  return DecodeOnWorker([bytes, size](QString* why) { return DecodePicture(bytes, why, size); }, kind, error);
+  return DecodeOnWorker([bytes, size](QString* why) { return DecodePicture(bytes, why, size); },
+                        [&bytes] { return KindName(bytes); }, error);
 }
 
 }  // namespace inkora

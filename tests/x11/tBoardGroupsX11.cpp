@@ -113,13 +113,7 @@ TEST(BoardX11, ARightClickDuringAStrokeEndsThePressAndTheBarWorksAtOnce) {
   Display* d = s.D();
 
   // The left button held from A to B, then the right one pressed: the menu opens.
-  XTestFakeMotionEvent(d, -1, kAX, kAY, CurrentTime);
-  XTestFakeButtonEvent(d, 1, True, CurrentTime);
-  XSync(d, False);
-  for (int i = 1; i <= 60; ++i) {
-    XTestFakeMotionEvent(d, -1, kAX + (kBX - kAX) * i / 60, kAY + (kBY - kAY) * i / 60, CurrentTime);
-    XSync(d, False);
-  }
+  s.HoldDrag(kAX, kAY, kBX, kBY, 5);
   XTestFakeButtonEvent(d, 3, True, CurrentTime);
   XSync(d, False);
   ASSERT_TRUE(pollUntil(s.P(), kDrawTimeout, [&] { return menuBeside(s, kBX, kBY); })) << "the popup menu did not open";

@@ -69,13 +69,7 @@ TEST(BoardX11, ZoomsTo200FromTheBarAndTheNavigatorScrollsTheBoard) {
   // The frame sits over the thumbnail's top-left quarter: grab it at its
   // centre and drag it into the thumbnail's bottom-right corner, holding the button.
   const int fromX = kThumbLeft + 40, fromY = kThumbTop + 22, toX = kThumbLeft + 159, toY = kThumbTop + 89;
-  XTestFakeMotionEvent(d, -1, fromX, fromY, CurrentTime);
-  XTestFakeButtonEvent(d, 1, True, CurrentTime);
-  XSync(d, False);
-  for (int i = 1; i <= 20; ++i) {
-    XTestFakeMotionEvent(d, -1, fromX + (toX - fromX) * i / 20, fromY + (toY - fromY) * i / 20, CurrentTime);
-    XSync(d, False);
-  }
+  s.HoldDrag(fromX, fromY, toX, toY, 6);
   // The board shows the note's bottom-right corner: the 3840 x 2160 note at
   // 200 % ends where the visible part does, at the scroll bars' inner edges.
   const bool scrolled = pollUntil(s.P(), kDrawTimeout, [&] {

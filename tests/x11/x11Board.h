@@ -242,9 +242,9 @@ struct TBoardSession {
                        << std::chrono::duration_cast<std::chrono::seconds>(kStartTimeout).count() << " s";
   }
 
-  // A drag with the left button from (x0, y0) to (x1, y1), one motion every
-  // step px along x (or y when the drag is steeper).
-  void Drag(int x0, int y0, int x1, int y1, int step = 3) {
+  // The left button pressed at (x0, y0) and moved, held, to (x1, y1), one
+  // motion every step px along x (or y when the drag is steeper).
+  void HoldDrag(int x0, int y0, int x1, int y1, int step = 3) {
     Display* d = D();
     XTestFakeMotionEvent(d, -1, x0, y0, CurrentTime);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
@@ -254,6 +254,12 @@ struct TBoardSession {
       XTestFakeMotionEvent(d, -1, x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n, CurrentTime);
       XSync(d, False);
     }
+  }
+
+  // A drag with the left button from (x0, y0) to (x1, y1), released there.
+  void Drag(int x0, int y0, int x1, int y1, int step = 3) {
+    HoldDrag(x0, y0, x1, y1, step);
+    Display* d = D();
     XTestFakeMotionEvent(d, -1, x1, y1, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);

@@ -14,6 +14,9 @@ class TRectBandTool : public ITool {
   void Move(const TPointerEvent& e) override;
   void Release(const TPointerEvent& e) override;
   void Cancel() override;
+  // The band acts only at its release: a right click confirms neither an
+  // erase nor a zoom.
+  bool FinishesInterruptedDrag() const override { return false; }
   TBoardCursor Cursor() const override { return TBoardCursor::Cross; }
   void PaintOverlay(QPainter& g, const QRect& area) const override;
 

@@ -61,6 +61,10 @@ class ITool {
   // Ends whatever the tool has in progress without finishing it (the note
   // bitmap is replaced, the presentation cleared).
   virtual void Cancel() {}
+  // Whether a drag that is interrupted (a menu opens over it) is finished
+  // where it is, keeping what it drew or moved so far; false for a tool that
+  // only acts at the release, whose interrupted drag is cancelled.
+  virtual bool FinishesInterruptedDrag() const { return true; }
   // The document was emptied or replaced: whatever the tool had in progress
   // belongs to a presentation that is gone.
   virtual void DocumentReplaced() { Cancel(); }
