@@ -170,10 +170,11 @@ struct TBoardRig {
   TBoard board;
 };
 
-// A board of the given size with a fresh presentation whose work folders lie
-// in a temporary folder, and the notes as the board shows them.
-struct TProjectRig {
-  explicit TProjectRig(QSize boardSize) {
+// A test on a board of the given size with a fresh presentation whose work
+// folders lie in a temporary folder, and the notes as the board shows them.
+class TProjectTest : public ::testing::Test {
+ protected:
+  explicit TProjectTest(QSize boardSize) {
     EXPECT_TRUE(QDir().mkpath(dir.filePath("base")));
     board.SetBoardSize(boardSize);
     board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");

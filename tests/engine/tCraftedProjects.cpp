@@ -155,15 +155,9 @@ bool WriteWithRename(const QString& path, const TCrafted& c, const QByteArray& f
   return test::WriteAll(path, bytes);
 }
 
-class CraftedProjects : public ::testing::Test {
+class CraftedProjects : public test::TProjectTest {
  protected:
-  // Note n as the board shows it.
-  QImage Shown(int n) { return project.Shown(n); }
-
-  test::TProjectRig project{kNote};
-  QTemporaryDir& dir = project.dir;
-  TBoard& board = project.board;
-  test::TBoardRig& rig = project.rig;
+  CraftedProjects() : TProjectTest(kNote) {}
 };
 
 struct TExpect {

@@ -37,14 +37,9 @@ struct TKeepingPrinter final : INotePrinter {
   void AbortJob() override {}
 };
 
-class PictureNotes : public ::testing::Test {
+class PictureNotes : public test::TProjectTest {
  protected:
-  QImage Shown(int n) { return project.Shown(n); }
-
-  test::TProjectRig project{kBoard};
-  QTemporaryDir& dir = project.dir;
-  TBoard& board = project.board;
-  test::TBoardRig& rig = project.rig;
+  PictureNotes() : TProjectTest(kBoard) {}
 };
 
 TEST_F(PictureNotes, WhatIsDrawnOnThePictureStaysOnItEverywhere) {
