@@ -18,8 +18,8 @@ class SelectRig : public ::testing::Test {
  protected:
   void SetUp() override {
     board.SetBoardSize(kSelectBoard);
-    board.Doc().SetCurrentNote(1);
-    board.Tools().SetTool(tcSelect);
+    Parts(board).Doc.SetCurrentNote(1);
+    Parts(board).Tools.SetTool(tcSelect);
   }
   void Click(QPoint p, TShiftState mods = 0) {
     board.pbMouseDown(TMouseButton::Left, ssLeft | mods, p.x(), p.y());
