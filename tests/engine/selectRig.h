@@ -42,7 +42,7 @@ class SelectRig : public ::testing::Test {
     for (const TSelObjInfo& s : board.Selection().SelList) ids.push_back(s.SelObj);
     return ids;
   }
-  TDocument& doc() { return board.Doc(); }
+  TDocument& doc() { return Parts(board).Doc; }
   // The current note composited whole from the document, as the board
   // would show it after a full redraw.
   QImage FullComposite() {

@@ -39,7 +39,7 @@ TEST(BoardRedraw, RecompositesTheNoteFromItsObjectsAndShowsIt) {
   board.pbMouseUp(TMouseButton::Left, 0, 280, 100);
   const QImage live = board.BackBuffer().copy();
 
-  board.Canvas().BackBuffer().fill(Qt::white);
+  Parts(board).Canvas.BackBuffer().fill(Qt::white);
   rig.host.Shown.clear();
   board.Redraw(true, true);
   // The replayed stroke covers the same pixels as the live one.
@@ -200,7 +200,7 @@ TEST(BoardInput, TheMenuOpenedDuringADragEndsThePress) {
     TBoard& board = rig.board;
     board.SetBoardSize({300, 200});
     Parts(board).Doc.SetCurrentNote(1);
-    const int inBand = test::AddStroke(board.Doc(), {{100, 100}, {110, 110}}, {300, 200});
+    const int inBand = test::AddStroke(Parts(board).Doc, {{100, 100}, {110, 110}}, {300, 200});
     Parts(board).Tools.SetTool(c.Tool);
     board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 20);
     board.pbMouseMove(ssLeft, 60, 50);

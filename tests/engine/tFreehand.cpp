@@ -398,7 +398,7 @@ TEST_F(BoardTest, StrokesAtWholePixelsCoverWholePixelsLiveAndComposited) {
                                         << width);
         Parts(board).Doc.Clear();
         Parts(board).Doc.SetCurrentNote(1);
-        board.Canvas().BackBuffer().fill(Qt::white);
+        Parts(board).Canvas.BackBuffer().fill(Qt::white);
         Parts(board).Tools.SetTool(tool);
         Parts(board).Tools.SetPenWidth(width);
         board.pbMouseDown(TMouseButton::Left, ssLeft, d.From.x(), d.From.y());
@@ -409,7 +409,7 @@ TEST_F(BoardTest, StrokesAtWholePixelsCoverWholePixelsLiveAndComposited) {
         ASSERT_EQ(board.Doc().ObjCount(), 1);
 
         const QImage live = board.BackBuffer().copy();
-        board.Canvas().BackBuffer().fill(Qt::white);
+        Parts(board).Canvas.BackBuffer().fill(Qt::white);
         board.Redraw(true, false);
         const QImage redrawn = board.BackBuffer().copy();
         QImage composited(board.BackBuffer().size(), QImage::Format_ARGB32_Premultiplied);
@@ -458,7 +458,7 @@ TEST_F(BoardTest, ASlowBrushStrokeIsEvenAlongItsLengthLiveAndRedrawn) {
   for (int x = 53; x <= 350; x += 3) board.pbMouseMove(ssLeft, x, 150);
   board.pbMouseUp(TMouseButton::Left, 0, 350, 150);
   const QImage live = board.BackBuffer().copy();
-  board.Canvas().BackBuffer().fill(Qt::white);
+  Parts(board).Canvas.BackBuffer().fill(Qt::white);
   board.Redraw(true, false);
   const int table[7] = {0, 128, 255, 255, 255, 128, 0};  // rows 147..153
   for (const QImage* img : {&live, &board.BackBuffer()})

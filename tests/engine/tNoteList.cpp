@@ -124,7 +124,7 @@ TEST_F(NoteListTest, DroppingNoteOneOnNoteThreeGivesTheOrderTwoThreeOne) {
   ASSERT_EQ(doc.CurNote(), 2);
   const int32_t erased = stroke[2];
   Parts(board).Doc.MarkDeleted(std::span(&erased, 1));
-  const int extra = test::AddFigure(board.Doc(), okRectangle, {10, 10, 30, 30});  // note 1
+  const int extra = test::AddFigure(Parts(board).Doc, okRectangle, {10, 10, 30, 30});  // note 1
 
   Visit([&](TNoteListSession& s) {
     // Onto itself or outside the list: nothing is asked.

@@ -188,7 +188,7 @@ TEST_F(PrintNotes, TheCurrentNotePrintsAsDrawnAndNotesWithoutCachePicturesAreCom
   // Drawing on the shown note that is not stored yet: what is printed is
   // what the board shows.
   Parts(board).Canvas.EndPainting();
-  board.Canvas().BackBuffer().fill(qRgb(250, 200, 0));
+  Parts(board).Canvas.BackBuffer().fill(qRgb(250, 200, 0));
   // Notes not shown since the presentation was opened have no cache picture.
   for (const QString& name : board.Doc().CacheIndex()) QFile::remove(board.Doc().CacheFolder() + name);
 

@@ -173,7 +173,7 @@ TEST(GroupButtons, AtStartEachRunsItsFirstItemOnEitherBar) {
     rig.settings.ConfirmEraser = false;
     board.SetBoardSize(test::kSelectBoard);
     Parts(board).Doc.SetCurrentNote(1);
-    const int stroke = AddStroke(board.Doc(), {{10, 10}, {50, 50}}, test::kSelectBoard);
+    const int stroke = AddStroke(Parts(board).Doc, {{10, 10}, {50, 50}}, test::kSelectBoard);
     Parts(board).Choice.SelectTool(tcLine);
 
     EXPECT_TRUE(RunCommand(board, TCommandId::SelectClick));

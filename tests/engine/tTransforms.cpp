@@ -304,7 +304,7 @@ TEST_F(TransformTest, MoveAllAfterAResetOrAGroupTurnStartsFromWhereObjectsAre) {
   Parts(board).Tools.SetTool(tcSelect);
   RunCommand(board, TCommandId::SelectAll);
   const QPoint handle = [&] {
-    UpdateSelectionHandles(board.Selection(), doc(), kBoard);
+    UpdateSelectionHandles(Parts(board).Selection, doc(), kBoard);
     const TRectS& r = board.Selection().HandleRects[kHandleRotate];
     return QPoint(RoundEven(r.X + 5), RoundEven(r.Y + 5));
   }();

@@ -34,7 +34,7 @@ class ZoomTest : public ::testing::Test {
     QObject::connect(&zoom, &TZoom::NavigatorWanted, [this] { ++navigatorShown; });
     QObject::connect(&zoom, &TZoom::NavigatorClosed, [this] { ++navigatorClosed; });
   }
-  TDocument& doc() { return board.Doc(); }
+  TDocument& doc() { return Parts(board).Doc; }
   // Some content in colour over the whole note, captured at 100 %.
   void FillNote() {
     const int ids[] = {AddStroke(doc(), {{20, 30}, {120, 90}, {200, 40}, {380, 280}}, kBoard, 5),

@@ -139,7 +139,7 @@ TEST(CanvasForm, ShowsTheSelectionExceptWhileMovingTheNote) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   TBoard& board = form.Board();
   const QSize buffer = board.BackBuffer().size();
-  const int id = AddRect(board.Doc(), {100, 100, 200, 100}, buffer);
+  const int id = AddRect(Parts(board).Doc, {100, 100, 200, 100}, buffer);
   Parts(board).Selection.AddToSelection(board.Doc(), id, buffer);
   board.ShowSelectionChanged();
 

@@ -31,7 +31,7 @@ TEST(FigureForm, TheBandShowsOverTheNoteWhileDraggingAndGoesWithAShortLine) {
     // in one colour so the band must stand out from it.
     TBoard& board = form.Board();
     Parts(board).Tools.SetTool(tcLine);
-    board.Canvas().BackBuffer().fill(note);
+    Parts(board).Canvas.BackBuffer().fill(note);
     const int objects = board.Doc().ObjCount();
     QWidget* pb = form.PaintBox();
     pb->repaint();
