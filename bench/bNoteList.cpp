@@ -67,7 +67,7 @@ void BM_NoteList(benchmark::State& state) {
     clock.start();
     // What the button does before the dialog: the note shown is stored.
     Parts(board).Notes.StoreNoteCache(board.Doc().CurNote());
-    TNoteListSession session(parts, board.Notes(), Parts(board).Project);
+    TNoteListSession session(parts, Parts(board).Notes, Parts(board).Project);
     TfrmNoteList dialog(session);
     dialog.show();
     QCoreApplication::processEvents();

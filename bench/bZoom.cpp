@@ -45,12 +45,13 @@ void resetPeak() {
 void BM_Zoom100To400ToScreen(benchmark::State& state) {
   TBoard& board = benchBoard().Board();
   TZoom& zoom = Parts(board).Zoom;
+  IBoardView& view = Parts(board).View;
   for (auto _ : state) {
     zoom.ZoomCommand(zs400);
-    Parts(board).View.UpdateNow();
+    view.UpdateNow();
     state.PauseTiming();
     zoom.ZoomCommand(zs100);
-    Parts(board).View.UpdateNow();
+    view.UpdateNow();
     state.ResumeTiming();
   }
   benchmark::DoNotOptimize(benchBoard().Screen().constBits());
@@ -62,10 +63,11 @@ enum TStep { kVertical, kHorizontal, kDiagonal };
 void BM_ScrollStepAt400ToScreen(benchmark::State& state) {
   TBoard& board = benchBoard().Board();
   TZoom& zoom = Parts(board).Zoom;
+  IBoardView& view = Parts(board).View;
   zoom.ZoomCommand(zs400);
   const QPoint start(3000, 1600);
   zoom.SetScroll(start.x(), start.y());
-  Parts(board).View.UpdateNow();
+  view.UpdateNow();
   const QPoint step = TStep(state.range(0)) == kVertical     ? QPoint(0, 60)
                       : TStep(state.range(0)) == kHorizontal ? QPoint(60, 0)
                                                              : QPoint(60, 34);
@@ -75,7 +77,7 @@ void BM_ScrollStepAt400ToScreen(benchmark::State& state) {
     out = !out;
     const QPoint at = out ? start + step : start;
     zoom.SetScroll(at.x(), at.y());
-    Parts(board).View.UpdateNow();
+    view.UpdateNow();
   }
   benchmark::DoNotOptimize(benchBoard().Screen().constBits());
   zoom.ZoomCommand(zs100);
@@ -93,6 +95,7 @@ BENCHMARK(BM_ScrollStepAt400ToScreen)
 void BM_ZoomMemory(benchmark::State& state) {
   TBoard& board = benchBoard().Board();
   TZoom& zoom = Parts(board).Zoom;
+  IBoardView& view = Parts(board).View;
   const double at100 = statusMB("VmRSS");
   double rss = 0, peak = 0;
   for (auto _ : state) {
@@ -104,7 +107,7 @@ void BM_ZoomMemory(benchmark::State& state) {
       zoom.ZoomCommand(zsRect);
       zoom.ZoomRectFinish({0, 0}, {193, 109});
     }
-    Parts(board).View.UpdateNow();
+    view.UpdateNow();
     rss = statusMB("VmRSS");
     peak = statusMB("VmHWM");
     state.PauseTiming();

@@ -34,7 +34,7 @@ class NoteListFormTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(test::MakeStrokedNotes(board, dir.filePath("base"), 5));
     Parts(board).Notes.StoreNoteCache(5);
-    session = std::make_unique<TNoteListSession>(parts, board.Notes(), Parts(board).Project);
+    session = std::make_unique<TNoteListSession>(parts, Parts(board).Notes, Parts(board).Project);
   }
 
   QStringList Captions(const TfrmNoteList& f) const {

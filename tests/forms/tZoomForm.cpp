@@ -31,7 +31,7 @@ class ZoomFormTest : public ::testing::Test {
     Parts(board()).Doc.SetCurrentNote(1);
   }
   TBoard& board() { return form.Board(); }
-  TZoom& zoom() { return form.Board().Zoom(); }
+  TZoom& zoom() { return Parts(form.Board()).Zoom; }
   QScrollBar* hbar() { return form.ScrollBox()->horizontalScrollBar(); }
   QScrollBar* vbar() { return form.ScrollBox()->verticalScrollBar(); }
   QSize noteSize() { return board().Canvas().Size(); }
