@@ -11,6 +11,7 @@
 //    strokes, each until the screen shows it;
 //  - a full recomposite of the note, for comparison.
 #include "engine/editing/uClipboard.h"
+#include "../tests/support/boardProbe.h"
 #include "engine/editing/uErasing.h"
 #include "engine/editing/uHitTest.h"
 #include "engine/editing/uSelecting.h"
@@ -35,7 +36,7 @@ using namespace inkora;
 TBenchBoard& benchBoard() {
   static TBenchBoard& board = [] () -> TBenchBoard& {
     TBenchBoard& b = OneNoteBenchBoard();
-    b.Board().Tools().SetTool(tcSelect);
+    Parts(b.Board()).Tools.SetTool(tcSelect);
     return b;
   }();
   return board;
@@ -90,7 +91,7 @@ enum TEdit { kMove, kResize, kRotate };
 
 void BM_ApplyToScreen(benchmark::State& state) {
   TBoard& board = benchBoard().Board();
-  TEditContext e = board.EditContext();
+  TEditContext e = Parts(board).Edit;
   const std::vector<int32_t> ids = strokeIds(board.Doc());
   const int32_t id = ids[ids.size() / 2];
   ClearSelection(e);
@@ -105,14 +106,14 @@ void BM_ApplyToScreen(benchmark::State& state) {
     BeginFrameDrag(e);
     switch (TEdit(state.range(0))) {
       case kMove: {
-        board.Selection().DragAnchor = centre;
+        Parts(board).Selection.DragAnchor = centre;
         const QPoint to = centre + (there ? QPoint(40, 25) : QPoint(-40, -25));
         DragMove(e, to);
         ApplyMove(e, to);
         break;
       }
       case kResize: {
-        board.Selection().HoverHandle = kHandleBottomRight;
+        Parts(board).Selection.HoverHandle = kHandleBottomRight;
         const QPoint corner(int(obj.Bounds.X + obj.Bounds.Width), int(obj.Bounds.Y + obj.Bounds.Height));
         const QPoint to = corner + (there ? QPoint(30, 20) : QPoint(-30, -20));
         DragResize(e, to);
@@ -137,7 +138,7 @@ BENCHMARK(BM_ApplyToScreen)
 
 void BM_AreaEraseToScreen(benchmark::State& state) {
   TBoard& board = benchBoard().Board();
-  TEditContext e = board.EditContext();
+  TEditContext e = Parts(board).Edit;
   ClearSelection(e);
   // A band dragged out from the middle of the note, grown until it touches
   // about 50 strokes.
@@ -156,7 +157,7 @@ void BM_AreaEraseToScreen(benchmark::State& state) {
         back.push_back({o.ObjId, o, {}});
         back.back().Changed.Deleted = 0;
       }
-    board.Doc().TransformObjects(back, TTransformKind::None, {});
+    Parts(board).Doc.TransformObjects(back, TTransformKind::None, {});
     state.ResumeTiming();
   }
   state.counters["erased"] = erased;
@@ -167,13 +168,14 @@ BENCHMARK(BM_AreaEraseToScreen)->Iterations(20)->Unit(benchmark::kMillisecond)->
 
 void BM_PasteToScreen(benchmark::State& state) {
   TBoard& board = benchBoard().Board();
-  TEditContext e = board.EditContext();
+  TEditContext e = Parts(board).Edit;
   ClearSelection(e);
   const std::vector<int32_t> ids = strokeIds(board.Doc());
   for (size_t i = 0; i < 100; ++i) AddToSelection(e, ids[i * ids.size() / 100]);
-  CopySelection(e, board.Clipboard(), false);
+  TClipboard& clipboard = Parts(board).Clipboard;
+  CopySelection(e, clipboard, false);
   for (auto _ : state) {
-    PasteClipboard(e, board.Clipboard());
+    PasteClipboard(e, clipboard);
     state.PauseTiming();
     DeleteSelection(e);
     state.ResumeTiming();

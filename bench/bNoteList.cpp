@@ -6,6 +6,7 @@
 // (arg 0); with every cache picture in place they are only read and scaled
 // (arg 1).
 #include "engine/notes/uNoteCollection.h"
+#include "../tests/support/boardProbe.h"
 #include "engine/notes/uNoteList.h"
 #include "engine/notes/uProjectCommands.h"
 #include "forms/notes/uNoteList.h"
@@ -46,17 +47,16 @@ TBenchBoard& benchBoard() {
 void BM_NoteList(benchmark::State& state) {
   TBoard& board = benchBoard().Board();
   const bool cached = state.range(0) != 0;
-  const TBoardParts parts{board.Doc(),    board.Tools(),     board.Clock(), board.Settings(),
-                          board.Canvas(), board.Selection(), board.View(),  board.Prompts()};
+  const TNoteListContext parts = Parts(board).NoteList;
   double openMs = 0, firstMs = 0, allMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    board.Notes().StoreNoteCache(board.Doc().CurNote());
+    Parts(board).Notes.StoreNoteCache(board.Doc().CurNote());
     const QStringList& caches = board.Doc().CacheIndex();
     for (int i = 0; i < caches.size(); ++i) {
       const QString file = board.Doc().CacheFolder() + caches[i];
       if (cached) {
-        if (!QFile::exists(file)) board.Notes().NotePicture(i + 1);
+        if (!QFile::exists(file)) Parts(board).Notes.NotePicture(i + 1);
       } else if (i + 1 != board.Doc().CurNote()) {
         QFile::remove(file);
       }
@@ -66,8 +66,8 @@ void BM_NoteList(benchmark::State& state) {
     QElapsedTimer clock;
     clock.start();
     // What the button does before the dialog: the note shown is stored.
-    board.Notes().StoreNoteCache(board.Doc().CurNote());
-    TNoteListSession session(parts, board.Notes(), board.Project());
+    Parts(board).Notes.StoreNoteCache(board.Doc().CurNote());
+    TNoteListSession session(parts, Parts(board).Notes, Parts(board).Project);
     TfrmNoteList dialog(session);
     dialog.show();
     QCoreApplication::processEvents();

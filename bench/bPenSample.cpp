@@ -8,6 +8,7 @@
 // allocs_per_sample counts malloc/calloc/realloc and operator new calls made
 // during the timed pbMouseMove calls.
 #include "engine/uBoard.h"
+#include "../tests/support/boardProbe.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,9 +127,9 @@ void RunPen(benchmark::State& state, uint8_t tool) {
   TScreenHost host;
   TBoard board(settings, TBoardPorts{host, host});  // no tablet: the brush pen takes the mouse width rule
   host.Attach(board);
-  board.Tools().SetPenWidth(int32_t(state.range(0)));
-  board.Tools().SetTool(tool);
-  board.Tools().SetTransMode(0);
+  Parts(board).Tools.SetPenWidth(int32_t(state.range(0)));
+  Parts(board).Tools.SetTool(tool);
+  Parts(board).Tools.SetTransMode(0);
   board.SetBoardSize(kBoardSize);
 
   const std::vector<TStroke>& strokes = Strokes();
@@ -148,7 +149,7 @@ void RunPen(benchmark::State& state, uint8_t tool) {
   int64_t strokeCount = 0;
   while (state.KeepRunningBatch(kSamplesPerStroke)) {
     const TStroke& s = strokes[next++ % strokes.size()];
-    if (board.Doc().PtList().size() > kModelSampleLimit) board.Doc().Clear();
+    if (board.Doc().PtList().size() > kModelSampleLimit) Parts(board).Doc.Clear();
 
     const auto t0 = Clock::now();
     downUpAllocs += CountAllocs([&] { board.pbMouseDown(TMouseButton::Left, ssLeft, s[0].x(), s[0].y()); });

@@ -6,6 +6,7 @@
 // written as a PNG picture, or all into one PDF, as `inkora --export-notes`
 // does. --project=FILE measures an existing project file instead.
 #include "uBenchPresentation.h"
+#include "../tests/support/boardProbe.h"
 
 #include "engine/exchange/uNoteImages.h"
 #include "engine/exchange/uNotePdf.h"
@@ -34,7 +35,7 @@ std::unique_ptr<TBenchBoard> gOpened;  // the presentation, opened once for savi
 void BM_WriteProject(benchmark::State& state) {
   if (!gOpened) {
     gOpened = std::make_unique<TBenchBoard>();
-    const TArchiveResult opened = gOpened->Board().Project().ReadProject(gProject);
+    const TArchiveResult opened = Parts(gOpened->Board()).Project.ReadProject(gProject);
     if (!opened.Ok) {
       gOpened.reset();
       state.SkipWithError(qPrintable(opened.Message));
@@ -44,8 +45,8 @@ void BM_WriteProject(benchmark::State& state) {
   TBoard& board = gOpened->Board();
   const QString target = gOutFolder + "/saved.ikp";
   for (auto _ : state) {
-    board.Doc().SetModified(true);
-    const TArchiveResult saved = board.Project().WriteProject(target);
+    Parts(board).Doc.SetModified(true);
+    const TArchiveResult saved = Parts(board).Project.WriteProject(target);
     if (!saved.Ok) {
       state.SkipWithError(qPrintable(saved.Message));
       break;
@@ -65,7 +66,7 @@ void BM_ReadProjectUntilNote1(benchmark::State& state) {
     state.PauseTiming();
     auto bench = std::make_unique<TBenchBoard>();
     state.ResumeTiming();
-    const TArchiveResult opened = bench->Board().Project().ReadProject(gProject);
+    const TArchiveResult opened = Parts(bench->Board()).Project.ReadProject(gProject);
     state.PauseTiming();
     if (!opened.Ok) {
       state.SkipWithError(qPrintable(opened.Message));
@@ -94,7 +95,7 @@ void BM_ExportNotesPng(benchmark::State& state) {
     auto bench = std::make_unique<TBenchBoard>();
     QTemporaryDir out(gOutFolder + "/export-XXXXXX");
     state.ResumeTiming();
-    const TArchiveResult opened = bench->Board().Project().ReadProject(gProject, false);
+    const TArchiveResult opened = Parts(bench->Board()).Project.ReadProject(gProject, false);
     const TNoteExport done =
         opened.Ok ? ExportNotePictures(bench->Board().Doc(), bench->Board().Settings(), kBenchBoardSize, out.path(), "noname", ".png") : TNoteExport{};
     state.PauseTiming();
@@ -122,7 +123,7 @@ void BM_ExportNotesPdf(benchmark::State& state) {
     auto bench = std::make_unique<TBenchBoard>();
     QTemporaryDir out(gOutFolder + "/export-XXXXXX");
     state.ResumeTiming();
-    const TArchiveResult opened = bench->Board().Project().ReadProject(gProject, false);
+    const TArchiveResult opened = Parts(bench->Board()).Project.ReadProject(gProject, false);
     const TDocument& doc = bench->Board().Doc();
     const TNoteExport done = opened.Ok ? WriteNotesPdf(doc, bench->Board().Settings(), kBenchBoardSize,
                                                        out.filePath("noname.pdf"), 1, doc.NoteCount())

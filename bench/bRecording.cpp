@@ -19,6 +19,7 @@
 // in inkora_bench_pen: pbMouseMove plus the copy to the screen) while such a
 // recording runs in the same process.
 #include "engine/uBoard.h"
+#include "../tests/support/boardProbe.h"
 #include "platform/media/uVideoCap.h"
 
 #include <benchmark/benchmark.h>
@@ -146,9 +147,9 @@ void BM_FreePenSampleWhileRecording(benchmark::State& state) {
   TScreenHost host;
   TBoard board(settings, TBoardPorts{host, host});
   host.Attach(board);
-  board.Tools().SetPenWidth(int32_t(state.range(0)));
-  board.Tools().SetTool(tcFreePen);
-  board.Tools().SetTransMode(0);
+  Parts(board).Tools.SetPenWidth(int32_t(state.range(0)));
+  Parts(board).Tools.SetTool(tcFreePen);
+  Parts(board).Tools.SetTransMode(0);
   board.SetBoardSize(kBoardSize);
 
   const std::vector<TStroke>& strokes = Strokes();
@@ -163,7 +164,7 @@ void BM_FreePenSampleWhileRecording(benchmark::State& state) {
   };
   for (int i = 0; i < kWarmUpStrokes; ++i) stroke(strokes[next++ % strokes.size()], false);
   while (state.KeepRunningBatch(kSamplesPerStroke)) {
-    if (board.Doc().PtList().size() > kModelSampleLimit) board.Doc().Clear();
+    if (board.Doc().PtList().size() > kModelSampleLimit) Parts(board).Doc.Clear();
     stroke(strokes[next++ % strokes.size()], true);
     // The interface thread also paints the preview between pointer events.
     QCoreApplication::processEvents();

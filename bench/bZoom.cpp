@@ -7,6 +7,7 @@
 //  - the process's memory at 400 % and at about 1,000 % (a zoom rectangle
 //    a tenth of the board wide), against 100 %.
 #include "engine/zoom/uZoom.h"
+#include "../tests/support/boardProbe.h"
 #include "uBenchPresentation.h"
 
 #include <benchmark/benchmark.h>
@@ -43,13 +44,14 @@ void resetPeak() {
 
 void BM_Zoom100To400ToScreen(benchmark::State& state) {
   TBoard& board = benchBoard().Board();
-  TZoom& zoom = board.Zoom();
+  TZoom& zoom = Parts(board).Zoom;
+  IBoardView& view = Parts(board).View;
   for (auto _ : state) {
     zoom.ZoomCommand(zs400);
-    board.View().UpdateNow();
+    view.UpdateNow();
     state.PauseTiming();
     zoom.ZoomCommand(zs100);
-    board.View().UpdateNow();
+    view.UpdateNow();
     state.ResumeTiming();
   }
   benchmark::DoNotOptimize(benchBoard().Screen().constBits());
@@ -60,11 +62,12 @@ enum TStep { kVertical, kHorizontal, kDiagonal };
 
 void BM_ScrollStepAt400ToScreen(benchmark::State& state) {
   TBoard& board = benchBoard().Board();
-  TZoom& zoom = board.Zoom();
+  TZoom& zoom = Parts(board).Zoom;
+  IBoardView& view = Parts(board).View;
   zoom.ZoomCommand(zs400);
   const QPoint start(3000, 1600);
   zoom.SetScroll(start.x(), start.y());
-  board.View().UpdateNow();
+  view.UpdateNow();
   const QPoint step = TStep(state.range(0)) == kVertical     ? QPoint(0, 60)
                       : TStep(state.range(0)) == kHorizontal ? QPoint(60, 0)
                                                              : QPoint(60, 34);
@@ -74,7 +77,7 @@ void BM_ScrollStepAt400ToScreen(benchmark::State& state) {
     out = !out;
     const QPoint at = out ? start + step : start;
     zoom.SetScroll(at.x(), at.y());
-    board.View().UpdateNow();
+    view.UpdateNow();
   }
   benchmark::DoNotOptimize(benchBoard().Screen().constBits());
   zoom.ZoomCommand(zs100);
@@ -91,7 +94,8 @@ BENCHMARK(BM_ScrollStepAt400ToScreen)
 // while it was reached, against 100 %.
 void BM_ZoomMemory(benchmark::State& state) {
   TBoard& board = benchBoard().Board();
-  TZoom& zoom = board.Zoom();
+  TZoom& zoom = Parts(board).Zoom;
+  IBoardView& view = Parts(board).View;
   const double at100 = statusMB("VmRSS");
   double rss = 0, peak = 0;
   for (auto _ : state) {
@@ -103,7 +107,7 @@ void BM_ZoomMemory(benchmark::State& state) {
       zoom.ZoomCommand(zsRect);
       zoom.ZoomRectFinish({0, 0}, {193, 109});
     }
-    board.View().UpdateNow();
+    view.UpdateNow();
     rss = statusMB("VmRSS");
     peak = statusMB("VmHWM");
     state.PauseTiming();

@@ -1,4 +1,5 @@
 #include "uBenchPresentation.h"
+#include "../tests/support/boardProbe.h"
 
 #include "formats/uDrawStorage.h"
 #include "engine/notes/uNoteCollection.h"
@@ -58,8 +59,8 @@ TBenchBoard::TBenchBoard() {
     FError = QStringLiteral("%1 %2").arg(QString::fromUtf8(e.what()), e.Detail());
     return;
   }
-  FBoard.Doc().SetFolders(folders.WorkFolder, folders.CacheFolder);
-  FBoard.Canvas().SetFormSize(kBenchBoardSize);
+  Parts(FBoard).Doc.SetFolders(folders.WorkFolder, folders.CacheFolder);
+  Parts(FBoard).Canvas.SetFormSize(kBenchBoardSize);
   FBoard.SetBoardSize(kBenchBoardSize);
 }
 
@@ -73,14 +74,14 @@ bool TBenchBoard::Fill(const TBenchPresentationSize& size, QString* error) {
   if (!FError.isEmpty()) return fail(FError);
   if (const QString why = CheckBenchPresentationSize(size); !why.isEmpty()) return fail(why);
   FHost.LastError.clear();
-  FBoard.Notes().StartEmptyPresentation();
+  Parts(FBoard).Notes.StartEmptyPresentation();
   if (FBoard.Notes().Count() != 1) return fail(FHost.LastError);
   std::mt19937 rng(size.Seed);
   for (int n = 1; n <= size.Notes; ++n) {
-    if (n > 1 && !FBoard.Notes().NewNote(pkPlainNote)) return fail(FHost.LastError);
+    if (n > 1 && !Parts(FBoard).Notes.NewNote(pkPlainNote)) return fail(FHost.LastError);
     AppendBenchStrokes(FBoard, size.Strokes, size.Samples, rng);
   }
-  FBoard.Doc().SetModified(true);
+  Parts(FBoard).Doc.SetModified(true);
   return true;
 }
 
@@ -120,7 +121,7 @@ void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& r
     double dir = unit(rng) * 2 * std::numbers::pi;
     int minX = int(x), maxXs = int(x), minY = int(y), maxYs = int(y);
     QPoint first, last;
-    TDocument& doc = board.Doc();
+    TDocument& doc = Parts(board).Doc;
     const int id = doc.AppendObject(o);
     for (int i = 0; i < samples; ++i) {
       if (i > 0) {
@@ -157,7 +158,7 @@ TArchiveResult WriteBenchPresentation(const TBenchPresentationSize& size, const 
   TBenchBoard bench;
   QString error;
   if (!bench.Fill(size, &error)) return {false, error, {}};
-  return bench.Board().Project().WriteProject(path);
+  return Parts(bench.Board()).Project.WriteProject(path);
 }
 
 TBenchBoard& OneNoteBenchBoard() {

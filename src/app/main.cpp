@@ -68,8 +68,7 @@ int main(int argc, char* argv[]) {
   inkora::TSystemPrinter printer;
   inkora::TSystemCaptureDevices captureDevices;
   inkora::TVideoCap capture(captureDevices);
-  inkora::TfrmCanvas board(settings, &screen, &capture);
-  board.Board().SetNotePrinter(&printer);
+  inkora::TfrmCanvas board(settings, &screen, &capture, &printer);
   inkora::TStartup session(board, settings);
   session.StartupArguments = files;
 

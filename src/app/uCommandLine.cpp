@@ -51,17 +51,16 @@ bool CanRead(bool workArea, const QString& path, QString* error) {
 // any board that is running.
 class THeadlessProject {
  public:
-  THeadlessProject() : Base(QDir::tempPath() + "/inkora-cli-XXXXXX"), Board(Settings, TBoardPorts{Host, Host}) {}
+  THeadlessProject() : Base(QDir::tempPath() + "/inkora-cli-XXXXXX"), Board(Settings, TBoardPorts{Host, Host}, TBoardSetup{.Folders = TWorkFolders(Base.path() + "/")}) {}
 
   bool Open(const QString& path, QString* error) {
     if (!CanRead(Base.isValid(), path, error)) return false;
     Board.SetBoardSize(kCommandLineBoard);
-    Board.Project().Folders = TWorkFolders(Base.path() + "/");
-    if (!Board.Project().ResetProject()) {
+    if (!Board.ResetProject()) {
       *error = Host.Errors.join('\n');
       return false;
     }
-    const TArchiveResult r = Board.Project().ReadProject(path, false);
+    const TArchiveResult r = Board.ReadProject(path, false);
     if (!r.Ok) *error = r.Message;
     return r.Ok;
   }

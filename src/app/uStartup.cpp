@@ -19,7 +19,7 @@ TStartup::TStartup(TfrmCanvas& form, TSettings& settings, QObject* parent)
   // The window manager's close asks about a modified presentation too.
   Form.CloseQuery = [this] {
     if (FStartingUp) return false;
-    return !Board.Doc().ProjectState().Modified || Board.Project().AskSaveChanges(false);
+    return !Board.Doc().ProjectState().Modified || Board.AskSaveChanges(false);
   };
 }
 
@@ -48,10 +48,7 @@ void TStartup::FormShow() {
     ApplyFont(&Form);
     splash->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    Board.Tools().SetColorIndex(Settings.ColorIndex);
-    Board.Tools().SetPenWidth(Settings.PenWidth);
-    Board.Canvas().SetPlainNoteColor(
-        PaletteColors[size_t(std::clamp(Settings.NoteColor, 0, int(PaletteColors.size()) - 1))]);
+    Board.ApplySettings();
     Form.PlaceBoard();
     // The microphones and cameras there are now.
     Board.FillRecordDevices();
@@ -61,7 +58,7 @@ void TStartup::FormShow() {
     Settings.ToolbarPos = 0;
     Form.SetToolbarPos(toolbarPos);
     // Without its work area the board still works for drawing; saving needs it.
-    Board.Project().ResetProject();
+    Board.ResetProject();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     Board.Redraw(false, false);
   } catch (const std::exception& e) {
@@ -75,13 +72,13 @@ void TStartup::FormShow() {
     return;
   }
   // A project named on the command line opens once the board is on screen.
-  QTimer::singleShot(0, this, [this] { Board.Project().OpenStartupFile(StartupArguments); });
+  QTimer::singleShot(0, this, [this] { Board.OpenStartupFile(StartupArguments); });
 }
 
 void TStartup::mnuCloseClick() {
   if (Board.Drawing() || FStartingUp) return;
   if (Board.Clock().RecState() == rsRecording && StopRecordingOnClose) StopRecordingOnClose();
-  if (Board.Doc().ProjectState().Modified && !Board.Project().AskSaveChanges(false)) return;
+  if (Board.Doc().ProjectState().Modified && !Board.AskSaveChanges(false)) return;
   Form.CloseAnswered();
 }
 
@@ -99,7 +96,7 @@ void TStartup::OnSecondStart(const QString& path) {
   if (Form.x() == TfrmCanvas::kParkedLeft) RestoreMessage();
   Form.raise();
   Form.activateWindow();
-  if (!path.isEmpty()) Board.Project().OnFileFromSecondStart(scOpenFile, path);
+  if (!path.isEmpty()) Board.OnFileFromSecondStart(scOpenFile, path);
 }
 
 void TStartup::RestoreMessage() {

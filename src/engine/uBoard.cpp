@@ -11,9 +11,11 @@
 #include "render/uNoteCompose.h"
 #include "render/uSelectionOverlay.h"
 
+#include <algorithm>
+
 namespace inkora {
 
-TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
+TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, const TBoardSetup& setup, QObject* parent)
     : QObject(parent),
       FSettings(settings),
       FView(ports.View),
@@ -25,16 +27,29 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
   // of the changed strokes already gone.
   connect(&FDoc, &TDocument::Changed, this,
           [this](const TDocChange& change) { FCanvas.StrokePaths().Invalidate(change); });
-  const TBoardParts parts{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts};
-  FZoom = std::make_unique<TZoom>(parts);
-  FToolContext.reset(new TToolContext{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts, FScreen,
-                                      FTablet, FZoom.get()});
+  const TEditContext edit = EditParts();
+  FZoom = std::make_unique<TZoom>(edit);
+  FToolContext.reset(new TToolContext{edit, FScreen, FTablet, FZoom.get()});
   FRegistry = std::make_unique<TToolRegistry>(*FToolContext);
-  FNotes = std::make_unique<TNoteCollection>(parts, *FZoom);
-  FProject = std::make_unique<TProjectCommands>(parts, *FNotes);
-  FPrinting = std::make_unique<TNotePrinting>(parts, *FNotes);
+  FNotes = std::make_unique<TNoteCollection>(edit, *FZoom, setup.PaperFolder, setup.LangId);
+  FProject = std::make_unique<TProjectCommands>(
+      TProjectContext{.Doc = FDoc, .Tools = FTools, .Clock = FClock, .Settings = FSettings, .Selection = FSelection,
+                      .Prompts = FPrompts},
+      *FNotes);
+  FPrinting = std::make_unique<TNotePrinting>(TPrintContext{.Doc = FDoc, .Prompts = FPrompts}, *FNotes);
   FPrinting->SetPrinter(ports.Printer);
-  FChoice = std::make_unique<TToolChoice>(parts, *FNotes);
+  if (setup.Folders) FProject->Folders = *setup.Folders;
+  FChoice = std::make_unique<TToolChoice>(edit, *FNotes);
+  FCommandParts.reset(new TCommandParts{
+      .Edit = edit,
+      .Clipboard = FClipboard,
+      .Notes = *FNotes,
+      .Project = *FProject,
+      .Printing = *FPrinting,
+      .Zoom = *FZoom,
+      .Choice = *FChoice,
+      .NoteList = {.Doc = FDoc, .Clock = FClock, .Settings = FSettings, .Canvas = FCanvas, .Prompts = FPrompts},
+      .SaveNotes = {.Doc = FDoc, .Settings = FSettings, .Canvas = FCanvas, .Notes = *FNotes, .Prompts = FPrompts}});
   FTools.SetColorIndex(FSettings.ColorIndex);
 
   // A stroke in progress ends before its bitmap is replaced or the
@@ -51,7 +66,7 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
   });
   // Choosing a tool ends the selection.
   connect(&FTools, &TToolState::ToolChanged, this, [this] {
-    TEditContext e = EditContext();
+    TEditContext e = EditParts();
     ClearSelection(e);
   });
 
@@ -71,6 +86,7 @@ TBoard::~TBoard() {
   FCanvas.SetReplaced({});
   CancelTools(false);
   // The tools hold the context; they go first.
+  FCommandParts.reset();
   FChoice.reset();
   FProject.reset();
   FPrinting.reset();
@@ -79,15 +95,65 @@ TBoard::~TBoard() {
   FZoom.reset();
 }
 
-void TBoard::SetNotePrinter(INotePrinter* printer) { FPrinting->SetPrinter(printer); }
-
 void TBoard::FillRecordDevices() {
   if (FCapture) FRecordDevices.Fill(*FCapture);
 }
 
-ITool& TBoard::Tool(uint8_t code) const { return FRegistry->Tool(code); }
+const ITool& TBoard::Tool(uint8_t code) const { return FRegistry->Tool(code); }
 
-TEditContext TBoard::EditContext() { return FToolContext->Edit(); }
+ITool& TBoard::ToolAt(uint8_t code) const { return FRegistry->Tool(code); }
+
+TEditContext TBoard::EditParts() {
+  return {.Doc = FDoc,
+          .Selection = FSelection,
+          .Canvas = FCanvas,
+          .View = FView,
+          .Tools = FTools,
+          .Clock = FClock,
+          .Settings = FSettings,
+          .Prompts = FPrompts};
+}
+
+void TBoard::SetPenWidth(int32_t width) { FChoice->SetPenWidth(width); }
+
+void TBoard::SetFormSize(QSize size) {
+  FCanvas.SetFormSize(size);
+  SetBoardSize(size);
+}
+
+void TBoard::SetViewportSize(QSize size) { FZoom->SetViewportSize(size); }
+
+void TBoard::ScrollTo(int32_t h, int32_t v) { FZoom->SetScroll(h, v); }
+
+void TBoard::UserScroll(int32_t h, int32_t v) { FZoom->ScrollMessage(h, v); }
+
+void TBoard::NavigatorScroll(int32_t h, int32_t v) { FZoom->NavigatorScroll(h, v); }
+
+const QImage& TBoard::NoteOverview() { return FZoom->Overview(); }
+
+void TBoard::SetZoomAnchor(QPoint notePos) { FZoom->SetAnchor(notePos); }
+
+void TBoard::ClearZoomAnchor() { FZoom->ClearAnchor(); }
+
+bool TBoard::HandOverWaiting() const { return FProject->HandOverWaiting(); }
+
+void TBoard::RunWaitingHandOver() { FProject->RunWaitingHandOver(); }
+
+void TBoard::ApplySettings() {
+  FTools.SetColorIndex(FSettings.ColorIndex);
+  FTools.SetPenWidth(FSettings.PenWidth);
+  FCanvas.SetPlainNoteColor(PaletteColors[size_t(std::clamp(FSettings.NoteColor, 0, int(PaletteColors.size()) - 1))]);
+}
+
+bool TBoard::ResetProject() { return FProject->ResetProject(); }
+
+bool TBoard::AskSaveChanges(bool force) { return FProject->AskSaveChanges(force); }
+
+void TBoard::OpenStartupFile(const QStringList& arguments) { FProject->OpenStartupFile(arguments); }
+
+void TBoard::OnFileFromSecondStart(int code, const QString& path) { FProject->OnFileFromSecondStart(code, path); }
+
+TArchiveResult TBoard::ReadProject(const QString& path, bool showNote) { return FProject->ReadProject(path, showNote); }
 
 // Moved, resized, turned or reset objects: the note is recomposited where
 // they were and are now, or wholly when the change names no area, and shown
@@ -147,13 +213,13 @@ TColor TBoard::AutoPenColor() {
 }
 
 void TBoard::Redraw(bool recomposite, bool updateNow) {
-  TBoardParts{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts}.Redraw(recomposite, updateNow);
+  EditParts().Redraw(recomposite, updateNow);
 }
 
 void TBoard::ShowSelectionChanged() { FView.ShowRect(FCanvas.Window()); }
 
 void TBoard::PaintOverlays(QPainter& g, const QRect& area) {
-  CurrentTool().PaintOverlay(g, area);
+  Current().PaintOverlay(g, area);
   // The selection frame and handles; hidden while the whole note is being moved.
   if (!FSelection.Empty() && FTools.CurTool() != tcMoveAll) {
     g.save();
@@ -179,8 +245,8 @@ void TBoard::pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y) {
 
   FCurPt = QPoint(X, Y);
   FDrawing = true;
-  CurrentTool().Press({button, shift, FCurPt});
-  if (CurrentTool().PressEnded()) FDrawing = false;
+  Current().Press({button, shift, FCurPt});
+  if (Current().PressEnded()) FDrawing = false;
 }
 
 void TBoard::pbMouseMove(TShiftState shift, int X, int Y) {
@@ -188,18 +254,18 @@ void TBoard::pbMouseMove(TShiftState shift, int X, int Y) {
   if (shift != ssLeft || !FDrawing) {
     // The tool looks at what is under the pointer first (a handle), then
     // shows its cursor for it.
-    CurrentTool().Hover(e);
-    FView.SetPaintCursor(CurrentTool().Cursor());
+    Current().Hover(e);
+    FView.SetPaintCursor(Current().Cursor());
     return;
   }
   FCurPt = e.Pos;
-  CurrentTool().Move(e);
+  Current().Move(e);
 }
 
 void TBoard::pbMouseUp(TMouseButton button, TShiftState shift, int X, int Y) {
   if (button != TMouseButton::Left || !FDrawing) return;
   FDrawing = false;
-  CurrentTool().Release({button, shift, QPoint(X, Y)});
+  Current().Release({button, shift, QPoint(X, Y)});
 }
 
 void TBoard::FinishDrag() {
@@ -212,12 +278,12 @@ void TBoard::FinishDrag() {
 // only acts at its release drops the drag instead.
 void TBoard::EndPressForMenu() {
   if (!FDrawing) return;
-  if (CurrentTool().FinishesInterruptedDrag()) {
+  if (Current().FinishesInterruptedDrag()) {
     FinishDrag();
     return;
   }
   FDrawing = false;
-  CurrentTool().Cancel();
+  Current().Cancel();
 }
 
 }  // namespace inkora

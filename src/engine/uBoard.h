@@ -1,13 +1,22 @@
 // The board engine: it owns the parts of the running board (the document,
 // the tool state, the recording clock, the note canvas, the selection, the
 // tools, the notes and the project commands), routes pointer input to the
-// current tool, and announces every change of its state with a signal. The
-// board form turns Qt events into calls here and shows BackBuffer with the
-// overlays; it holds no drawing logic of its own.
+// current tool, and announces every change of its state with a signal. It
+// hands its parts out only to be read: what a form or the session changes
+// goes through a named verb here, what a command changes through the command
+// table, and each part below the board gets the narrow context of its role.
+// The board form turns Qt events into calls here and shows BackBuffer with
+// the overlays; it holds no drawing logic of its own.
 #pragma once
 
+#include "base/uLang.h"
+#include "base/uWorkFolders.h"
+#include "formats/uArchive.h"
 #include "engine/editing/uClipboard.h"
 #include "engine/editing/uEditContext.h"
+#include "engine/exchange/uSaveNotes.h"
+#include "engine/notes/uNoteCollection.h"
+#include "engine/notes/uNoteList.h"
 #include "engine/ports/uBoardView.h"
 #include "engine/ports/uCaptureGraph.h"
 #include "engine/ports/uNotePrinter.h"
@@ -27,13 +36,14 @@
 #include <QObject>
 #include <QPainter>
 #include <QPoint>
+#include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace inkora {
 
 class ITool;
-class TNoteCollection;
 class TNotePrinting;
 class TProjectCommands;
 class TToolChoice;
@@ -51,53 +61,98 @@ struct TBoardPorts {
   ICaptureGraph* Capture = nullptr;  // none: no capture devices, nothing can be recorded
 };
 
+// What is fixed when the board starts.
+struct TBoardSetup {
+  QString PaperFolder = {};  // the six paper pictures
+  TLangId LangId = 1033;     // the language in force: it chooses the manuscript paper
+  std::optional<TWorkFolders> Folders = {};  // none: those under the system's temporary folder
+};
+
+// The parts the commands of the command table act on. The board builds it
+// and only the command table reaches it.
+struct TCommandParts {
+  TEditContext Edit;
+  TClipboard& Clipboard;
+  TNoteCollection& Notes;
+  TProjectCommands& Project;
+  TNotePrinting& Printing;
+  TZoom& Zoom;
+  TToolChoice& Choice;
+  TNoteListContext NoteList;
+  TSaveNotesContext SaveNotes;
+};
+
 class TBoard final : public QObject {
   Q_OBJECT
 
  public:
-  TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent = nullptr);
+  TBoard(TSettings& settings, const TBoardPorts& ports, const TBoardSetup& setup = {}, QObject* parent = nullptr);
   ~TBoard() override;
 
-  // ---- the parts ----
-  TDocument& Doc() { return FDoc; }
+  // ---- the parts, to show their state ----
   const TDocument& Doc() const { return FDoc; }
-  TToolState& Tools() { return FTools; }
   const TToolState& Tools() const { return FTools; }
-  TRecClock& Clock() { return FClock; }
   const TRecClock& Clock() const { return FClock; }
-  TSettings& Settings() { return FSettings; }
   const TSettings& Settings() const { return FSettings; }
-  TNoteCanvas& Canvas() { return FCanvas; }
   const TNoteCanvas& Canvas() const { return FCanvas; }
   const QImage& BackBuffer() const { return FCanvas.BackBuffer(); }
-  TSelection& Selection() { return FSelection; }
   const TSelection& Selection() const { return FSelection; }
   // The board's own clipboard (Cut, Copy, Paste); emptied with the presentation.
-  TClipboard& Clipboard() { return FClipboard; }
   const TClipboard& Clipboard() const { return FClipboard; }
-  TNoteCollection& Notes() { return *FNotes; }
   const TNoteCollection& Notes() const { return *FNotes; }
-  TProjectCommands& Project() { return *FProject; }
-  // Printing notes; SetNotePrinter gives it the system's printers.
-  TNotePrinting& Printing() { return *FPrinting; }
-  void SetNotePrinter(INotePrinter* printer);
+  // Zoom and scrolling of the note; its signals tell the form what to follow.
+  const TZoom& Zoom() const { return *FZoom; }
   // The capture graph, and the capture devices it listed when the board was
   // first shown (FillRecordDevices, once; empty without a capture graph).
   ICaptureGraph* Capture() const { return FCapture; }
   const TRecordDevices& RecordDevices() const { return FRecordDevices; }
   void FillRecordDevices();
-  // Zoom and scrolling of the note.
-  TZoom& Zoom() { return *FZoom; }
-  const TZoom& Zoom() const { return *FZoom; }
-  // Choosing tools, colours, widths and the highlighter.
-  TToolChoice& Choice() { return *FChoice; }
-  IBoardView& View() { return FView; }
-  // What the editing operations (select all, reset, the keys) work on.
-  TEditContext EditContext();
-  IUserPrompts& Prompts() { return FPrompts; }
   // The tool of a code, and the current one.
-  ITool& Tool(uint8_t code) const;
-  ITool& CurrentTool() const { return Tool(FTools.CurTool()); }
+  const ITool& Tool(uint8_t code) const;
+  const ITool& CurrentTool() const { return Tool(FTools.CurTool()); }
+
+  // ---- what the forms change ----
+  // The width slider: a width 1..10 (clamped), then back to the pen or figure.
+  void SetPenWidth(int32_t width);
+  // The board form has this size (device pixels): notes are made at it, and
+  // BackBuffer is created at it in the plain-note colour.
+  void SetFormSize(QSize size);
+  // The part of the board the note shows through (device pixels).
+  void SetViewportSize(QSize size);
+  // The view shows the note from (h, v), note pixels (a scroll bar moved).
+  void ScrollTo(int32_t h, int32_t v);
+  // The user scrolled (a scroll bar's step, the wheel) to (h, v): logged
+  // while a recording with timeline runs.
+  void UserScroll(int32_t h, int32_t v);
+  // The navigator scrolls the board to (h, v), logged while recording.
+  void NavigatorScroll(int32_t h, int32_t v);
+  // The whole note at 100 % as it is now (the navigator's overview).
+  const QImage& NoteOverview();
+  // The next zoom step keeps this note point where it is on the screen (the
+  // wheel's pointer); ClearZoomAnchor when no step follows.
+  void SetZoomAnchor(QPoint notePos);
+  void ClearZoomAnchor();
+  // A project handed over by a second start waits for a dialog to close;
+  // RunWaitingHandOver opens it.
+  bool HandOverWaiting() const;
+  void RunWaitingHandOver();
+
+  // ---- the session ----
+  // The pen colour and width and the plain note's colour are taken from the
+  // settings (after they were read).
+  void ApplySettings();
+  // Empties the presentation and makes one plain note in fresh work folders;
+  // false when they could not be prepared (the user was told).
+  bool ResetProject();
+  // Asks whether to save the presentation. True: go on; false: the user
+  // cancelled or the save did not happen.
+  bool AskSaveChanges(bool force);
+  // The project named on the command line, opened once the board is shown.
+  void OpenStartupFile(const QStringList& arguments);
+  // A second start of the program handed over a message (TSecondStartCode).
+  void OnFileFromSecondStart(int code, const QString& path);
+  // Reads a project (showNote: its first note is shown).
+  TArchiveResult ReadProject(const QString& path, bool showNote = true);
 
   // ---- input ----
   // A stroke or drag is in progress.
@@ -151,8 +206,14 @@ class TBoard final : public QObject {
   void BackBufferReplaced(QSize size);
 
  private:
+  friend struct TCommandAccess;  // the command table, in uCommands.cpp
+  friend struct TBoardProbe;     // tests arrange and inspect a board through it
+
   // Ends whatever the tools have in progress without finishing it.
   void CancelTools(bool documentReplaced);
+  ITool& ToolAt(uint8_t code) const;
+  ITool& Current() const { return ToolAt(FTools.CurTool()); }
+  TEditContext EditParts();
   void ObjectsTransformed(const TDocChange& change);
   void ObjectsDeleted(const TDocChange& change);
   // Recomposites area of the current note (all of it when empty) and shows it at once.
@@ -179,6 +240,7 @@ class TBoard final : public QObject {
   std::unique_ptr<TProjectCommands> FProject;
   std::unique_ptr<TNotePrinting> FPrinting;
   std::unique_ptr<TToolChoice> FChoice;
+  std::unique_ptr<TCommandParts> FCommandParts;
 
   bool FDrawing = false;
   QPoint FCurPt;

@@ -2,12 +2,12 @@
 
 #include "engine/exchange/uSaveNotes.h"
 #include "engine/notes/uNoteCollection.h"
+#include "engine/notes/uLoadImages.h"
 #include "engine/notes/uNoteList.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/editing/uClipboard.h"
 #include "engine/exchange/uNotePrinting.h"
 #include "engine/tools/uToolChoice.h"
-#include "engine/editing/uImagePlacing.h"
 #include "engine/editing/uSelecting.h"
 #include "engine/editing/uTransforms.h"
 #include "engine/uBoard.h"
@@ -18,7 +18,14 @@
 
 namespace inkora {
 
+// The command table's way to the parts its commands act on.
+struct TCommandAccess {
+  static TCommandParts& Parts(TBoard& b) { return *b.FCommandParts; }
+};
+
 namespace {
+
+TCommandParts& partsOf(TBoard& b) { return TCommandAccess::Parts(b); }
 
 // The Save item of the menu in use is disabled after the presentation was
 // opened or saved, and enabled again by any change or a new presentation.
@@ -50,7 +57,7 @@ bool noteHasObjects(const TBoard& b) {
 
 template <int Dx, int Dy>
 void moveSelection(TBoard& b) {
-  TEditContext e = b.EditContext();
+  TEditContext e = partsOf(b).Edit;
   MoveSelectionBy(e, QPoint(Dx, Dy));
 }
 
@@ -60,7 +67,7 @@ constexpr int kNudge = 1, kNudgeFar = 10;
 // Runs an editing operation of the board.
 template <void (*Op)(TEditContext&)>
 void onEdit(TBoard& b) {
-  TEditContext e = b.EditContext();
+  TEditContext e = partsOf(b).Edit;
   Op(e);
 }
 
@@ -68,8 +75,8 @@ void cut(TEditContext& e, TClipboard& clip) { CopySelection(e, clip, true); }
 void copy(TEditContext& e, TClipboard& clip) { CopySelection(e, clip, false); }
 template <void (*Op)(TEditContext&, TClipboard&)>
 void onClipboard(TBoard& b) {
-  TEditContext e = b.EditContext();
-  Op(e, b.Clipboard());
+  TEditContext e = partsOf(b).Edit;
+  Op(e, partsOf(b).Clipboard);
 }
 
 void selectAll(TEditContext& e) { SelectAll(e); }
@@ -78,11 +85,11 @@ bool hasClipboard(const TBoard& b) { return !b.Clipboard().Empty(); }
 
 template <int Paper>
 void newNote(TBoard& b) {
-  b.Notes().NewNote(Paper);
+  partsOf(b).Notes.NewNote(Paper);
 }
 template <int Item>
 void chooseColor(TBoard& b) {
-  b.Choice().SetPenColor(PaletteColors[Item - 1]);
+  partsOf(b).Choice.SetPenColor(PaletteColors[Item - 1]);
 }
 template <int Item>
 bool colorChecked(const TBoard& b) {
@@ -90,25 +97,25 @@ bool colorChecked(const TBoard& b) {
 }
 template <int Item>
 void chooseFigure(TBoard& b) {
-  b.Choice().ChooseFigure(Item);
+  partsOf(b).Choice.ChooseFigure(Item);
 }
 template <int Item>
 void chooseEraser(TBoard& b) {
-  b.Choice().ChooseEraser(Item);
+  partsOf(b).Choice.ChooseEraser(Item);
 }
 template <int Item>
 void chooseSelectMode(TBoard& b) {
-  b.Choice().ChooseSelectMode(Item);
+  partsOf(b).Choice.ChooseSelectMode(Item);
 }
 template <int K>
 void zoom(TBoard& b) {
-  b.Zoom().ZoomCommand(K);
+  partsOf(b).Zoom.ZoomCommand(K);
 }
 // The zoom button's click runs the zoom item its Tag names: in, out or the
 // rectangle; any other Tag does nothing.
 void zoomClick(TBoard& b) {
-  const int tag = b.Tools().GroupTag(tgZoom, b.Choice().VerticalBar());
-  if (tag >= zsIn && tag <= zsRect) b.Zoom().ZoomCommand(tag);
+  const int tag = b.Tools().GroupTag(tgZoom, partsOf(b).Choice.VerticalBar());
+  if (tag >= zsIn && tag <= zsRect) partsOf(b).Zoom.ZoomCommand(tag);
 }
 
 template <int Code>
@@ -117,9 +124,8 @@ bool toolChecked(const TBoard& b) {
 }
 
 void noteList(TBoard& b) {
-  ShowNoteList(TBoardParts{b.Doc(), b.Tools(), b.Clock(), b.Settings(), b.Canvas(), b.Selection(), b.View(),
-                           b.Prompts()},
-               b.Notes(), b.Project());
+  TCommandParts& p = partsOf(b);
+  ShowNoteList(p.NoteList, p.Notes, p.Project);
 }
 
 using P = TPopupPlace;
@@ -148,34 +154,34 @@ const TCommand kCommands[] = {
     {TCommandId::ResetShape, "mnuReset", "Popup", 1309, 0, "", K::UnknownKey, "", 0, 0, P::AfterSeparator, true,
      onEdit<ResetShape>, hasSelection, nullptr},
     {TCommandId::New, "mnuNew", "Menu", 800, 0, "", K::New, "", 0, 0, P::None, false,
-     [](TBoard& b) { b.Project().New(); }, notRecording, nullptr},
+     [](TBoard& b) { partsOf(b).Project.New(); }, notRecording, nullptr},
     {TCommandId::Open, "mnuOpen", "Menu", 801, 0, "", K::Open, "", 0, 0, P::None, false,
-     [](TBoard& b) { b.Project().Open(); }, notRecording, nullptr},
+     [](TBoard& b) { partsOf(b).Project.Open(); }, notRecording, nullptr},
     {TCommandId::Save, "mnuSave", "Menu", 802, 0, "", K::Save, "", 0, 0, P::None, false,
-     [](TBoard& b) { b.Project().Save(); }, saveEnabled, nullptr},
+     [](TBoard& b) { partsOf(b).Project.Save(); }, saveEnabled, nullptr},
     // Some desktops give Save as no key; Ctrl+Shift+S is what users expect.
     {TCommandId::SaveAs, "mnuSaveas", "Menu", 803, 0, "", K::SaveAs, "Ctrl+Shift+S", 0, 0, P::None, false,
-     [](TBoard& b) { b.Project().SaveAs(); }, notRecording, nullptr},
+     [](TBoard& b) { partsOf(b).Project.SaveAs(); }, notRecording, nullptr},
     // Ctrl+E exports the notes as pictures or a PDF.
     {TCommandId::SaveNote, "mnuSaveNote", "Menu", 804, 0, "", K::UnknownKey, "Ctrl+E", 0, 0, P::None, false,
-     SaveNotesAsImages, notRecording, nullptr},
+     [](TBoard& b) { SaveNotesAsImages(partsOf(b).SaveNotes); }, notRecording, nullptr},
     // Ctrl+P prints, as in every desktop program.
     {TCommandId::PrintNote, "mnuPrintNote", "Menu", 805, 0, "", K::Print, "Ctrl+P", 0, 0, P::None, false,
-     [](TBoard& b) { b.Printing().PrintNotes(); }, notRecording, nullptr},
+     [](TBoard& b) { partsOf(b).Printing.PrintNotes(); }, notRecording, nullptr},
     // Ctrl+Q closes the board, as every desktop program does.
     {TCommandId::Close, "mnuClose", "Menu", 811, 0, "", K::Quit, "Ctrl+Q", 0, 0, P::None, false,
      [](TBoard& b) { b.RequestClose(); }, nullptr, nullptr},
     // Page Up and Page Down turn the notes, as presenter remotes send them.
     {TCommandId::PrevNote, "btnPrev", "Hint", 0, 934, "btnPrev", K::UnknownKey, "PgUp", 0, 0, P::None, false,
-     [](TBoard& b) { b.Notes().PrevNote(); }, hasPrevNote, nullptr},
+     [](TBoard& b) { partsOf(b).Notes.PrevNote(); }, hasPrevNote, nullptr},
     {TCommandId::NextNote, "btnNext", "Hint", 0, 935, "btnNext", K::UnknownKey, "PgDown", 0, 0, P::None, false,
-     [](TBoard& b) { b.Notes().NextNote(); }, hasNextNote, nullptr},
+     [](TBoard& b) { partsOf(b).Notes.NextNote(); }, hasNextNote, nullptr},
     // The notes group's last item; Ctrl+I as well.
     {TCommandId::LoadImages, "btnLoadImage", "Hint", 0, 957, "LoadImage", K::UnknownKey, "Ctrl+I", tgNotes, 9, P::None,
      true,
      [](TBoard& b) {
-       TEditContext e = b.EditContext();
-       LoadImages(e, b.Notes());
+       TEditContext e = partsOf(b).Edit;
+       LoadImages(e, partsOf(b).Notes);
      },
      nullptr, nullptr},
     // The tool bar's buttons. A group button's click runs the group's current
@@ -183,15 +189,15 @@ const TCommand kCommands[] = {
     // tools a teacher uses most (the board window's alone, so they never take
     // letters from other windows).
     {TCommandId::PaperClick, "btnPaper", "Hint", 0, 901, "AddNote", K::UnknownKey, "", tgNotes, 0, P::None, true,
-     [](TBoard& b) { b.Notes().NewNote(pkPlainNote); }, nullptr, nullptr},
+     [](TBoard& b) { partsOf(b).Notes.NewNote(pkPlainNote); }, nullptr, nullptr},
     {TCommandId::FigureClick, "btnFigure", "Hint", 0, 923, "FreePen", K::UnknownKey, "", tgFigures, 0, P::None, true,
-     [](TBoard& b) { b.Choice().FigureButtonClick(); }, nullptr, nullptr},
+     [](TBoard& b) { partsOf(b).Choice.FigureButtonClick(); }, nullptr, nullptr},
     {TCommandId::EraserClick, "btnEraser", "Hint", 0, 931, "EraserAll", K::UnknownKey, "", tgErasers, 0, P::None, true,
-     [](TBoard& b) { b.Choice().EraserButtonClick(); }, nullptr, nullptr},
+     [](TBoard& b) { partsOf(b).Choice.EraserButtonClick(); }, nullptr, nullptr},
     {TCommandId::SelectClick, "btnSelect", "Hint", 0, 936, "Select", K::UnknownKey, "", tgSelect, 0, P::None, true,
-     [](TBoard& b) { b.Choice().SelectButtonClick(); }, nullptr, nullptr},
+     [](TBoard& b) { partsOf(b).Choice.SelectButtonClick(); }, nullptr, nullptr},
     {TCommandId::ToggleHighlighter, "btnPenTrans", "Hint", 0, 922, "Trans", K::UnknownKey, "H", 0, 0, P::None, true,
-     [](TBoard& b) { b.Choice().ToggleTransMode(); }, [](const TBoard& b) { return b.Tools().TransEnabled(); },
+     [](TBoard& b) { partsOf(b).Choice.ToggleTransMode(); }, [](const TBoard& b) { return b.Tools().TransEnabled(); },
      [](const TBoard& b) { return b.Tools().TransMode() == 1; }},
     {TCommandId::Note1, "itmAddNote", "Hint", 0, 901, "AddNote", K::UnknownKey, "N", tgNotes, 1, P::None, true,
      newNote<1>, nullptr, nullptr},

@@ -1,6 +1,7 @@
 // The board as the program assembles it: the form and the session that runs
 // its start-up and shutdown.
 #include "../support/pictureChecks.h"
+#include "../support/boardProbe.h"
 #include "../support/markedLanguage.h"
 #include "../support/mouseEvents.h"
 #include "app/uStartup.h"
@@ -174,11 +175,11 @@ TEST(CanvasStartup, CloseAsksAfterAPasteIntoASavedPresentation) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   stroke(form);
-  w.board.Tools().SetTool(tcSelect);
+  Parts(w.board).Tools.SetTool(tcSelect);
   ASSERT_TRUE(RunCommand(w.board, TCommandId::SelectAll));
   ASSERT_TRUE(RunCommand(w.board, TCommandId::Copy));
   QTemporaryDir dir;
-  ASSERT_TRUE(w.board.Project().WriteProject(dir.filePath("lesson.ikp")).Ok);
+  ASSERT_TRUE(Parts(w.board).Project.WriteProject(dir.filePath("lesson.ikp")).Ok);
   ASSERT_FALSE(w.board.Doc().ProjectState().Modified);
   ASSERT_TRUE(RunCommand(w.board, TCommandId::Paste));
   form.CommandAction(TCommandId::Close)->trigger();
@@ -232,7 +233,7 @@ TEST(CanvasForm, BoardFillsTheScreenAndDrawsWhatThePointerDrags) {
   // The first show started a presentation: its note's page and change objects, then the stroke.
   ASSERT_EQ(form.Board().Doc().ObjCount(), 3);
   EXPECT_EQ(form.Board().Doc().ObjList().back().Kind, okFreePen);
-  EXPECT_EQ(form.Board().Doc().SampleCount(2), 22);
+  EXPECT_EQ(Parts(form.Board()).Doc.SampleCount(2), 22);
   EXPECT_EQ(form.Board().Notes().Count(), 1);
   EXPECT_TRUE(test::IsDark(form.Board().BackBuffer().pixel(200, 100)));
 
@@ -258,8 +259,8 @@ TEST(CanvasForm, LiveTransparentStrokeIsShownOverTheNote) {
   TfrmCanvas& form = w.form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  form.Board().Tools().SetTransMode(1);
-  form.Board().Tools().SetPenWidth(5);
+  Parts(form.Board()).Tools.SetTransMode(1);
+  Parts(form.Board()).Tools.SetPenWidth(5);
   QWidget* pb = form.PaintBox();
   send(pb, QEvent::MouseButtonPress, {100, 200}, Qt::LeftButton, Qt::LeftButton);
   send(pb, QEvent::MouseMove, {300, 200}, Qt::NoButton, Qt::LeftButton);
@@ -295,7 +296,7 @@ TEST(CanvasForm, ReadsTheSettingsAtItsFirstShowAndWritesThemWhenDestroyed) {
     EXPECT_EQ(form.Board().BackBuffer().pixel(5, 5), qRgb(0, 0, 0));  // plain notes in black
     EXPECT_TRUE(form.Board().Doc().WorkFolder().endsWith("$tmp_Inkora4/"));
     EXPECT_TRUE(QFileInfo(form.Board().Doc().WorkFolder()).isDir());
-    form.Board().Tools().SetColorIndex(12);
+    Parts(form.Board()).Tools.SetColorIndex(12);
     form.close();
   }
   QFile ini(folder + "/Config.ini");

@@ -49,26 +49,26 @@ class CommandLineTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(QDir().mkpath(dir.filePath("base")));
     board.SetBoardSize({320, 240});
-    board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
+    Parts(board).Project.Folders = TWorkFolders(dir.filePath("base") + "/");
     QImage logo(16, 16, QImage::Format_RGB32);
     logo.fill(qRgb(255, 0, 0));
     ASSERT_TRUE(logo.save(dir.filePath("logo.png")));
     rig.settings.LogoFile = dir.filePath("logo.png");
     rig.settings.LogoPos = 9;
-    ASSERT_TRUE(board.Project().ResetProject());
+    ASSERT_TRUE(Parts(board).Project.ResetProject());
     // Note 1: a stroke and a deleted stroke; note 2: one stroke lower down.
     Stroke(20, 1);
     Stroke(60, 1);
     const int32_t last[] = {board.Doc().ObjCount() - 1};
-    board.Doc().MarkDeleted(last);
-    ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+    Parts(board).Doc.MarkDeleted(last);
+    ASSERT_TRUE(Parts(board).Notes.NewNote(pkPlainNote));
     Stroke(150, 2);
     project = dir.filePath("lesson.ikp");
-    ASSERT_TRUE(board.Project().WriteProject(project).Ok);
+    ASSERT_TRUE(Parts(board).Project.WriteProject(project).Ok);
   }
 
   void Stroke(int y, int) {
-    board.Tools().SetPenWidth(5);
+    Parts(board).Tools.SetPenWidth(5);
     board.pbMouseDown(TMouseButton::Left, ssLeft, 40, y);
     board.pbMouseMove(ssLeft, 100, y);
     board.pbMouseUp(TMouseButton::Left, 0, 160, y);
@@ -127,8 +127,8 @@ TEST(CommandLinePictureNotes, StrokesStayOnThePictureInEveryFormat) {
   ASSERT_TRUE(QDir().mkpath(dir.filePath("base")));
   test::TBoardRig rig;
   rig.board.SetBoardSize(test::kPictureBoard);
-  rig.board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
-  ASSERT_TRUE(rig.board.Project().ResetProject());
+  Parts(rig.board).Project.Folders = TWorkFolders(dir.filePath("base") + "/");
+  ASSERT_TRUE(Parts(rig.board).Project.ResetProject());
   const QString project = dir.filePath("lesson.ikp");
   test::MakePictureLesson(rig.board, dir.path(), project);
   if (::testing::Test::HasFatalFailure()) return;
@@ -248,7 +248,7 @@ TEST_F(CommandLineTest, MessagesFollowTheUsersLanguage) {
 TEST_F(CommandLineTest, PicturesThatCannotBeDrawnGiveTheirOwnExitCode) {
   const QString clip = dir.filePath("clip.png");
   ASSERT_TRUE(test::WriteAll(clip, test::EncodedPicture(Qt::green, {40, 20}, "PNG")));
-  TEditContext e = board.EditContext();
+  TEditContext e = Parts(board).Edit;
   ASSERT_GE(PlaceImage(e, {10, 10}, clip), 0);
   ASSERT_TRUE(test::WriteAll(board.Doc().WorkFolder() + "clip.png", "not a picture"));
   // A drawing Qt SVG finds odd: drawn, and its complaint kept off the terminal.
@@ -258,7 +258,7 @@ TEST_F(CommandLineTest, PicturesThatCannotBeDrawnGiveTheirOwnExitCode) {
                                   "<rect width='1' height='1'/></rect><use xlink:href='#nothing'/></svg>"));
   ASSERT_GE(PlaceImage(e, {100, 10}, odd), 0);
   const QString broken = dir.filePath("broken.ikp");
-  ASSERT_TRUE(board.Project().WriteProject(broken).Ok);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(broken).Ok);
 
   for (const char* format : {"png", "pdf"}) {
     const TRun r = RunProgram({"--export-notes", broken, "--format", format, "--out", dir.filePath(format)});

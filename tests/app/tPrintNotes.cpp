@@ -93,8 +93,8 @@ class PrintedNotes : public ::testing::Test {
     ASSERT_TRUE(QDir(dir.path()).mkpath("work"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("cache"));
     board.SetBoardSize({400, 300});  // 4:3
-    board.Doc().SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
-    board.SetNotePrinter(&printer);
+    Parts(board).Doc.SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
+    Parts(board).Printing.SetPrinter(&printer);
     notes.StartEmptyPresentation();
     for (int n = 1; n <= 3; ++n) {
       if (n > 1) ASSERT_TRUE(notes.NewNote(pkPlainNote));
@@ -139,7 +139,7 @@ class PrintedNotes : public ::testing::Test {
   test::TBoardRig rig;
   TBoard& board = rig.board;
   test::TRecordingHost& host = rig.host;
-  TNoteCollection& notes = board.Notes();
+  TNoteCollection& notes = Parts(board).Notes;
   TSystemPrinter printer;
 };
 
@@ -147,7 +147,7 @@ TEST_F(PrintedNotes, WithoutPrintersTheTeacherIsToldAndNothingIsSent) {
   // Each test has a server of its own, with no queue until the test adds one.
   ASSERT_TRUE(test::run("lpstat", {"-e"}).output.trimmed().isEmpty());
   EXPECT_TRUE(printer.Printers().isEmpty());
-  board.Printing().PrintNotes();
+  Parts(board).Printing.PrintNotes();
   ASSERT_EQ(host.Questions.size(), 1u);
   EXPECT_EQ(host.Questions.front(), Str("Inkora", 46));
   EXPECT_TRUE(host.PrintDialogs.empty());
@@ -164,7 +164,7 @@ TEST_F(PrintedNotes, ThreeNotesGiveThreeLandscapePagesInOrderEachNoteWhole) {
   all.Range = TPrintRange::All;
   all.PrinterIndex = 0;
   host.PrintChoices.push_back(all);
-  board.Printing().PrintNotes();
+  Parts(board).Printing.PrintNotes();
   ASSERT_EQ(host.PrintDialogs.size(), 1u);
   EXPECT_EQ(host.PrintDialogs.front().Printers, QStringList({"Classroom", "Staffroom"}));
   EXPECT_EQ(host.PrintDialogs.front().PrinterIndex, 1);
@@ -222,7 +222,7 @@ TEST_F(PrintedNotes, ARefusedRangeSendsNoJob) {
   range.Last = 1;
   range.PrinterIndex = int(printer.Printers().indexOf("Refused"));
   host.PrintChoices.push_back(range);
-  board.Printing().PrintNotes();
+  Parts(board).Printing.PrintNotes();
   ASSERT_EQ(host.Questions.size(), 1u);
   EXPECT_EQ(host.Questions.front(), Str("Inkora", 45).arg(3).arg(1));
   EXPECT_EQ(test::run("lpstat", {"-W", "all", "-o"}).output.count('\n'), before);
@@ -237,7 +237,7 @@ TEST_F(PrintedNotes, AQueueThatRefusesJobsOrIsGoneIsToldAndNothingIsPrinted) {
   all.Range = TPrintRange::All;
   all.PrinterIndex = int(printer.Printers().indexOf("Closed"));
   host.PrintChoices.push_back(all);
-  board.Printing().PrintNotes();
+  Parts(board).Printing.PrintNotes();
   ASSERT_EQ(host.Questions.size(), 1u);
   EXPECT_TRUE(host.Questions.front().startsWith(Str("Inkora", 47).arg("Closed", Str("Inkora", 49))))
       << host.Questions.front().toStdString();

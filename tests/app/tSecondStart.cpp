@@ -48,8 +48,8 @@ class ProgramInstanceTest : public ::testing::Test {
     test::TBoardRig rig;
     TBoard& board = rig.board;
     board.SetBoardSize({320, 240});
-    board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
-    ASSERT_TRUE(board.Project().ResetProject());
+    Parts(board).Project.Folders = TWorkFolders(dir.filePath("base") + "/");
+    ASSERT_TRUE(Parts(board).Project.ResetProject());
     board.pbMouseDown(TMouseButton::Left, ssLeft, 40, 20);
     board.pbMouseMove(ssLeft, 100, 20);
     board.pbMouseUp(TMouseButton::Left, 0, 160, 20);
@@ -58,7 +58,7 @@ class ProgramInstanceTest : public ::testing::Test {
         dir.filePath(QString(100, 'a') + "/" + QString(100, 'b') + "/" + QString(100, 'c'));
     ASSERT_TRUE(QDir().mkpath(projectDir));
     project = projectDir + "/lesson.ikp";
-    ASSERT_TRUE(board.Project().WriteProject(project).Ok);
+    ASSERT_TRUE(Parts(board).Project.WriteProject(project).Ok);
     noteFile = dir.filePath("tmp/") + PrivateBaseName() + "/" + kWorkFolderName + "/" +
                board.Doc().NoteIndex()[0];
   }

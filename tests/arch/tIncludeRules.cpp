@@ -1,7 +1,8 @@
 // The layers: every `#include "..."` under src/ names a file that exists and
 // that its folder may include. A file's first folder is its layer (the
 // platform's second folder is its library); the table below says what each
-// layer may include besides itself.
+// layer may include besides itself. Inside the engine the subsystems have an
+// order of their own: each includes only those before it.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -41,17 +42,48 @@ std::string LayerOf(const std::string& path) {
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
+// The engine's subsystems in their order: the ports; the root parts (the
+// note canvas, the pointer input); editing; zoom; notes; recording, replay
+// and history; exchange and tools; the board; the command table. A subsystem
+// is a folder, or one of the last two files.
+struct TSubsystem {
+  std::string Name;
+  int Rank;
+};
+
+TSubsystem EngineSubsystemOf(const std::string& path) {
+  static const std::map<std::string, int> kFolders = {
+      {"ports", 0},   {"editing", 2}, {"zoom", 3},     {"notes", 4},
+      {"recording", 5}, {"replay", 5}, {"history", 5}, {"exchange", 6}, {"tools", 6},
+  };
+  const std::string inside = path.substr(std::string("engine/").size());
+  const auto slash = inside.find('/');
+  if (slash != std::string::npos) {
+    const std::string folder = inside.substr(0, slash);
+    const auto it = kFolders.find(folder);
+    // A folder the order does not name comes after everything but the board.
+    return {folder, it == kFolders.end() ? 6 : it->second};
+  }
+  const std::string unit = inside.substr(0, inside.find('.'));
+  if (unit == "uBoard") return {unit, 7};
+  if (unit == "uCommands") return {unit, 8};
+  return {"root", 1};
+}
+
+// Whether, inside the engine, the file at `from` may include the one at `to`.
+bool EngineAllows(const std::string& from, const std::string& to) {
+  // The tools see a narrow context, never the board, and the board knows no tool.
+  if (StartsWith(from, "engine/tools/") && to == "engine/uBoard.h") return false;
+  if (from == "engine/uBoard.h" && StartsWith(to, "engine/tools/")) return false;
+  const TSubsystem f = EngineSubsystemOf(from), t = EngineSubsystemOf(to);
+  return f.Name == t.Name || t.Rank < f.Rank;
+}
+
 // Whether the file at `from` may include the file at `to` (both under src/).
 bool Allowed(const std::string& from, const std::string& to) {
   const std::string fromLayer = LayerOf(from), toLayer = LayerOf(to);
   if (fromLayer.empty() || toLayer.empty()) return false;
-  if (fromLayer == toLayer) {
-    // Inside the engine the tools see a narrow context, never the board, and
-    // the board knows no tool.
-    if (StartsWith(from, "engine/tools/") && to == "engine/uBoard.h") return false;
-    if (from == "engine/uBoard.h" && StartsWith(to, "engine/tools/")) return false;
-    return true;
-  }
+  if (fromLayer == toLayer) return fromLayer != "engine" || EngineAllows(from, to);
   const std::string rulesOf = StartsWith(fromLayer, "platform/") ? "platform" : fromLayer;
   const auto rules = kMayInclude.find(rulesOf);
   if (rules == kMayInclude.end()) return false;
@@ -86,6 +118,42 @@ TEST(IncludeRules, TheTableSaysWhatEachLayerMayInclude) {
       {"forms/board/uCanvas.h", "platform/x11/uScreenPixels.h", false},
       {"app/main.cpp", "platform/ipc/uSingleInstance.h", true},
       {"app/main.cpp", "forms/board/uCanvas.h", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Allowed(c.From, c.To), c.Ok) << c.From << " -> " << c.To;
+}
+
+TEST(IncludeRules, InsideTheEngineASubsystemIncludesOnlyThoseBeforeIt) {
+  const struct {
+    const char* From;
+    const char* To;
+    bool Ok;
+  } cases[] = {
+      // each step of the order, forwards
+      {"engine/uNoteCanvas.h", "engine/ports/uBoardView.h", true},
+      {"engine/editing/uEditContext.h", "engine/uNoteCanvas.h", true},
+      {"engine/zoom/uZoom.cpp", "engine/editing/uSelecting.h", true},
+      {"engine/notes/uNoteCollection.h", "engine/zoom/uZoom.h", true},
+      {"engine/recording/uRecordDevices.cpp", "engine/notes/uNoteCollection.h", true},
+      {"engine/exchange/uSaveNotes.cpp", "engine/notes/uNoteCollection.h", true},
+      {"engine/tools/uToolChoice.cpp", "engine/notes/uNoteCollection.h", true},
+      {"engine/uBoard.cpp", "engine/exchange/uNotePrinting.h", true},
+      {"engine/uCommands.cpp", "engine/uBoard.h", true},
+      // within one subsystem
+      {"engine/editing/uClipboard.cpp", "engine/editing/uSelecting.h", true},
+      {"engine/uNoteCanvas.cpp", "engine/uNoteCanvas.h", true},
+      // backwards
+      {"engine/ports/uBoardView.h", "engine/uNoteCanvas.h", false},
+      {"engine/uNoteCanvas.h", "engine/editing/uEditContext.h", false},
+      {"engine/editing/uImagePlacing.cpp", "engine/notes/uNoteCollection.h", false},
+      {"engine/editing/uSelecting.cpp", "engine/zoom/uZoom.h", false},
+      {"engine/zoom/uZoom.cpp", "engine/notes/uNoteCollection.h", false},
+      {"engine/notes/uNoteList.cpp", "engine/exchange/uNoteImages.h", false},
+      {"engine/notes/uNoteCollection.cpp", "engine/recording/uRecordDevices.h", false},
+      {"engine/exchange/uSaveNotes.cpp", "engine/uBoard.h", false},
+      {"engine/uBoard.cpp", "engine/uCommands.h", false},
+      // exchange and tools stand side by side: neither includes the other
+      {"engine/exchange/uNoteImages.cpp", "engine/tools/uTool.h", false},
+      {"engine/tools/uToolChoice.cpp", "engine/exchange/uSaveNotes.h", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Allowed(c.From, c.To), c.Ok) << c.From << " -> " << c.To;
 }

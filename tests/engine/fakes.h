@@ -11,6 +11,7 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/uBoard.h"
+#include "../support/boardProbe.h"
 
 #include <QDir>
 #include <QImage>
@@ -163,8 +164,9 @@ struct TFakeTablet final : ITabletPackets {
 
 // A board on the recording host, with settings of its own.
 struct TBoardRig {
-  explicit TBoardRig(IScreenPixels* screen = nullptr, ITabletPackets* tablet = nullptr)
-      : board(settings, TBoardPorts{host, host, screen, tablet}) {}
+  explicit TBoardRig(IScreenPixels* screen = nullptr, ITabletPackets* tablet = nullptr, const TBoardSetup& setup = {})
+      : board(settings, TBoardPorts{host, host, screen, tablet}, setup) {}
+  explicit TBoardRig(const TBoardSetup& setup) : TBoardRig(nullptr, nullptr, setup) {}
   TSettings settings;
   TRecordingHost host;
   TBoard board;
@@ -177,13 +179,13 @@ class TProjectTest : public ::testing::Test {
   explicit TProjectTest(QSize boardSize) {
     EXPECT_TRUE(QDir().mkpath(dir.filePath("base")));
     board.SetBoardSize(boardSize);
-    board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
-    EXPECT_TRUE(board.Project().ResetProject());
+    Parts(board).Project.Folders = TWorkFolders(dir.filePath("base") + "/");
+    EXPECT_TRUE(Parts(board).Project.ResetProject());
   }
   // Note n as the board shows it, turned to from the current one.
   QImage Shown(int n) {
-    while (board.Doc().CurNote() < n) board.Notes().NextNote();
-    while (board.Doc().CurNote() > n) board.Notes().PrevNote();
+    while (board.Doc().CurNote() < n) Parts(board).Notes.NextNote();
+    while (board.Doc().CurNote() > n) Parts(board).Notes.PrevNote();
     return board.BackBuffer();
   }
   QTemporaryDir dir;

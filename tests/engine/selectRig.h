@@ -18,8 +18,8 @@ class SelectRig : public ::testing::Test {
  protected:
   void SetUp() override {
     board.SetBoardSize(kSelectBoard);
-    board.Doc().SetCurrentNote(1);
-    board.Tools().SetTool(tcSelect);
+    Parts(board).Doc.SetCurrentNote(1);
+    Parts(board).Tools.SetTool(tcSelect);
   }
   void Click(QPoint p, TShiftState mods = 0) {
     board.pbMouseDown(TMouseButton::Left, ssLeft | mods, p.x(), p.y());
@@ -42,7 +42,7 @@ class SelectRig : public ::testing::Test {
     for (const TSelObjInfo& s : board.Selection().SelList) ids.push_back(s.SelObj);
     return ids;
   }
-  TDocument& doc() { return board.Doc(); }
+  TDocument& doc() { return Parts(board).Doc; }
   // The current note composited whole from the document, as the board
   // would show it after a full redraw.
   QImage FullComposite() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/notes/uNoteCollection.h"
+#include "../support/boardProbe.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/uBoard.h"
 
@@ -18,15 +19,15 @@ namespace inkora::test {
 // strokes[n] is note n's stroke (index 0 unused).
 inline void MakeStrokedNotes(TBoard& board, const QString& base, int count, std::vector<int>* strokes = nullptr) {
   board.SetBoardSize({320, 240});
-  board.Canvas().SetFormSize({320, 240});
-  board.Project().Folders = TWorkFolders(base + "/");
+  Parts(board).Canvas.SetFormSize({320, 240});
+  Parts(board).Project.Folders = TWorkFolders(base + "/");
   ASSERT_TRUE(QDir().mkpath(base));
-  ASSERT_TRUE(board.Project().ResetProject());
+  ASSERT_TRUE(Parts(board).Project.ResetProject());
   if (strokes) strokes->assign(size_t(count) + 1, -1);
   for (int n = 1; n <= count; ++n) {
-    if (n > 1) ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+    if (n > 1) ASSERT_TRUE(Parts(board).Notes.NewNote(pkPlainNote));
     const int y = 20 + 40 * n;
-    board.Tools().SetPenWidth(6);
+    Parts(board).Tools.SetPenWidth(6);
     board.pbMouseDown(TMouseButton::Left, ssLeft, 40, y);
     board.pbMouseMove(ssLeft, 160, y);
     board.pbMouseUp(TMouseButton::Left, 0, 280, y);

@@ -71,7 +71,7 @@ TEST(AutoPenColor, AStrokeWithTheAutomaticColourSamplesOnceAtItsStart) {
   test::TBoardRig rig(&screen);
   TBoard& board = rig.board;
   board.SetBoardSize({200, 150});
-  board.Tools().SetColorIndex(kAutoColorIndex);
+  Parts(board).Tools.SetColorIndex(kAutoColorIndex);
   EXPECT_EQ(board.Tools().CurColor(), 0x111111);
 
   board.pbMouseDown(TMouseButton::Left, ssLeft, 10, 10);

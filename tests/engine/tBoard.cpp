@@ -32,14 +32,14 @@ void drag(TBoard& board, QPoint from, QPoint to) {
 TEST(BoardRedraw, RecompositesTheNoteFromItsObjectsAndShowsIt) {
   test::TBoardRig rig;
   TBoard& board = rig.board;
-  board.Tools().SetPenWidth(3);
+  Parts(board).Tools.SetPenWidth(3);
   board.SetBoardSize({300, 200});
   board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 100);
   for (int x = 40; x <= 280; x += 20) board.pbMouseMove(ssLeft, x, 100);
   board.pbMouseUp(TMouseButton::Left, 0, 280, 100);
   const QImage live = board.BackBuffer().copy();
 
-  board.Canvas().BackBuffer().fill(Qt::white);
+  Parts(board).Canvas.BackBuffer().fill(Qt::white);
   rig.host.Shown.clear();
   board.Redraw(true, true);
   // The replayed stroke covers the same pixels as the live one.
@@ -59,12 +59,12 @@ TEST(BoardRedraw, RecompositesTheNoteFromItsObjectsAndShowsIt) {
 TEST(BoardRedraw, KeptStrokePathsFollowTheDocument) {
   test::TBoardRig rig;
   TBoard& board = rig.board;
-  board.Tools().SetPenWidth(5);
+  Parts(board).Tools.SetPenWidth(5);
   board.SetBoardSize({300, 200});
   drag(board, {20, 100}, {280, 60});
   drag(board, {30, 30}, {200, 180});
   board.Redraw(true, true);
-  EXPECT_EQ(board.Canvas().StrokePaths().StrokeCount(), 2u);
+  EXPECT_EQ(Parts(board).Canvas.StrokePaths().StrokeCount(), 2u);
 
   auto replayed = [&] {
     TComposeContext ctx = board.Canvas().Context(rig.settings, board.Doc().WorkFolder());
@@ -74,12 +74,12 @@ TEST(BoardRedraw, KeptStrokePathsFollowTheDocument) {
     return img;
   };
   // Moving a stroke's samples recomposites at once from the change.
-  board.Doc().MoveSamples(0, {0, 40});
-  EXPECT_EQ(board.Canvas().StrokePaths().StrokeCount(), 1u);
+  Parts(board).Doc.MoveSamples(0, {0, 40});
+  EXPECT_EQ(Parts(board).Canvas.StrokePaths().StrokeCount(), 1u);
   board.Redraw(true, true);
   EXPECT_TRUE(board.BackBuffer() == replayed());
-  board.Doc().Clear();
-  EXPECT_EQ(board.Canvas().StrokePaths().StrokeCount(), 0u);
+  Parts(board).Doc.Clear();
+  EXPECT_EQ(Parts(board).Canvas.StrokePaths().StrokeCount(), 0u);
 }
 
 TEST(BoardInput, EachToolCodeHasItsToolAndCursor) {
@@ -96,7 +96,7 @@ TEST(BoardInput, EachToolCodeHasItsToolAndCursor) {
   };
   std::set<const ITool*> figureTools;
   for (const auto& r : rows) {
-    board.Tools().SetTool(r.Code);
+    Parts(board).Tools.SetTool(r.Code);
     EXPECT_EQ(&board.CurrentTool(), &board.Tool(r.Code));
     board.pbMouseMove(0, 10, 10);  // hover
     EXPECT_EQ(rig.host.Cursor, r.Cursor) << int(r.Code);
@@ -123,14 +123,14 @@ TEST(BoardInput, AStrokeReachesTheDocumentAsOneObjectWithItsSamples) {
                                           TChangeKind::SampleAdded, TChangeKind::ObjectReplaced};
   EXPECT_EQ(kinds, expected);
   ASSERT_EQ(board.Doc().ObjCount(), 1);
-  EXPECT_EQ(board.Doc().SampleCount(0), 4);
+  EXPECT_EQ(Parts(board).Doc.SampleCount(0), 4);
   EXPECT_EQ(board.Doc().Obj(0)->P2, QPoint(120, 60));
   EXPECT_EQ(modified.count(), 1);
   EXPECT_FALSE(board.Drawing());
 
   // During a recording with timeline the press belongs to the lecture.
-  board.Doc().SetModified(false);
-  board.Clock().SetRecState(rsRecording);
+  Parts(board).Doc.SetModified(false);
+  Parts(board).Clock.SetRecState(rsRecording);
   kinds.clear();
   drag(board, {20, 100}, {120, 100});
   EXPECT_EQ(kinds.front(), TChangeKind::ObjectAdded);
@@ -141,7 +141,7 @@ TEST(BoardInput, ReplacingTheBitmapOrClearingThePresentationEndsADrag) {
   test::TBoardRig rig;
   TBoard& board = rig.board;
   board.SetBoardSize({300, 200});
-  board.Tools().SetTool(tcRectangle);
+  Parts(board).Tools.SetTool(tcRectangle);
   board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 20);
   board.pbMouseMove(ssLeft, 80, 80);
   const auto& figure = static_cast<const TFigureTool&>(board.Tool(tcRectangle));
@@ -154,7 +154,7 @@ TEST(BoardInput, ReplacingTheBitmapOrClearingThePresentationEndsADrag) {
 
   // A stroke cut off by a new bitmap is no half-made object: it is deleted.
   for (uint8_t pen : {tcFreePen, tcBrushPen}) {
-    board.Tools().SetTool(pen);
+    Parts(board).Tools.SetTool(pen);
     const int before = board.Doc().ObjCount();
     board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 20);
     board.pbMouseMove(ssLeft, 60, 40);
@@ -166,12 +166,12 @@ TEST(BoardInput, ReplacingTheBitmapOrClearingThePresentationEndsADrag) {
 
   // Emptying the presentation mid-stroke leaves the bitmap as it was: the
   // cut-off stroke is not drawn on to anywhere.
-  board.Tools().SetTool(tcFreePen);
+  Parts(board).Tools.SetTool(tcFreePen);
   board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 150);
   board.pbMouseMove(ssLeft, 100, 30);
   board.pbMouseMove(ssLeft, 180, 150);
   const QImage drawn = board.BackBuffer().copy();
-  board.Doc().Clear();
+  Parts(board).Doc.Clear();
   EXPECT_FALSE(board.Drawing());
   EXPECT_EQ(board.BackBuffer(), drawn);
   board.pbMouseMove(ssLeft, 90, 20);  // a move after the end draws nothing and stores nothing
@@ -199,9 +199,9 @@ TEST(BoardInput, TheMenuOpenedDuringADragEndsThePress) {
     test::TBoardRig rig;
     TBoard& board = rig.board;
     board.SetBoardSize({300, 200});
-    board.Doc().SetCurrentNote(1);
-    const int inBand = test::AddStroke(board.Doc(), {{100, 100}, {110, 110}}, {300, 200});
-    board.Tools().SetTool(c.Tool);
+    Parts(board).Doc.SetCurrentNote(1);
+    const int inBand = test::AddStroke(Parts(board).Doc, {{100, 100}, {110, 110}}, {300, 200});
+    Parts(board).Tools.SetTool(c.Tool);
     board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 20);
     board.pbMouseMove(ssLeft, 60, 50);
     board.pbMouseMove(ssLeft, 150, 150);
@@ -228,7 +228,7 @@ TEST(BoardOverlays, TheCurrentToolsBandIsPaintedOverTheNote) {
   test::TBoardRig rig;
   TBoard& board = rig.board;
   board.SetBoardSize({200, 200});
-  board.Tools().SetTool(tcLine);
+  Parts(board).Tools.SetTool(tcLine);
   board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 100);
   board.pbMouseMove(ssLeft, 180, 100);
   QImage shown = board.BackBuffer().copy();
@@ -254,13 +254,12 @@ class CommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     board.SetBoardSize({320, 240});
-    board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
+    Parts(board).Project.Folders = TWorkFolders(dir.filePath("base") + "/");
     ASSERT_TRUE(QDir().mkpath(dir.filePath("base")));
-    ASSERT_TRUE(board.Project().ResetProject());
-    board.Notes().PaperFolder = dir.path();
+    ASSERT_TRUE(Parts(board).Project.ResetProject());
   }
   QTemporaryDir dir;
-  test::TBoardRig rig;
+  test::TBoardRig rig{TBoardSetup{.PaperFolder = dir.path()}};
   TBoard& board = rig.board;
 };
 
@@ -286,7 +285,7 @@ TEST_F(CommandTest, EveryCommandIsNamedOnceAndHasItsTextInTheLanguageTable) {
 }
 
 TEST_F(CommandTest, NoteKeysTurnTheNotesOnlyWhereThereIsOneToTurnTo) {
-  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+  ASSERT_TRUE(Parts(board).Notes.NewNote(pkPlainNote));
   ASSERT_EQ(board.Doc().CurNote(), 2);
   EXPECT_FALSE(CommandEnabled(board, CommandOf(TCommandId::NextNote)));
   EXPECT_FALSE(RunCommand(board, TCommandId::NextNote));
@@ -310,7 +309,7 @@ TEST_F(CommandTest, SaveIsEnabledByTheSaveItemOfTheMenuInUse) {
     rig.settings.ToolbarPos = pos;
     drag(board, {20, 20}, {60, 60});  // any change enables both
     EXPECT_TRUE(CommandEnabled(board, save));
-    ASSERT_TRUE(board.Project().WriteProject(file).Ok);
+    ASSERT_TRUE(Parts(board).Project.WriteProject(file).Ok);
     EXPECT_FALSE(CommandEnabled(board, save));
     // The other menu's item stays as it was.
     rig.settings.ToolbarPos = pos <= 2 ? 5 : 1;

@@ -230,7 +230,7 @@ TEST_F(CraftedProjects, OpenAndShowWhatTheyHold) {
     SCOPED_TRACE(c.What);
     const QString file = dir.filePath(QStringLiteral("lesson%1.ikp").arg(n++));
     ASSERT_TRUE(c.Make(file));
-    const TArchiveResult r = board.Project().ReadProject(file);
+    const TArchiveResult r = Parts(board).Project.ReadProject(file);
     ASSERT_TRUE(r.Ok) << r.Message.toStdString();
     for (const TExpect& e : c.Pixels) {
       const QRgb got = Shown(e.Note).pixel(e.At);
@@ -239,7 +239,7 @@ TEST_F(CraftedProjects, OpenAndShowWhatTheyHold) {
       EXPECT_NEAR(qBlue(got), qBlue(e.Color), 3) << "note " << e.Note;
     }
     // Composed for export, each note looks as the board shows it.
-    for (const TExpect& e : c.Pixels) EXPECT_EQ(board.Notes().ComposeNote(e.Note).pixel(e.At), Shown(e.Note).pixel(e.At));
+    for (const TExpect& e : c.Pixels) EXPECT_EQ(Parts(board).Notes.ComposeNote(e.Note).pixel(e.At), Shown(e.Note).pixel(e.At));
   }
 }
 
@@ -259,12 +259,12 @@ TEST_F(CraftedProjects, ANewBackgroundReplacesTheCurrentNotesPictureOnly) {
   ASSERT_TRUE(WriteCrafted(file, {{{"d_1.bmp", paper}, {"Page1.bmp", page1}, {"Page2.bmp", page2}},
                                   {page(1), page(2), page(3)},
                                   {}}));
-  ASSERT_TRUE(board.Project().ReadProject(file).Ok);
+  ASSERT_TRUE(Parts(board).Project.ReadProject(file).Ok);
   Shown(2);
   QImage picture(kNote, QImage::Format_RGB32);
   picture.fill(chosen);
   ASSERT_TRUE(picture.save(dir.filePath("chosen.png")));
-  board.Notes().SetNoteBackground(dir.filePath("chosen.png"));
+  Parts(board).Notes.SetNoteBackground(dir.filePath("chosen.png"));
 
   const QPoint middle(kNote.width() / 2, kNote.height() / 2);
   EXPECT_EQ(Shown(2).pixel(middle), chosen.rgb());
@@ -274,8 +274,8 @@ TEST_F(CraftedProjects, ANewBackgroundReplacesTheCurrentNotesPictureOnly) {
   EXPECT_TRUE(QFile::exists(board.Doc().WorkFolder() + "d_1.bmp"));
   EXPECT_FALSE(QFile::exists(board.Doc().WorkFolder() + "Page1.bmp"));
   // And so after saving and opening.
-  ASSERT_TRUE(board.Project().WriteProject(file).Ok);
-  ASSERT_TRUE(board.Project().ReadProject(file).Ok);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(file).Ok);
+  ASSERT_TRUE(Parts(board).Project.ReadProject(file).Ok);
   EXPECT_EQ(Shown(1).pixel(middle), paper.rgb());
   EXPECT_EQ(Shown(2).pixel(middle), chosen.rgb());
 }

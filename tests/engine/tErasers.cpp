@@ -1,6 +1,7 @@
 // The object eraser, the area eraser and erase all, through the board's
 // pointer entry points: whole objects are marked deleted, images never.
 #include "engine/editing/uErasing.h"
+#include "../support/boardProbe.h"
 #include "render/uNoteCompose.h"
 #include "../support/boardFixtures.h"
 #include "selectRig.h"
@@ -33,7 +34,7 @@ TEST_F(EraserTest, TheObjectEraserSparesImagesAndErasesWhatLiesOverThem) {
   const int under = AddStroke(doc(), {{120, 150}, {180, 150}}, kBoard);
   const int image = AddFigure(doc(), okImage, {100, 100, 100, 100}, kBoard);
   const int over = AddStroke(doc(), {{110, 120}, {190, 120}}, kBoard);
-  board.Tools().SetTool(tcObjectEraser);
+  Parts(board).Tools.SetTool(tcObjectEraser);
 
   Click({150, 150});  // the image is on top here: nothing happens
   EXPECT_FALSE(Deleted(under) || Deleted(image));
@@ -83,7 +84,7 @@ TEST_F(EraserTest, TheAreaEraserErasesWhatItsBandTouches) {
     doc().Clear();
     doc().SetCurrentNote(1);
     const int id = c.Make(doc());
-    board.Tools().SetTool(tcAreaEraser);
+    Parts(board).Tools.SetTool(tcAreaEraser);
     Drag(c.From, c.To);
     EXPECT_EQ(Deleted(id), c.Erased);
     EXPECT_EQ(EraseTargets(), c.Erased ? std::vector<int32_t>{id} : std::vector<int32_t>{});
@@ -93,7 +94,7 @@ TEST_F(EraserTest, TheAreaEraserErasesWhatItsBandTouches) {
 TEST_F(EraserTest, AnErasedAreaLooksAsAFullCompositeOfWhatIsLeft) {
   for (int i = 0; i < 12; ++i) AddStroke(doc(), {{20 + 30 * i, 40}, {35 + 30 * i, 200}, {20 + 30 * i, 260}}, kBoard, 4);
   board.Redraw(true, false);
-  board.Tools().SetTool(tcAreaEraser);
+  Parts(board).Tools.SetTool(tcAreaEraser);
   rig.host.Shown.clear();
   Drag({100, 190}, {190, 210});  // round the middle samples of three strokes
   EXPECT_EQ(EraseTargets().size(), 3u);
@@ -108,7 +109,7 @@ TEST_F(EraserTest, EraseAllLeavesImagesAndAddsOneEvent) {
   other.NoteNo = 2;
   const int elsewhere = doc().AppendObject(other);
   const int before = doc().ObjCount();
-  TEditContext e = board.EditContext();
+  TEditContext e = Parts(board).Edit;
   EraseAll(e);
   EXPECT_FALSE(Deleted(image));
   EXPECT_TRUE(Deleted(stroke) && Deleted(line));

@@ -39,14 +39,14 @@ class FigureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     board.SetBoardSize({400, 300});
-    board.Tools().SetPenWidth(3);
+    Parts(board).Tools.SetPenWidth(3);
     // Objects go to note 1, as on a board with a presentation started.
-    board.Doc().SetCurrentNote(1);
+    Parts(board).Doc.SetCurrentNote(1);
   }
 
   // Press at from, move through moves, release at release.
   void Drag(uint8_t tool, QPoint from, std::initializer_list<QPoint> moves, QPoint release) {
-    board.Tools().SetTool(tool);
+    Parts(board).Tools.SetTool(tool);
     board.pbMouseDown(TMouseButton::Left, ssLeft, from.x(), from.y());
     for (const QPoint& p : moves) board.pbMouseMove(ssLeft, p.x(), p.y());
     board.pbMouseUp(TMouseButton::Left, 0, release.x(), release.y());
@@ -97,11 +97,11 @@ TEST_F(FigureTest, EachToolCreatesItsFigureWithItsFieldsAndDrawsIt) {
        {{300, 80}, {100, 220}}},
       {tcSingleArrow, {{200, 150}, {275, 221}, {292, 196}}, {{125, 79}, {108, 104}, {300, 80}}},
   };
-  board.Tools().SetColorIndex(12);  // blue
-  board.Canvas().SetScroll(7, 9);
-  board.Doc().InsertNote(0, "note-1");
-  board.Doc().SetCurrentNote(1);
-  board.Clock().SetRecClock(4.5);
+  Parts(board).Tools.SetColorIndex(12);  // blue
+  Parts(board).Canvas.SetScroll(7, 9);
+  Parts(board).Doc.InsertNote(0, "note-1");
+  Parts(board).Doc.SetCurrentNote(1);
+  Parts(board).Clock.SetRecClock(4.5);
   const QRgb blue = qRgb(0, 0, 255);
   int id = 0;
   for (const auto& c : cases) {
@@ -186,7 +186,7 @@ TEST_F(FigureTest, LinesAndArrowsNeedMoreThanTenPixelsAtTheLastBandPosition) {
     board.SetBoardSize({400, 300});
     const QImage before = board.BackBuffer().copy();
     const int count = board.Doc().ObjCount();
-    board.Tools().SetTool(c.tool);
+    Parts(board).Tools.SetTool(c.tool);
     board.pbMouseDown(TMouseButton::Left, ssLeft, 100, 100);
     board.pbMouseMove(ssLeft, 200, 50);  // the band was elsewhere before
     board.pbMouseMove(ssLeft, c.lastMove.x(), c.lastMove.y());
@@ -261,7 +261,7 @@ TEST_F(FigureTest, TransparentFiguresAreFiveWiderOnlyWithADockedToolBar) {
     SCOPED_TRACE(testing::Message() << "bar " << c.toolbarPos << " trans " << int(c.transMode));
     board.SetBoardSize({400, 300});
     settings.ToolbarPos = c.toolbarPos;
-    board.Tools().SetTransMode(c.transMode);
+    Parts(board).Tools.SetTransMode(c.transMode);
     Drag(tcFilledRectangle, {100, 100}, {{200, 200}}, {200, 200});
     const TDrawObj& o = Last();
     EXPECT_EQ(o.Width, c.width);
@@ -272,9 +272,9 @@ TEST_F(FigureTest, TransparentFiguresAreFiveWiderOnlyWithADockedToolBar) {
 }
 
 TEST_F(FigureTest, AutomaticColourIsSampledAtTheRelease) {
-  board.Tools().SetColorIndex(kAutoColorIndex);
+  Parts(board).Tools.SetColorIndex(kAutoColorIndex);
   screen.Pixels = screenOf(qRgb(0, 0, 0));  // would give white
-  board.Tools().SetTool(tcFilledRectangle);
+  Parts(board).Tools.SetTool(tcFilledRectangle);
   board.pbMouseDown(TMouseButton::Left, ssLeft, 100, 100);
   board.pbMouseMove(ssLeft, 200, 200);
   screen.Pixels = screenOf(qRgb(255, 255, 255));
@@ -291,7 +291,7 @@ TEST_F(FigureTest, AutomaticColourIsSampledAtTheRelease) {
 
 TEST_F(FigureTest, WhileDraggingOnlyTheBandChangesAndItsAreaIsShown) {
   const QImage blank = board.BackBuffer().copy();
-  board.Tools().SetTool(tcRectangle);
+  Parts(board).Tools.SetTool(tcRectangle);
   board.pbMouseDown(TMouseButton::Left, ssLeft, 100, 80);
   EXPECT_EQ(Band().Kind, TBandKind::None);  // nothing until the first move
   EXPECT_TRUE(host.Shown.empty());
@@ -325,7 +325,7 @@ TEST_F(FigureTest, ArrowBandsShowAtThePressAndTheirAreaHoldsTheBarbs) {
   for (uint8_t tool : {tcSingleArrow, tcDoubleArrow}) {
     SCOPED_TRACE(int(tool));
     host.Shown.clear();
-    board.Tools().SetTool(tool);
+    Parts(board).Tools.SetTool(tool);
     board.pbMouseDown(TMouseButton::Left, ssLeft, 100, 150);
     EXPECT_EQ(Band().Kind, tool == tcSingleArrow ? TBandKind::SingleArrow : TBandKind::DoubleArrow);
     EXPECT_EQ(host.Shown.size(), 1u);
@@ -341,7 +341,7 @@ TEST_F(FigureTest, ArrowBandsShowAtThePressAndTheirAreaHoldsTheBarbs) {
 }
 
 TEST_F(FigureTest, ResizingTheBoardDropsTheBand) {
-  board.Tools().SetTool(tcEllipse);
+  Parts(board).Tools.SetTool(tcEllipse);
   board.pbMouseDown(TMouseButton::Left, ssLeft, 10, 10);
   board.pbMouseMove(ssLeft, 100, 100);
   board.SetBoardSize({300, 200});

@@ -22,9 +22,9 @@ class BoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     board.SetBoardSize({400, 300});
-    board.Tools().SetTool(tcFreePen);
+    Parts(board).Tools.SetTool(tcFreePen);
     // Objects go to note 1, as on a board with a presentation started.
-    board.Doc().SetCurrentNote(1);
+    Parts(board).Doc.SetCurrentNote(1);
   }
 
   // A stroke through the given points, pressed at the first, released at the last.
@@ -61,8 +61,8 @@ class BoardTest : public ::testing::Test {
 };
 
 TEST_F(BoardTest, FreePenStrokeIsStoredWithItsSamplesAndGeometry) {
-  board.Tools().SetPenWidth(3);
-  board.Tools().SetColorIndex(12);  // blue
+  Parts(board).Tools.SetPenWidth(3);
+  Parts(board).Tools.SetColorIndex(12);  // blue
   QSignalSpy modified(&board, &TBoard::ModifiedChanged);
   Stroke({{50, 60}, {80, 70}, {120, 40}, {160, 90}});
 
@@ -127,7 +127,7 @@ TEST_F(BoardTest, AClickGivesTwoSamplesAndARoundDot) {
   int id = 0;
   for (const auto& c : cases) {
     board.SetBoardSize({400, 300});
-    board.Tools().SetPenWidth(c.penWidth);
+    Parts(board).Tools.SetPenWidth(c.penWidth);
     host.Shown.clear();
     Stroke({{200, 150}});
     const auto s = Samples(id);
@@ -155,7 +155,7 @@ TEST_F(BoardTest, MovesWithAModifierOrWithoutThePressAreHover) {
   board.pbMouseUp(TMouseButton::Left, 0, 5, 5);  // release without a press
   EXPECT_EQ(board.Doc().PtList().size(), 2u);
 
-  board.Tools().SetTool(tcSelect);
+  Parts(board).Tools.SetTool(tcSelect);
   board.pbMouseMove(0, 1, 1);
   EXPECT_EQ(host.Cursor, TBoardCursor::Hand);
 }
@@ -170,8 +170,8 @@ TEST_F(BoardTest, RightButtonOpensThePopupAndOtherButtonsDoNothing) {
 }
 
 TEST_F(BoardTest, PressDuringARecordingLeavesTheProjectUnmodified) {
-  board.Clock().SetRecState(rsRecording);
-  board.Clock().SetRecClock(12.5);
+  Parts(board).Clock.SetRecState(rsRecording);
+  Parts(board).Clock.SetRecClock(12.5);
   Stroke({{10, 10}, {30, 30}});
   EXPECT_FALSE(board.Doc().ProjectState().Modified);
   EXPECT_EQ(Last().Time, 12.5);
@@ -192,8 +192,8 @@ TEST_F(BoardTest, APressWhileAStrokeIsOpenClosesItFirst) {
 // ---- transparent free pen ----
 
 TEST_F(BoardTest, TransparentStrokeIsFiveWiderAtHalfOpacityWithFlatLiveEnds) {
-  board.Tools().SetPenWidth(5);
-  board.Tools().SetTransMode(1);
+  Parts(board).Tools.SetPenWidth(5);
+  Parts(board).Tools.SetTransMode(1);
   board.pbMouseDown(TMouseButton::Left, ssLeft, 100, 150);
   board.pbMouseMove(ssLeft, 200, 150);
   board.pbMouseMove(ssLeft, 300, 150);
@@ -224,8 +224,8 @@ TEST_F(BoardTest, TransparentStrokeIsFiveWiderAtHalfOpacityWithFlatLiveEnds) {
 }
 
 TEST_F(BoardTest, TransparentClickIsACircleOfTheStrokeWidth) {
-  board.Tools().SetPenWidth(15);
-  board.Tools().SetTransMode(1);
+  Parts(board).Tools.SetPenWidth(15);
+  Parts(board).Tools.SetTransMode(1);
   Stroke({{200, 150}});
   const QRect ink = InkBox(board.BackBuffer());
   EXPECT_NEAR(ink.width(), 20, 2);
@@ -262,8 +262,8 @@ TEST(BrushWidth, FollowsTheGrowthThinningAndThickeningRule) {
 }
 
 TEST_F(BoardTest, BrushStoresSmoothedPositionsAndTheRawBoundingBox) {
-  board.Tools().SetTool(tcBrushPen);
-  board.Tools().SetPenWidth(10);
+  Parts(board).Tools.SetTool(tcBrushPen);
+  Parts(board).Tools.SetPenWidth(10);
   board.pbMouseDown(TMouseButton::Left, ssLeft, 100, 100);
   EXPECT_FALSE(BrushPen().PressureStroke());
   board.pbMouseMove(ssLeft, 200, 100);
@@ -288,8 +288,8 @@ TEST_F(BoardTest, BrushStoresSmoothedPositionsAndTheRawBoundingBox) {
 }
 
 TEST_F(BoardTest, FirstBrushSegmentIsDrawnAtNineHundredthsOfThePenWidth) {
-  board.Tools().SetTool(tcBrushPen);
-  board.Tools().SetPenWidth(10);  // first segment 0.9 px wide, then at least 1
+  Parts(board).Tools.SetTool(tcBrushPen);
+  Parts(board).Tools.SetPenWidth(10);  // first segment 0.9 px wide, then at least 1
   board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 150);
   board.pbMouseMove(ssLeft, 220, 150);  // draws 20 -> 47 at 0.9 px
   const QRect thin = InkBox(board.BackBuffer());
@@ -303,8 +303,8 @@ TEST_F(BoardTest, FirstBrushSegmentIsDrawnAtNineHundredthsOfThePenWidth) {
 }
 
 TEST_F(BoardTest, BrushClickTakesThePenWidthAndDrawsADot) {
-  board.Tools().SetTool(tcBrushPen);
-  board.Tools().SetPenWidth(7);
+  Parts(board).Tools.SetTool(tcBrushPen);
+  Parts(board).Tools.SetPenWidth(7);
   Stroke({{60, 60}});
   EXPECT_EQ(Last().Width, 7);
   EXPECT_EQ(Samples(0).size(), 2u);
@@ -314,8 +314,8 @@ TEST_F(BoardTest, BrushClickTakesThePenWidthAndDrawsADot) {
 // ---- brush pen with stylus pressure ----
 
 TEST_F(BoardTest, PressureStrokeScalesWidthByPressureAndRepeatsOnZero) {
-  board.Tools().SetTool(tcBrushPen);
-  board.Tools().SetPenWidth(10);
+  Parts(board).Tools.SetTool(tcBrushPen);
+  Parts(board).Tools.SetPenWidth(10);
   tablet.Queue = {512};
   board.pbMouseDown(TMouseButton::Left, ssLeft, 50, 150);
   EXPECT_TRUE(BrushPen().PressureStroke());
@@ -349,8 +349,8 @@ TEST_F(BoardTest, PressureStrokeScalesWidthByPressureAndRepeatsOnZero) {
 }
 
 TEST_F(BoardTest, BrushWithoutTabletPacketsUsesTheMouseRule) {
-  board.Tools().SetTool(tcBrushPen);
-  board.Tools().SetPenWidth(4);
+  Parts(board).Tools.SetTool(tcBrushPen);
+  Parts(board).Tools.SetPenWidth(4);
   tablet.Queue.clear();
   Stroke({{10, 10}, {60, 10}});
   EXPECT_EQ(Last().Pressure, 0);
@@ -396,11 +396,11 @@ TEST_F(BoardTest, StrokesAtWholePixelsCoverWholePixelsLiveAndComposited) {
       for (int width = 1; width <= 3; ++width) {
         SCOPED_TRACE(testing::Message() << (tool == tcFreePen ? "free pen " : "line ") << d.Name << ", width "
                                         << width);
-        board.Doc().Clear();
-        board.Doc().SetCurrentNote(1);
-        board.Canvas().BackBuffer().fill(Qt::white);
-        board.Tools().SetTool(tool);
-        board.Tools().SetPenWidth(width);
+        Parts(board).Doc.Clear();
+        Parts(board).Doc.SetCurrentNote(1);
+        Parts(board).Canvas.BackBuffer().fill(Qt::white);
+        Parts(board).Tools.SetTool(tool);
+        Parts(board).Tools.SetPenWidth(width);
         board.pbMouseDown(TMouseButton::Left, ssLeft, d.From.x(), d.From.y());
         for (int i = 1; i <= 20; ++i) board.pbMouseMove(ssLeft, d.From.x() + 10 * i * d.Step.x(),
                                                         d.From.y() + 10 * i * d.Step.y());
@@ -409,7 +409,7 @@ TEST_F(BoardTest, StrokesAtWholePixelsCoverWholePixelsLiveAndComposited) {
         ASSERT_EQ(board.Doc().ObjCount(), 1);
 
         const QImage live = board.BackBuffer().copy();
-        board.Canvas().BackBuffer().fill(Qt::white);
+        Parts(board).Canvas.BackBuffer().fill(Qt::white);
         board.Redraw(true, false);
         const QImage redrawn = board.BackBuffer().copy();
         QImage composited(board.BackBuffer().size(), QImage::Format_ARGB32_Premultiplied);
@@ -451,14 +451,14 @@ TEST_F(BoardTest, StrokesAtWholePixelsCoverWholePixelsLiveAndComposited) {
 // grown. A segment at a time live, or as one stroke redrawn, it covers the
 // same whole rows along its length, its joints no darker than the rest.
 TEST_F(BoardTest, ASlowBrushStrokeIsEvenAlongItsLengthLiveAndRedrawn) {
-  board.Tools().SetTool(tcBrushPen);
-  board.Tools().SetPenWidth(2);  // grows to 4: rows 148..152, the outer two half covered
+  Parts(board).Tools.SetTool(tcBrushPen);
+  Parts(board).Tools.SetPenWidth(2);  // grows to 4: rows 148..152, the outer two half covered
   tablet.Queue.clear();
   board.pbMouseDown(TMouseButton::Left, ssLeft, 50, 150);
   for (int x = 53; x <= 350; x += 3) board.pbMouseMove(ssLeft, x, 150);
   board.pbMouseUp(TMouseButton::Left, 0, 350, 150);
   const QImage live = board.BackBuffer().copy();
-  board.Canvas().BackBuffer().fill(Qt::white);
+  Parts(board).Canvas.BackBuffer().fill(Qt::white);
   board.Redraw(true, false);
   const int table[7] = {0, 128, 255, 255, 255, 128, 0};  // rows 147..153
   for (const QImage* img : {&live, &board.BackBuffer()})

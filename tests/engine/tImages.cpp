@@ -2,6 +2,7 @@
 // folder, the load-picture command's three answers, and images moved and
 // deleted like any object.
 #include "engine/editing/uImagePlacing.h"
+#include "../support/boardProbe.h"
 #include "engine/zoom/uZoom.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/uCommands.h"
@@ -36,11 +37,11 @@ class ImageTest : public test::SelectRig {
     ASSERT_TRUE(QDir(dir.path()).mkpath("work"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("cache"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("pictures/other"));
-    board.Canvas().SetFormSize(test::kSelectBoard);
+    Parts(board).Canvas.SetFormSize(test::kSelectBoard);
     board.SetBoardSize(test::kSelectBoard);
-    board.Doc().SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
-    board.Notes().StartEmptyPresentation();
-    board.Tools().SetTool(tcSelect);
+    Parts(board).Doc.SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
+    Parts(board).Notes.StartEmptyPresentation();
+    Parts(board).Tools.SetTool(tcSelect);
   }
   QString Picture(const QString& name, QColor color, QSize size = {80, 40}) {
     const QString path = dir.filePath("pictures/" + name);
@@ -55,7 +56,7 @@ class ImageTest : public test::SelectRig {
 
 TEST_F(ImageTest, APictureIsPlacedCentredCopiedOnceAndDrawnAtOnce) {
   const QString red = Picture("photo.png", Qt::red);
-  TEditContext e = board.EditContext();
+  TEditContext e = Parts(board).Edit;
   doc().SetModified(false);
   const int a = PlaceImage(e, kCentred, red);
   ASSERT_GE(a, 0);
@@ -84,8 +85,8 @@ TEST_F(ImageTest, APictureThatCannotBeReadIsReportedAndNothingIsAdded) {
   const QString broken = dir.filePath("pictures/broken.png");
   ASSERT_TRUE(test::WriteAll(broken, "not a picture"));
   const int before = doc().ObjCount();
-  board.Tools().SetTool(tcPlaceImage);
-  board.Tools().SetPendingImage(broken);
+  Parts(board).Tools.SetTool(tcPlaceImage);
+  Parts(board).Tools.SetPendingImage(broken);
   board.pbMouseDown(TMouseButton::Left, ssLeft, 50, 50);
   EXPECT_FALSE(board.Drawing());  // the press ends where it placed (or failed to)
   EXPECT_EQ(doc().ObjCount(), before);
@@ -94,13 +95,13 @@ TEST_F(ImageTest, APictureThatCannotBeReadIsReportedAndNothingIsAdded) {
 }
 
 TEST_F(ImageTest, ImagesAreMovedTurnedAndDeletedLikeAnyObject) {
-  board.Tools().SetTool(tcPlaceImage);
-  board.Tools().SetPendingImage(Picture("p.png", Qt::green));
+  Parts(board).Tools.SetTool(tcPlaceImage);
+  Parts(board).Tools.SetPendingImage(Picture("p.png", Qt::green));
   board.pbMouseDown(TMouseButton::Left, ssLeft, 50, 60);
   const int id = doc().ObjCount() - 1;
   ASSERT_EQ(obj(id).Kind, okImage);
   EXPECT_EQ(obj(id).Bounds, (TRectS{50, 60, 80, 40}));
-  board.Tools().SetTool(tcSelect);
+  Parts(board).Tools.SetTool(tcSelect);
   Click({90, 80});
   Drag({90, 80}, {190, 130});
   EXPECT_EQ(obj(id).Bounds, (TRectS{150, 110, 80, 40}));
@@ -161,15 +162,15 @@ TEST_F(ImageTest, APicturePlacedWhileZoomedIsCentredInTheVisiblePartOfTheNote) {
   };
   int k = 0;
   for (const Case& c : cases) {
-    board.Zoom().ZoomCommand(zs200);
-    board.Zoom().SetScroll(c.Scroll.x(), c.Scroll.y());
+    Parts(board).Zoom.ZoomCommand(zs200);
+    Parts(board).Zoom.SetScroll(c.Scroll.x(), c.Scroll.y());
     ASSERT_EQ(board.Canvas().Window(), QRect(c.Scroll, test::kSelectBoard));
-    TEditContext e = board.EditContext();
+    TEditContext e = Parts(board).Edit;
     const int id = PlaceImage(e, kCentred, Picture(QString("z%1.png").arg(++k), Qt::red, c.Picture));
     ASSERT_GE(id, 0);
     EXPECT_EQ(obj(id).Bounds, c.Placed) << k;
     EXPECT_EQ(obj(id).BoardWidth, 800);
-    board.Zoom().ZoomTo100();
+    Parts(board).Zoom.ZoomTo100();
   }
 }
 

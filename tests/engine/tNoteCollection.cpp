@@ -31,15 +31,14 @@ class NotesTest : public ::testing::Test {
       ASSERT_TRUE(img.save(dir.filePath(QString("paper/") + name), "PNG"));
     }
     board.SetBoardSize({400, 300});
-    board.Doc().SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
-    notes.PaperFolder = dir.filePath("paper");
+    Parts(board).Doc.SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
     notes.StartEmptyPresentation();
   }
 
   // Draws a stroke on the current note, so it owns an object.
   int Scribble() {
-    board.Tools().SetTool(tcFreePen);
-    board.Tools().SetPenWidth(5);
+    Parts(board).Tools.SetTool(tcFreePen);
+    Parts(board).Tools.SetPenWidth(5);
     board.pbMouseDown(TMouseButton::Left, ssLeft, 50, 50);
     board.pbMouseMove(ssLeft, 150, 90);
     board.pbMouseUp(TMouseButton::Left, 0, 150, 90);
@@ -55,11 +54,11 @@ class NotesTest : public ::testing::Test {
   const TDrawObj& Last() const { return doc.ObjList().back(); }
 
   QTemporaryDir dir;
-  test::TBoardRig rig;
+  test::TBoardRig rig{TBoardSetup{.PaperFolder = dir.filePath("paper")}};
   TBoard& board = rig.board;
   test::TRecordingHost& host = rig.host;
   const TDocument& doc = board.Doc();
-  TNoteCollection& notes = board.Notes();
+  TNoteCollection& notes = Parts(board).Notes;
 };
 
 TEST_F(NotesTest, ANewPresentationHasOnePlainNote) {
@@ -99,9 +98,19 @@ TEST_F(NotesTest, PaperKindsDrawTheirPictureAndNameTheirKey) {
     EXPECT_EQ(notes.CanMoveAll(), c.dPrefix) << c.kind;
     EXPECT_EQ(Last().PlainNote, 0);
   }
-  notes.LangId = 1041;  // Japanese systems get the Japanese grid
+  {
+    // Japanese systems get the Japanese grid.
+    test::TBoardRig japanese{TBoardSetup{.PaperFolder = dir.filePath("paper"), .LangId = 1041}};
+    ASSERT_TRUE(QDir(dir.path()).mkpath("work_j"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("cache_j"));
+    japanese.board.SetBoardSize({400, 300});
+    Parts(japanese.board).Doc.SetFolders(dir.filePath("work_j") + "/", dir.filePath("cache_j") + "/");
+    Parts(japanese.board).Notes.StartEmptyPresentation();
+    ASSERT_TRUE(Parts(japanese.board).Notes.NewNote(pkManuscript));
+    EXPECT_EQ(japanese.board.BackBuffer().pixel(200, 150), qRgb(255, 230, 230));
+  }
   ASSERT_TRUE(notes.NewNote(pkManuscript));
-  EXPECT_EQ(board.BackBuffer().pixel(200, 150), qRgb(255, 230, 230));
+  EXPECT_EQ(board.BackBuffer().pixel(200, 150), qRgb(230, 255, 230));
   EXPECT_EQ(notes.Count(), 7);
   EXPECT_EQ(doc.CurNote(), 7);
 
@@ -163,7 +172,7 @@ TEST_F(NotesTest, TurningShowsEachNoteAsItWasLeftAndStopsAtTheEnds) {
 
 TEST_F(NotesTest, LeavingAZoomedNoteStoresItAtActualSize) {
   ASSERT_TRUE(notes.NewNote(pkPlainNote));
-  board.Zoom().ZoomCommand(zs200);
+  Parts(board).Zoom.ZoomCommand(zs200);
   ASSERT_EQ(board.Canvas().Size(), QSize(800, 600));
   notes.PrevNote();
   EXPECT_EQ(board.Canvas().ZoomFactor(), 1.0f);

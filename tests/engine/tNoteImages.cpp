@@ -102,13 +102,13 @@ TEST(NoteImages, ExportComposesEveryNoteWithItsObjectsAndTheLogo) {
   test::TBoardRig rig;
   TBoard& board = rig.board;
   board.SetBoardSize({400, 300});
-  board.Doc().SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
-  board.Notes().StartEmptyPresentation();
-  board.Tools().SetPenWidth(5);
+  Parts(board).Doc.SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
+  Parts(board).Notes.StartEmptyPresentation();
+  Parts(board).Tools.SetPenWidth(5);
   board.pbMouseDown(TMouseButton::Left, ssLeft, 50, 150);
   board.pbMouseMove(ssLeft, 200, 150);
   board.pbMouseUp(TMouseButton::Left, 0, 350, 150);
-  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+  ASSERT_TRUE(Parts(board).Notes.NewNote(pkPlainNote));
   // Note 2's background cannot be read: it is exported as a white page of
   // the size of the board it was made on (its objects keep their place), not
   // the fallback size.
@@ -187,20 +187,20 @@ TEST(NoteImages, AnImageObjectThatCannotBeReadIsSaidOnTheBoardAndInEveryExport) 
   test::MakeStrokedNotes(board, dir.filePath("board"), 2);
   const QString clip = dir.filePath("clip.png");
   ASSERT_TRUE(test::WriteAll(clip, test::EncodedPicture(Qt::green, {40, 20}, "PNG")));
-  TEditContext e = board.EditContext();
+  TEditContext e = Parts(board).Edit;
   ASSERT_GE(PlaceImage(e, {10, 10}, clip), 0);
   ASSERT_TRUE(test::WriteAll(board.Doc().WorkFolder() + "clip.png", "not a picture"));
   const QString project = dir.filePath("lesson.ikp");
-  ASSERT_TRUE(board.Project().WriteProject(project).Ok);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(project).Ok);
 
   rig.host.Errors.clear();
-  ASSERT_TRUE(board.Project().ReadProject(project).Ok);
+  ASSERT_TRUE(Parts(board).Project.ReadProject(project).Ok);
   EXPECT_EQ(board.Doc().CurNote(), 1);
-  board.Notes().NextNote();  // the picture is on note 2
+  Parts(board).Notes.NextNote();  // the picture is on note 2
   ASSERT_EQ(rig.host.Errors.size(), 1u);
   EXPECT_TRUE(rig.host.Errors[0].contains(Str("Inkora", 7).arg("clip.png"))) << rig.host.Errors[0].toStdString();
-  board.Notes().PrevNote();
-  board.Notes().NextNote();
+  Parts(board).Notes.PrevNote();
+  Parts(board).Notes.NextNote();
   EXPECT_EQ(rig.host.Errors.size(), 1u);  // said once
 
   const auto saysIt = [](const TNoteExport& done) {
@@ -223,7 +223,7 @@ TEST(NoteImages, ExportFromAProjectFileDrawsWhatTheBoardDraws) {
   test::TBoardRig rig;
   TBoard& board = rig.board;
   test::MakeStrokedNotes(board, dir.filePath("board"), 3);
-  TDocument& doc = board.Doc();
+  TDocument& doc = Parts(board).Doc;
   // Every kind of stroke, a turned one, one deleted, and objects of note 1
   // written after those of note 3 (the samples of the notes interleave).
   AddStroke(doc, 2, okBrushPen, {{30, 30}, {60, 50}, {90, 40}, {120, 80}}, true);
@@ -234,7 +234,7 @@ TEST(NoteImages, ExportFromAProjectFileDrawsWhatTheBoardDraws) {
   AddStroke(doc, 1, okFreePen, {{10, 10}, {300, 230}}, false, false, 0, 20, 0x00FF00);
   doc.MarkDeleted(std::vector<int32_t>{doc.ObjCount() - 1});
   const QString project = dir.filePath("lesson.ikp");
-  ASSERT_TRUE(board.Project().WriteProject(project).Ok);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(project).Ok);
 
   const TNoteExport fromBoard = ExportNotePictures(doc, rig.settings, {320, 240}, dir.filePath("a"), "n", ".png");
   ASSERT_TRUE(fromBoard.Ok) << fromBoard.Message.toStdString();

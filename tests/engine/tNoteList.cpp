@@ -120,11 +120,11 @@ TEST_F(NoteListTest, DeleteWithNoneOrAllSelected) {
 
 TEST_F(NoteListTest, DroppingNoteOneOnNoteThreeGivesTheOrderTwoThreeOne) {
   // A stroke erased on note 2 keeps its number when the notes move.
-  for (int i = 0; i < 3; ++i) board.Notes().PrevNote();
+  for (int i = 0; i < 3; ++i) Parts(board).Notes.PrevNote();
   ASSERT_EQ(doc.CurNote(), 2);
   const int32_t erased = stroke[2];
-  board.Doc().MarkDeleted(std::span(&erased, 1));
-  const int extra = test::AddFigure(board.Doc(), okRectangle, {10, 10, 30, 30});  // note 1
+  Parts(board).Doc.MarkDeleted(std::span(&erased, 1));
+  const int extra = test::AddFigure(Parts(board).Doc, okRectangle, {10, 10, 30, 30});  // note 1
 
   Visit([&](TNoteListSession& s) {
     // Onto itself or outside the list: nothing is asked.
@@ -153,8 +153,8 @@ TEST_F(NoteListTest, DroppingNoteOneOnNoteThreeGivesTheOrderTwoThreeOne) {
 }
 
 TEST_F(NoteListTest, WhileRecordingNotesStayButDoubleClickStillJumps) {
-  board.Clock().SetRecState(rsRecording);
-  board.Clock().SetRecClock(12.5);
+  Parts(board).Clock.SetRecState(rsRecording);
+  Parts(board).Clock.SetRecClock(12.5);
   const int objects = doc.ObjCount(), lowered = host.Lowered, raised = host.Raised;
   Visit([&](TNoteListSession& s) {
     EXPECT_FALSE(s.CanEdit());
@@ -176,7 +176,7 @@ TEST_F(NoteListTest, WhileRecordingNotesStayButDoubleClickStillJumps) {
   EXPECT_EQ(event.BoardWidth, 320);
 
   // Without a recording no event is added.
-  board.Clock().SetRecState(rsStopped);
+  Parts(board).Clock.SetRecState(rsStopped);
   Visit([](TNoteListSession&) {});
   EXPECT_EQ(doc.ObjCount(), objects + 1);
   EXPECT_EQ(host.Lowered, lowered + 2);
@@ -207,7 +207,7 @@ TEST_F(NoteListTest, AfterDeletionsTheClickedOrJumpedNoteIsShown) {
   EXPECT_EQ(doc.CurNote(), 1);
 
   // A jump after a deletion wins over the click.
-  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+  ASSERT_TRUE(Parts(board).Notes.NewNote(pkPlainNote));
   host.Answers = {R::Yes};
   Visit([&](TNoteListSession& s) {
     s.Click(0);
@@ -266,7 +266,7 @@ TEST_F(NoteListTest, AProjectHandedOverWhileTheListIsOpenWaitsUntilItCloses) {
   {
     test::TBoardRig second;
     ASSERT_NO_FATAL_FAILURE(test::MakeStrokedNotes(second.board, dir.filePath("second"), 2));
-    ASSERT_TRUE(second.board.Project().WriteProject(other).Ok);
+    ASSERT_TRUE(Parts(second.board).Project.WriteProject(other).Ok);
   }
   int loaded = 0;
   QObject::connect(&board.Doc(), &TDocument::Changed,
@@ -275,15 +275,15 @@ TEST_F(NoteListTest, AProjectHandedOverWhileTheListIsOpenWaitsUntilItCloses) {
   host.Answers = {R::Yes, R::No};
   Visit([&](TNoteListSession& s) {
     s.Thumbnails().Request({0, 1, 2, 3, 4});
-    board.Project().OnFileFromSecondStart(scOpenFile, other);
-    EXPECT_TRUE(board.Project().HandOverWaiting());
+    Parts(board).Project.OnFileFromSecondStart(scOpenFile, other);
+    EXPECT_TRUE(Parts(board).Project.HandOverWaiting());
     EXPECT_EQ(loaded, 0);
     EXPECT_EQ(doc.NoteIndex(), keys);
     EXPECT_EQ(s.Delete({1}), TDel::Deleted);
     EXPECT_EQ(doc.NoteIndex(), (QStringList{keys[0], keys[2], keys[3], keys[4]}));
   });
   EXPECT_EQ(loaded, 1);
-  EXPECT_FALSE(board.Project().HandOverWaiting());
+  EXPECT_FALSE(Parts(board).Project.HandOverWaiting());
   EXPECT_EQ(host.Questions.back(), Str("Messages", 103));
   EXPECT_EQ(doc.NoteCount(), 2);
   EXPECT_EQ(doc.ProjectState().ProjectPath, QFileInfo(other).absoluteFilePath());
@@ -301,7 +301,7 @@ TEST_F(NoteListTest, AChangeOfTheDocumentStopsTheThumbnailWorkersFirst) {
   thumbs.Request({0, 1, 2, 3, 4});
   ASSERT_EQ(thumbs.Pending(), 5);
   // A new presentation empties the lists the workers read.
-  ASSERT_TRUE(board.Project().ResetProject());
+  ASSERT_TRUE(Parts(board).Project.ResetProject());
   EXPECT_EQ(thumbs.Pending(), 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(got, 0);

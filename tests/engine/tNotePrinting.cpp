@@ -87,8 +87,8 @@ class PrintNotes : public ::testing::Test {
     ASSERT_TRUE(QDir(dir.path()).mkpath("work"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("cache"));
     board.SetBoardSize({400, 300});  // 4:3, as a classroom projector
-    board.Doc().SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
-    board.SetNotePrinter(&printer);
+    Parts(board).Doc.SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
+    Parts(board).Printing.SetPrinter(&printer);
     notes.StartEmptyPresentation();
     // Three notes, each with a background of its own colour; note 3 shown.
     for (int n = 1; n <= 3; ++n) {
@@ -125,7 +125,7 @@ class PrintNotes : public ::testing::Test {
   test::TBoardRig rig;
   TBoard& board = rig.board;
   test::TRecordingHost& host = rig.host;
-  TNoteCollection& notes = board.Notes();
+  TNoteCollection& notes = Parts(board).Notes;
   TFakePrinter printer;
 };
 
@@ -159,7 +159,7 @@ TEST(NoteFit, TheWholeNoteFitsThePageCentredWithItsShape) {
 
 TEST_F(PrintNotes, AllNotesGoOnePerPageInOrderOnTheChosenPrinter) {
   host.PrintChoices.push_back(choose(TPrintRange::All, 1, 3, 2));
-  board.Printing().PrintNotes();
+  Parts(board).Printing.PrintNotes();
 
   ASSERT_EQ(host.PrintDialogs.size(), 1u);
   const TPrintDialogRequest& request = host.PrintDialogs.front();
@@ -179,7 +179,7 @@ TEST_F(PrintNotes, AllNotesGoOnePerPageInOrderOnTheChosenPrinter) {
 
   // The next print offers the printer used last.
   host.PrintChoices.push_back(std::nullopt);
-  board.Printing().PrintNotes();
+  Parts(board).Printing.PrintNotes();
   EXPECT_EQ(host.PrintDialogs.back().PrinterIndex, 2);
   EXPECT_EQ(printer.Begun, 1);
 }
@@ -187,17 +187,17 @@ TEST_F(PrintNotes, AllNotesGoOnePerPageInOrderOnTheChosenPrinter) {
 TEST_F(PrintNotes, TheCurrentNotePrintsAsDrawnAndNotesWithoutCachePicturesAreComposed) {
   // Drawing on the shown note that is not stored yet: what is printed is
   // what the board shows.
-  board.Canvas().EndPainting();
-  board.Canvas().BackBuffer().fill(qRgb(250, 200, 0));
+  Parts(board).Canvas.EndPainting();
+  Parts(board).Canvas.BackBuffer().fill(qRgb(250, 200, 0));
   // Notes not shown since the presentation was opened have no cache picture.
   for (const QString& name : board.Doc().CacheIndex()) QFile::remove(board.Doc().CacheFolder() + name);
 
   host.PrintChoices.push_back(choose(TPrintRange::Current));
-  board.Printing().PrintNotes();
+  Parts(board).Printing.PrintNotes();
   EXPECT_EQ(SentColors(), (std::vector<QRgb>{qRgb(250, 200, 0) & 0xFFFFFF}));
 
   host.PrintChoices.push_back(choose(TPrintRange::Selected, 1, 2));
-  board.Printing().PrintNotes();
+  Parts(board).Printing.PrintNotes();
   EXPECT_EQ(SentColors(), (std::vector<QRgb>{C(1), C(2)}));
   EXPECT_TRUE(host.Errors.empty());
   EXPECT_TRUE(host.Questions.empty());
@@ -205,7 +205,7 @@ TEST_F(PrintNotes, TheCurrentNotePrintsAsDrawnAndNotesWithoutCachePicturesAreCom
 
 TEST_F(PrintNotes, ARangeEndingBeforeItStartsIsRefusedAndNothingIsSent) {
   host.PrintChoices.push_back(choose(TPrintRange::Selected, 3, 2));
-  board.Printing().PrintNotes();
+  Parts(board).Printing.PrintNotes();
   ASSERT_EQ(host.Questions.size(), 1u);
   EXPECT_EQ(host.Questions.front(), Str("Inkora", 45).arg(3).arg(2));
   EXPECT_EQ(printer.Begun, 0);
@@ -213,17 +213,17 @@ TEST_F(PrintNotes, ARangeEndingBeforeItStartsIsRefusedAndNothingIsSent) {
 
   // A single note is a range too.
   host.PrintChoices.push_back(choose(TPrintRange::Selected, 2, 2));
-  board.Printing().PrintNotes();
+  Parts(board).Printing.PrintNotes();
   EXPECT_EQ(SentColors(), (std::vector<QRgb>{C(2)}));
 }
 
 TEST_F(PrintNotes, WithoutPrintersTheUserIsToldAndNoDialogOpens) {
   for (bool withPort : {true, false}) {
     printer.Names.clear();
-    board.SetNotePrinter(withPort ? &printer : nullptr);
+    Parts(board).Printing.SetPrinter(withPort ? &printer : nullptr);
     host.Questions.clear();
     host.PrintChoices.push_back(choose(TPrintRange::All, 1, 3));
-    board.Printing().PrintNotes();
+    Parts(board).Printing.PrintNotes();
     ASSERT_EQ(host.Questions.size(), 1u) << withPort;
     EXPECT_EQ(host.Questions.front(), Str("Inkora", 46));
     EXPECT_TRUE(host.PrintDialogs.empty());
@@ -251,7 +251,7 @@ TEST_F(PrintNotes, AFailingJobIsDroppedAndTold) {
     printer.Aborted = 0;
     host.Questions.clear();
     host.PrintChoices.push_back(choose(TPrintRange::All, 1, 3));
-    board.Printing().PrintNotes();
+    Parts(board).Printing.PrintNotes();
     EXPECT_EQ(printer.Sent, 0) << r.Name;
     EXPECT_EQ(printer.Aborted, r.FailNewPageAfter ? 1 : 0) << r.Name;
     ASSERT_EQ(host.Questions.size(), 1u) << r.Name;
@@ -262,10 +262,10 @@ TEST_F(PrintNotes, AFailingJobIsDroppedAndTold) {
 }
 
 TEST_F(PrintNotes, TheCommandWaitsWhileARecordingWithTimelineRuns) {
-  board.Clock().SetRecState(rsRecording);
+  Parts(board).Clock.SetRecState(rsRecording);
   EXPECT_FALSE(RunCommand(board, TCommandId::PrintNote));
   EXPECT_TRUE(host.PrintDialogs.empty());
-  board.Clock().SetRecState(rsStopped);
+  Parts(board).Clock.SetRecState(rsStopped);
   host.PrintChoices.push_back(std::nullopt);
   EXPECT_TRUE(RunCommand(board, TCommandId::PrintNote));
   EXPECT_EQ(host.PrintDialogs.size(), 1u);

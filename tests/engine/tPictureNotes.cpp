@@ -48,7 +48,7 @@ TEST_F(PictureNotes, WhatIsDrawnOnThePictureStaysOnItEverywhere) {
   if (HasFatalFailure()) return;
 
   // Opened again: each note has the board's size, the stroke on the mark.
-  const TArchiveResult opened = board.Project().ReadProject(project);
+  const TArchiveResult opened = Parts(board).Project.ReadProject(project);
   ASSERT_TRUE(opened.Ok) << opened.Message.toStdString();
   for (int n = 1; n <= 3; ++n) {
     const QImage shown = Shown(n);
@@ -56,15 +56,15 @@ TEST_F(PictureNotes, WhatIsDrawnOnThePictureStaysOnItEverywhere) {
     ExpectOnMark(shown, "opened, note " + std::to_string(n));
   }
   // Saved once more and opened again: nothing moves.
-  ASSERT_TRUE(board.Project().WriteProject(project).Ok);
-  ASSERT_TRUE(board.Project().ReadProject(project).Ok);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(project).Ok);
+  ASSERT_TRUE(Parts(board).Project.ReadProject(project).Ok);
   for (int n = 1; n <= 3; ++n) ExpectOnMark(Shown(n), "opened twice, note " + std::to_string(n));
 
   const TDocument& doc = board.Doc();
   for (int n = 1; n <= 3; ++n) {
     const std::string note = ", note " + std::to_string(n);
     ExpectOnMark(NoteThumbnail(doc, n, {}, rig.settings, board.Canvas().NoteSize()), "note list" + note);
-    ExpectOnMark(board.Notes().NotePicture(n), "note picture" + note);
+    ExpectOnMark(Parts(board).Notes.NotePicture(n), "note picture" + note);
   }
 
   const TNoteExport saved = ExportNotePictures(doc, rig.settings, kBoard, dir.filePath("saved"), "n", ".png");
@@ -77,8 +77,8 @@ TEST_F(PictureNotes, WhatIsDrawnOnThePictureStaysOnItEverywhere) {
   for (int n = 1; n <= 3; ++n) ExpectOnMark(test::PdfPage(pdf, n, 72), "PDF page " + std::to_string(n));
 
   TKeepingPrinter printer;
-  board.SetNotePrinter(&printer);
-  ASSERT_TRUE(board.Printing().PrintRange("Hall", 1, 3).isEmpty());
+  Parts(board).Printing.SetPrinter(&printer);
+  ASSERT_TRUE(Parts(board).Printing.PrintRange("Hall", 1, 3).isEmpty());
   ASSERT_EQ(printer.Pages.size(), 3u);
   for (int n = 1; n <= 3; ++n) ExpectOnMark(printer.Pages[size_t(n - 1)], "printed page " + std::to_string(n));
 

@@ -38,14 +38,14 @@ class ProjectTest : public ::testing::Test {
     for (const char* sub : {"base/$tmp_Inkora4", "base/$tmp_CacheNote", "out", "peek"})
       ASSERT_TRUE(QDir(dir.path()).mkpath(sub));
     board.SetBoardSize({400, 300});
-    board.Doc().SetFolders(dir.filePath("base/$tmp_Inkora4") + "/",
+    Parts(board).Doc.SetFolders(dir.filePath("base/$tmp_Inkora4") + "/",
                            dir.filePath("base/$tmp_CacheNote") + "/");
-    board.Notes().StartEmptyPresentation();
+    Parts(board).Notes.StartEmptyPresentation();
   }
 
   void Stroke(QPoint from, QPoint to) {
-    board.Tools().SetTool(tcFreePen);
-    board.Tools().SetPenWidth(5);
+    Parts(board).Tools.SetTool(tcFreePen);
+    Parts(board).Tools.SetPenWidth(5);
     board.pbMouseDown(TMouseButton::Left, ssLeft, from.x(), from.y());
     board.pbMouseMove(ssLeft, (from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
     board.pbMouseUp(TMouseButton::Left, 0, to.x(), to.y());
@@ -67,8 +67,8 @@ class ProjectTest : public ::testing::Test {
 
 TEST_F(ProjectTest, OneEmptyPlainNoteWritesTheFixedMembers) {
   const QString file = dir.filePath("out/empty.ikp");
-  board.Doc().SetModified(true);
-  ASSERT_TRUE(board.Project().WriteProject(file).Ok);
+  Parts(board).Doc.SetModified(true);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(file).Ok);
   EXPECT_FALSE(board.Doc().ProjectState().Modified);
   const QString m = Peek(file);
   EXPECT_EQ(QFileInfo(m + "MainEvt.evt").size(), 1446);
@@ -86,7 +86,7 @@ TEST_F(ProjectTest, WriteFailuresComeFromTheStringTable) {
   test::TMarkedLanguage marked("Inkora");
   ASSERT_TRUE(marked.Ok);
   ASSERT_TRUE(QDir().mkpath(board.Doc().WorkFolder() + "RecPts.evt"));  // a folder where a member goes
-  const TArchiveResult saved = board.Project().WriteProject(dir.filePath("out/blocked.ikp"));
+  const TArchiveResult saved = Parts(board).Project.WriteProject(dir.filePath("out/blocked.ikp"));
   EXPECT_FALSE(saved.Ok);
   EXPECT_TRUE(saved.Message.startsWith("<103>Cannot write ")) << saved.Message.toStdString();
   EXPECT_TRUE(saved.Message.contains("RecPts.evt")) << saved.Message.toStdString();
@@ -105,17 +105,17 @@ TEST_F(ProjectTest, APresentationRoundTripsThroughItsFile) {
   TDrawObj gone = *board.Doc().Obj(deleted);
   gone.Deleted = 1;
   gone.TargetId = 77;
-  board.Doc().ReplaceObject(deleted, gone);
-  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+  Parts(board).Doc.ReplaceObject(deleted, gone);
+  ASSERT_TRUE(Parts(board).Notes.NewNote(pkPlainNote));
   Stroke({50, 250}, {350, 260});
   const std::vector<TDrawObj> before = board.Doc().ObjList();
   const QStringList keys = board.Doc().NoteIndex();
   const size_t samples = board.Doc().PtList().size();
   const QString file = dir.filePath("out/lesson.ikp");
-  ASSERT_TRUE(board.Project().WriteProject(file).Ok);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(file).Ok);
 
-  board.Notes().StartEmptyPresentation();  // a different presentation is open
-  const TArchiveResult read = board.Project().ReadProject(file);
+  Parts(board).Notes.StartEmptyPresentation();  // a different presentation is open
+  const TArchiveResult read = Parts(board).Project.ReadProject(file);
   ASSERT_TRUE(read.Ok) << read.Message.toStdString();
   EXPECT_EQ(board.Doc().NoteIndex(), keys);
   ASSERT_EQ(board.Doc().ObjList().size(), before.size());
@@ -139,18 +139,18 @@ TEST_F(ProjectTest, APresentationRoundTripsThroughItsFile) {
   // Note 1 shows its live stroke, not the deleted one.
   EXPECT_TRUE(test::IsDark(board.BackBuffer().pixel(100, 80)));
   EXPECT_EQ(board.BackBuffer().pixel(250, 225), qRgb(255, 255, 255));
-  board.Notes().NextNote();
+  Parts(board).Notes.NextNote();
   EXPECT_TRUE(test::IsDark(board.BackBuffer().pixel(200, 255)));
 }
 
 TEST_F(ProjectTest, AnOpenedProjectSavesAgainByteForByte) {
   Stroke({40, 40}, {160, 120});
-  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+  ASSERT_TRUE(Parts(board).Notes.NewNote(pkPlainNote));
   Stroke({50, 250}, {350, 260});
   const QString first = dir.filePath("out/first.ikp"), second = dir.filePath("out/second.ikp");
-  ASSERT_TRUE(board.Project().WriteProject(first).Ok);
-  ASSERT_TRUE(board.Project().ReadProject(first).Ok);
-  ASSERT_TRUE(board.Project().WriteProject(second).Ok);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(first).Ok);
+  ASSERT_TRUE(Parts(board).Project.ReadProject(first).Ok);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(second).Ok);
 
   QTemporaryDir a, b;
   ASSERT_TRUE(UnzipToFolder(first, a.path()).Ok);
@@ -171,20 +171,20 @@ TEST_F(ProjectTest, AProjectFromALargerScreenKeepsItsNoteSize) {
   test::TBoardRig bigRig;
   TBoard& big = bigRig.board;
   big.SetBoardSize({800, 600});
-  big.Canvas().SetFormSize({800, 600});
+  Parts(big).Canvas.SetFormSize({800, 600});
   ASSERT_TRUE(QDir(dir.path()).mkpath("big/$tmp_Inkora4"));
   ASSERT_TRUE(QDir(dir.path()).mkpath("big/$tmp_CacheNote"));
-  big.Doc().SetFolders(dir.filePath("big/$tmp_Inkora4") + "/",
+  Parts(big).Doc.SetFolders(dir.filePath("big/$tmp_Inkora4") + "/",
                        dir.filePath("big/$tmp_CacheNote") + "/");
-  big.Notes().StartEmptyPresentation();
-  big.Tools().SetPenWidth(6);
+  Parts(big).Notes.StartEmptyPresentation();
+  Parts(big).Tools.SetPenWidth(6);
   big.pbMouseDown(TMouseButton::Left, ssLeft, 600, 450);
   big.pbMouseMove(ssLeft, 650, 450);
   big.pbMouseUp(TMouseButton::Left, 0, 700, 450);
   const QString file = dir.filePath("out/big.ikp");
-  ASSERT_TRUE(big.Project().WriteProject(file).Ok);
+  ASSERT_TRUE(Parts(big).Project.WriteProject(file).Ok);
 
-  ASSERT_TRUE(board.Project().ReadProject(file).Ok);  // this board is 400 x 300
+  ASSERT_TRUE(Parts(board).Project.ReadProject(file).Ok);  // this board is 400 x 300
   EXPECT_EQ(board.BackBuffer().size(), QSize(800, 600));
   EXPECT_TRUE(test::IsDark(board.BackBuffer().pixel(650, 450)));
   EXPECT_FALSE(test::IsDark(board.BackBuffer().pixel(325, 225)));  // not shrunk to this board
@@ -193,7 +193,7 @@ TEST_F(ProjectTest, AProjectFromALargerScreenKeepsItsNoteSize) {
 TEST_F(ProjectTest, AConfiguredLogoThatIsMissingKeepsItsNameOnly) {
   settings.LogoFile = dir.filePath("gone/logo.png");
   const QString file = dir.filePath("out/logo.ikp");
-  ASSERT_TRUE(board.Project().WriteProject(file).Ok);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(file).Ok);
   const QString m = Peek(file);
   EXPECT_FALSE(QFileInfo::exists(m + "logo.png"));
   EXPECT_EQ(board.Doc().ProjectInfo().LogoFile(), "logo.png");
@@ -224,7 +224,7 @@ TEST(ShortNames, APictureCopyGetsANameThatFitsTheRecord) {
 TEST_F(ProjectTest, NamesTooLongForTheRecordAreNeverCutSilently) {
   const QString longName = QString(100, QChar(0x6587)) + ".png";
   const QString file = dir.filePath("out/logo.ikp");
-  ASSERT_TRUE(board.Project().WriteProject(file).Ok);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(file).Ok);
   // A stored name the program did not choose cannot be made to fit: the
   // save is refused before anything is written.
   TDrawObj image;
@@ -233,9 +233,9 @@ TEST_F(ProjectTest, NamesTooLongForTheRecordAreNeverCutSilently) {
   image.BoardWidth = 400;
   image.BoardHeight = 300;
   image.FileName = longName;
-  board.Doc().AppendObject(image);
+  Parts(board).Doc.AppendObject(image);
   const QString refused = dir.filePath("out/refused.ikp");
-  const TArchiveResult r = board.Project().WriteProject(refused);
+  const TArchiveResult r = Parts(board).Project.WriteProject(refused);
   EXPECT_FALSE(r.Ok);
   EXPECT_TRUE(r.Message.contains(longName)) << r.Message.toStdString();
   EXPECT_FALSE(QFileInfo::exists(refused));
@@ -246,7 +246,7 @@ TEST_F(ProjectTest, NamesTooLongForTheRecordAreNeverCutSilently) {
 TEST_F(ProjectTest, DamagedProjectsAreRefusedAndThePresentationStays) {
   Stroke({40, 40}, {160, 120});
   const QString good = dir.filePath("out/good.ikp");
-  ASSERT_TRUE(board.Project().WriteProject(good).Ok);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(good).Ok);
   const QString m = Peek(good);
 
   // Variants of the good project, each broken one way.
@@ -277,7 +277,7 @@ TEST_F(ProjectTest, DamagedProjectsAreRefusedAndThePresentationStays) {
        }},
   };
 
-  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+  ASSERT_TRUE(Parts(board).Notes.NewNote(pkPlainNote));
   const int objects = board.Doc().ObjCount();
   const QStringList keys = board.Doc().NoteIndex();
   const QString workFile = board.Doc().WorkFolder() + keys[1];
@@ -289,7 +289,7 @@ TEST_F(ProjectTest, DamagedProjectsAreRefusedAndThePresentationStays) {
     const QString broken = dir.filePath(QString("out/") + c.name + ".ikp");
     ASSERT_TRUE(ZipFolder(folder, broken).Ok);
 
-    const TArchiveResult read = board.Project().ReadProject(broken);
+    const TArchiveResult read = Parts(board).Project.ReadProject(broken);
     EXPECT_FALSE(read.Ok) << c.name;
     EXPECT_FALSE(read.Message.isEmpty()) << c.name;
     EXPECT_TRUE(read.Message.contains(c.says)) << c.name << ": " << read.Message.toStdString();
@@ -307,7 +307,7 @@ TEST_F(ProjectTest, DamagedProjectsAreRefusedAndThePresentationStays) {
   }
   // A file that is no archive at all.
   ASSERT_TRUE(test::WriteAll(dir.filePath("out/text.ikp"), "not a zip"));
-  EXPECT_FALSE(board.Project().ReadProject(dir.filePath("out/text.ikp")).Ok);
+  EXPECT_FALSE(Parts(board).Project.ReadProject(dir.filePath("out/text.ikp")).Ok);
   EXPECT_EQ(board.Doc().ObjCount(), objects);
 }
 

@@ -29,10 +29,10 @@ class ProjectCommandsTest : public ::testing::Test {
     ASSERT_TRUE(QDir(dir.path()).mkpath("docs"));
     settings.DocFolder = dir.filePath("docs");
     board.SetBoardSize({320, 240});
-    board.Canvas().SetFormSize({320, 240});
-    board.Project().Folders = TWorkFolders(dir.filePath("base") + "/");
+    Parts(board).Canvas.SetFormSize({320, 240});
+    Parts(board).Project.Folders = TWorkFolders(dir.filePath("base") + "/");
     ASSERT_TRUE(QDir().mkpath(dir.filePath("base")));
-    ASSERT_TRUE(board.Project().ResetProject());
+    ASSERT_TRUE(Parts(board).Project.ResetProject());
   }
 
   void Stroke() {
@@ -45,8 +45,8 @@ class ProjectCommandsTest : public ::testing::Test {
   QString SavedProject(const QString& name) {
     Stroke();
     const QString file = dir.filePath("docs/" + name);
-    EXPECT_TRUE(board.Project().WriteProject(file).Ok);
-    EXPECT_TRUE(board.Project().ResetProject());
+    EXPECT_TRUE(Parts(board).Project.WriteProject(file).Ok);
+    EXPECT_TRUE(Parts(board).Project.ResetProject());
     return file;
   }
 
@@ -66,11 +66,11 @@ class ProjectCommandsTest : public ::testing::Test {
 
 TEST_F(ProjectCommandsTest, ResetGivesAFreshPresentationAndToolState) {
   Stroke();
-  board.Tools().SetTool(tcLine);
-  board.Tools().SetPenWidth(9);
-  board.Tools().SetTransMode(1);
-  board.Clock().SetRecClock(12.5);
-  ASSERT_TRUE(board.Project().ResetProject());
+  Parts(board).Tools.SetTool(tcLine);
+  Parts(board).Tools.SetPenWidth(9);
+  Parts(board).Tools.SetTransMode(1);
+  Parts(board).Clock.SetRecClock(12.5);
+  ASSERT_TRUE(Parts(board).Project.ResetProject());
   EXPECT_EQ(board.Notes().Count(), 1);
   EXPECT_EQ(Strokes(), 0);
   EXPECT_EQ(board.Tools().CurTool(), tcFreePen);
@@ -85,47 +85,47 @@ TEST_F(ProjectCommandsTest, ResetGivesAFreshPresentationAndToolState) {
 }
 
 TEST_F(ProjectCommandsTest, NewAsksOnlyWhenModifiedAndCancelKeepsEverything) {
-  board.Project().New();
+  Parts(board).Project.New();
   EXPECT_TRUE(host.Questions.empty());
 
   const QString file = SavedProject("lesson.ikp");
-  ASSERT_TRUE(board.Project().OpenProjectFile(file));
+  ASSERT_TRUE(Parts(board).Project.OpenProjectFile(file));
   Stroke();
   ASSERT_TRUE(ps.Modified);
 
   host.Answers = {R::Cancel};
-  board.Project().New();
+  Parts(board).Project.New();
   EXPECT_EQ(host.Questions.back(), "Do you want to save current presentation?");
   EXPECT_EQ(host.QuestionButtons.back(), uint32_t(mbYes | mbNo | mbCancel));
   EXPECT_EQ(Strokes(), 2);
   EXPECT_TRUE(ps.HasFile);
 
   host.Answers = {R::No};
-  board.Project().New();
+  Parts(board).Project.New();
   EXPECT_EQ(Strokes(), 0);
   EXPECT_FALSE(ps.HasFile);
   EXPECT_FALSE(ps.Modified);
   // Nothing was written: the file still holds one stroke.
-  ASSERT_TRUE(board.Project().OpenProjectFile(file));
+  ASSERT_TRUE(Parts(board).Project.OpenProjectFile(file));
   EXPECT_EQ(Strokes(), 1);
 }
 
 TEST_F(ProjectCommandsTest, YesOnAModifiedFileWritesItWithoutADialog) {
   const QString file = SavedProject("lesson.ikp");
-  ASSERT_TRUE(board.Project().OpenProjectFile(file));
+  ASSERT_TRUE(Parts(board).Project.OpenProjectFile(file));
   Stroke();
   host.Answers = {R::Yes};
-  board.Project().New();
+  Parts(board).Project.New();
   EXPECT_TRUE(host.SaveDialogs.empty());
   EXPECT_EQ(Strokes(), 0);
-  ASSERT_TRUE(board.Project().OpenProjectFile(file));
+  ASSERT_TRUE(Parts(board).Project.OpenProjectFile(file));
   EXPECT_EQ(Strokes(), 2);
 }
 
 TEST_F(ProjectCommandsTest, TheSaveDialogOffersAStampNameInTheProjectFolder) {
   Stroke();
-  board.Project().Save();  // no file yet: the dialog, cancelled
-  board.Project().SaveAs();
+  Parts(board).Project.Save();  // no file yet: the dialog, cancelled
+  Parts(board).Project.SaveAs();
   ASSERT_EQ(host.SaveDialogs.size(), 2u);
   EXPECT_EQ(host.SaveDialogs[0].Title, "Save");
   EXPECT_EQ(host.SaveDialogs[1].Title, "Save as");
@@ -146,7 +146,7 @@ TEST_F(ProjectCommandsTest, OverwriteIsAskedAndNoWritesNothing) {
 
   host.FileChoices = {file};
   host.Answers = {R::No};
-  EXPECT_FALSE(board.Project().SaveAsDialog("Save as"));
+  EXPECT_FALSE(Parts(board).Project.SaveAsDialog("Save as"));
   EXPECT_EQ(host.Questions.back(), "Exisitng File name, Overwrite?");
   EXPECT_EQ(host.QuestionButtons.back(), uint32_t(mbYes | mbNo));
   EXPECT_EQ(test::ReadAll(file), "keep me");
@@ -154,16 +154,16 @@ TEST_F(ProjectCommandsTest, OverwriteIsAskedAndNoWritesNothing) {
 
   host.FileChoices = {file};
   host.Answers = {R::Yes};
-  EXPECT_TRUE(board.Project().SaveAsDialog("Save as"));
+  EXPECT_TRUE(Parts(board).Project.SaveAsDialog("Save as"));
   EXPECT_FALSE(ps.Modified);
   // Later saves go to the chosen file without a dialog.
   EXPECT_TRUE(ps.HasFile);
   EXPECT_EQ(ps.ProjectPath, file);
   Stroke();
-  board.Project().Save();
+  Parts(board).Project.Save();
   EXPECT_EQ(host.SaveDialogs.size(), 2u);
   EXPECT_FALSE(ps.Modified);
-  ASSERT_TRUE(board.Project().OpenProjectFile(file));
+  ASSERT_TRUE(Parts(board).Project.OpenProjectFile(file));
   EXPECT_EQ(Strokes(), 2);
 }
 
@@ -171,7 +171,7 @@ TEST_F(ProjectCommandsTest, AFailedSaveIsNoSuccess) {
   Stroke();
   host.FileChoices = {dir.filePath("missing/folder/x.ikp")};
   host.Answers = {R::Yes};  // "save current presentation?"
-  board.Project().New();
+  Parts(board).Project.New();
   EXPECT_FALSE(host.Errors.empty());
   EXPECT_EQ(Strokes(), 1);  // the presentation was not thrown away
   EXPECT_TRUE(ps.Modified);
@@ -181,8 +181,8 @@ TEST_F(ProjectCommandsTest, AFailedSaveIsNoSuccess) {
 TEST_F(ProjectCommandsTest, TheDialogsNameTheProjectFileInTheUsersLanguage) {
   test::TMarkedLanguage marked("Inkora");
   ASSERT_TRUE(marked.Ok);
-  board.Project().Open();  // both dialogs cancelled
-  board.Project().SaveAs();
+  Parts(board).Project.Open();  // both dialogs cancelled
+  Parts(board).Project.SaveAs();
   ASSERT_EQ(host.OpenDialogs.size(), 1u);
   ASSERT_EQ(host.SaveDialogs.size(), 1u);
   EXPECT_EQ(host.OpenDialogs[0].Filter, "<203>Inkora Project File|*.ikp");
@@ -194,7 +194,7 @@ TEST_F(ProjectCommandsTest, OpenAsksAboutChangesFirst) {
 
   // Unmodified: opened without a question.
   host.FileChoices = {file};
-  board.Project().Open();
+  Parts(board).Project.Open();
   EXPECT_TRUE(host.Questions.empty());
   EXPECT_EQ(Strokes(), 1);
   EXPECT_EQ(host.OpenDialogs.back().Folder, settings.DocFolder);
@@ -212,13 +212,13 @@ TEST_F(ProjectCommandsTest, OpenAsksAboutChangesFirst) {
       {R::No, "", true},
   };
   for (const Case& c : cases) {
-    board.Project().ResetProject();
+    Parts(board).Project.ResetProject();
     Stroke();
     Stroke();
     host.FileChoices = {file};
     if (!c.saveChoice.isEmpty()) host.FileChoices.push_back(c.saveChoice);
     host.Answers = {c.answer};
-    board.Project().Open();
+    Parts(board).Project.Open();
     EXPECT_EQ(Strokes(), c.opens ? 1 : 2) << int(c.answer);
     EXPECT_EQ(ps.HasFile, c.opens);
   }
@@ -239,28 +239,28 @@ TEST_F(ProjectCommandsTest, StartupAndSecondStartFiles) {
     bool opens;
   };
   const Case cases[] = {
-      {"start with a project", [&] { board.Project().OpenStartupFile({file, "x"}); }, true},
-      {"start with contents", [&] { board.Project().OpenStartupFile({contents}); }, false},
-      {"start without arguments", [&] { board.Project().OpenStartupFile({}); }, false},
-      {"second start, contents", [&] { board.Project().OnFileFromSecondStart(scOpenFile, contents); }, true},
-      {"second start, project", [&] { board.Project().OnFileFromSecondStart(scOpenFile, file); }, true},
-      {"second start, other file", [&] { board.Project().OnFileFromSecondStart(scOpenFile, text); }, false},
-      {"second start, missing", [&] { board.Project().OnFileFromSecondStart(scOpenFile, file + "x"); }, false},
-      {"second start, other code", [&] { board.Project().OnFileFromSecondStart(scPrintedDocument, file); }, false},
+      {"start with a project", [&] { Parts(board).Project.OpenStartupFile({file, "x"}); }, true},
+      {"start with contents", [&] { Parts(board).Project.OpenStartupFile({contents}); }, false},
+      {"start without arguments", [&] { Parts(board).Project.OpenStartupFile({}); }, false},
+      {"second start, contents", [&] { Parts(board).Project.OnFileFromSecondStart(scOpenFile, contents); }, true},
+      {"second start, project", [&] { Parts(board).Project.OnFileFromSecondStart(scOpenFile, file); }, true},
+      {"second start, other file", [&] { Parts(board).Project.OnFileFromSecondStart(scOpenFile, text); }, false},
+      {"second start, missing", [&] { Parts(board).Project.OnFileFromSecondStart(scOpenFile, file + "x"); }, false},
+      {"second start, other code", [&] { Parts(board).Project.OnFileFromSecondStart(scPrintedDocument, file); }, false},
   };
   for (const Case& c : cases) {
-    board.Project().ResetProject();
+    Parts(board).Project.ResetProject();
     c.run();
     EXPECT_EQ(Strokes(), c.opens ? 1 : 0) << c.what;
     EXPECT_TRUE(host.Errors.empty()) << c.what;
   }
 
   // A modified presentation is asked about; Cancel keeps it.
-  board.Project().ResetProject();
+  Parts(board).Project.ResetProject();
   Stroke();
   Stroke();
   host.Answers = {R::Cancel};
-  board.Project().OnFileFromSecondStart(scOpenFile, contents);
+  Parts(board).Project.OnFileFromSecondStart(scOpenFile, contents);
   EXPECT_EQ(Strokes(), 2);
 }
 
@@ -270,16 +270,16 @@ TEST_F(ProjectCommandsTest, SaveItemsFollowTheMenuInUse) {
     settings.ToolbarPos = pos;
     Stroke();  // a change enables both
     EXPECT_TRUE(ps.BoardMenuSave && ps.FloatMenuSave);
-    ASSERT_TRUE(board.Project().OpenProjectFile(file));
+    ASSERT_TRUE(Parts(board).Project.OpenProjectFile(file));
     const bool docked = pos <= 2;
     EXPECT_EQ(ps.BoardMenuSave, !docked) << pos;
     EXPECT_EQ(ps.FloatMenuSave, docked) << pos;
-    board.Project().ResetProject();
+    Parts(board).Project.ResetProject();
     EXPECT_TRUE(ps.BoardMenuSave && ps.FloatMenuSave) << pos;
   }
   // Drawing during a recording with timeline changes nothing to save.
-  board.Project().OpenProjectFile(file);
-  board.Clock().SetRecState(rsRecording);
+  Parts(board).Project.OpenProjectFile(file);
+  Parts(board).Clock.SetRecState(rsRecording);
   Stroke();
   EXPECT_FALSE(ps.Modified);
 }
@@ -295,10 +295,10 @@ TEST_F(ProjectCommandsTest, EveryChangeOfTheContentMarksThePresentationAndLookin
   const QString file = dir.filePath("docs/lesson.ikp");
   settings.ToolbarPos = 1;
   Stroke();
-  board.Tools().SetTool(tcSelect);
+  Parts(board).Tools.SetTool(tcSelect);
   ASSERT_TRUE(RunCommand(board, TCommandId::SelectAll));
   ASSERT_TRUE(RunCommand(board, TCommandId::Copy));
-  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+  ASSERT_TRUE(Parts(board).Notes.NewNote(pkPlainNote));
 
   struct Case {
     const char* what;
@@ -314,7 +314,7 @@ TEST_F(ProjectCommandsTest, EveryChangeOfTheContentMarksThePresentationAndLookin
          ASSERT_TRUE(RunCommand(board, TCommandId::LoadImages));
        },
        true},
-      {"background set", [&] { board.Notes().SetNoteBackground(picture); }, true},
+      {"background set", [&] { Parts(board).Notes.SetNoteBackground(picture); }, true},
       {"picture placed",
        [&] {
          host.FilesChoices = {{picture}};
@@ -324,7 +324,7 @@ TEST_F(ProjectCommandsTest, EveryChangeOfTheContentMarksThePresentationAndLookin
        true},
       {"nudged",
        [&] {
-         board.Tools().SetTool(tcSelect);
+         Parts(board).Tools.SetTool(tcSelect);
          ASSERT_TRUE(RunCommand(board, TCommandId::SelectAll));
          ASSERT_TRUE(RunCommand(board, TCommandId::MoveRight));
        },
@@ -337,20 +337,20 @@ TEST_F(ProjectCommandsTest, EveryChangeOfTheContentMarksThePresentationAndLookin
        false},
       {"zoomed",
        [&] {
-         board.Zoom().ZoomCommand(zsIn);
-         board.Zoom().ZoomCommand(zs100);
+         Parts(board).Zoom.ZoomCommand(zsIn);
+         Parts(board).Zoom.ZoomCommand(zs100);
        },
        false},
       {"click on nothing",
        [&] {
-         board.Tools().SetTool(tcSelect);
+         Parts(board).Tools.SetTool(tcSelect);
          board.pbMouseDown(TMouseButton::Left, ssLeft, 300, 230);
          board.pbMouseUp(TMouseButton::Left, 0, 300, 230);
        },
        false},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(board.Project().WriteProject(file).Ok);
+    ASSERT_TRUE(Parts(board).Project.WriteProject(file).Ok);
     ASSERT_FALSE(ps.Modified);
     ASSERT_FALSE(ps.BoardMenuSave);
     c.run();
@@ -359,25 +359,25 @@ TEST_F(ProjectCommandsTest, EveryChangeOfTheContentMarksThePresentationAndLookin
     // New and Open ask about a modified presentation only; Cancel keeps it.
     host.Questions.clear();
     host.Answers = {R::Cancel};
-    board.Project().New();
+    Parts(board).Project.New();
     host.FileChoices = {file};
     host.Answers = {R::Cancel};
-    board.Project().Open();
+    Parts(board).Project.Open();
     EXPECT_EQ(host.Questions.size(), c.marks ? 2u : 0u) << c.what;
-    board.Tools().SetTool(tcFreePen);
+    Parts(board).Tools.SetTool(tcFreePen);
   }
 }
 
 TEST_F(ProjectCommandsTest, SavingAndOpeningShowTheirProgress) {
   Stroke();
   const QString file = dir.filePath("docs/shown.ikp");
-  ASSERT_TRUE(board.Project().WriteProject(file).Ok);
-  ASSERT_TRUE(board.Project().ReadProject(file).Ok);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(file).Ok);
+  ASSERT_TRUE(Parts(board).Project.ReadProject(file).Ok);
   EXPECT_EQ(host.ProgressTexts, (std::vector<QString>{"Save File - shown.ikp", "Open File - shown.ikp"}));
   EXPECT_EQ(host.ProgressClosed, 2);
   EXPECT_EQ(host.Waits, 2);
   EXPECT_EQ(host.WaitEnds, 2);
-  EXPECT_FALSE(board.Project().Opening());
+  EXPECT_FALSE(Parts(board).Project.Opening());
   ASSERT_FALSE(host.ProgressSteps.empty());
   EXPECT_EQ(host.ProgressSteps.front(), std::make_pair(1, kZipProgressMaximum));
   EXPECT_TRUE(std::count(host.ProgressSteps.begin(), host.ProgressSteps.end(),

@@ -28,11 +28,11 @@ class SaveNotesTest : public ::testing::Test {
     ASSERT_TRUE(QDir(dir.path()).mkpath("work"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("cache"));
     board.SetBoardSize({400, 300});
-    board.Doc().SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
-    board.Notes().StartEmptyPresentation();
+    Parts(board).Doc.SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
+    Parts(board).Notes.StartEmptyPresentation();
     for (int n = 1; n <= notes; ++n) {
-      if (n > 1) ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
-      board.Tools().SetPenWidth(7);
+      if (n > 1) ASSERT_TRUE(Parts(board).Notes.NewNote(pkPlainNote));
+      Parts(board).Tools.SetPenWidth(7);
       board.pbMouseDown(TMouseButton::Left, ssLeft, 50, 50 * n);
       board.pbMouseMove(ssLeft, 200, 50 * n);
       board.pbMouseUp(TMouseButton::Left, 0, 350, 50 * n);
@@ -108,7 +108,7 @@ TEST_F(SaveNotesTest, EveryNoteAsPngAsksOnlyForTheNamesThatExist) {
   Confirm(out, "lesson", TNoteFileFormat::Png, true);
   Confirm(out, "lesson", TNoteFileFormat::Png, true);
   host.Answers = {TModalResult::No, TModalResult::Yes, TModalResult::Yes};
-  SaveNotesAsImages(board);
+  SaveNotesAsImages(Parts(board).SaveNotes);
 
   EXPECT_EQ(host.Questions, std::vector<QString>(3, Str("Messages", 105)));
   EXPECT_TRUE(host.Errors.empty()) << host.Errors.front().toStdString();
@@ -143,7 +143,7 @@ TEST_F(SaveNotesTest, TheCurrentNoteInTheFormatChosenJpegByDefault) {
     ASSERT_TRUE(QDir().mkpath(out));
     host.SaveNoteOffered.clear();
     Confirm(out, "noname", format);
-    SaveNotesAsImages(board);
+    SaveNotesAsImages(Parts(board).SaveNotes);
     ASSERT_EQ(host.SaveNoteOffered.size(), 1u);
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{file});
     QImageReader reader(out + "/" + file);
@@ -164,7 +164,7 @@ TEST_F(SaveNotesTest, TheCurrentNoteInTheFormatChosenJpegByDefault) {
 
   // Cancelled: nothing written, the tool windows back.
   const int raised = host.Raised;
-  SaveNotesAsImages(board);
+  SaveNotesAsImages(Parts(board).SaveNotes);
   EXPECT_EQ(host.Raised, raised + 1);
   EXPECT_EQ(rig.settings.SaveNote, dir.filePath("png"));
 }
@@ -173,7 +173,7 @@ TEST_F(SaveNotesTest, AFileThatCannotBeWrittenIsNamedAndStopsTheSave) {
   Make(3);
   // A folder nobody may write into, root included.
   Confirm("/proc", "noname", TNoteFileFormat::Jpg);
-  SaveNotesAsImages(board);
+  SaveNotesAsImages(Parts(board).SaveNotes);
   ASSERT_EQ(host.Errors.size(), 1u);
   EXPECT_TRUE(host.Errors[0].contains("/proc/noname.jpg")) << host.Errors[0].toStdString();
   EXPECT_EQ(host.Raised, 1);
@@ -185,7 +185,7 @@ TEST_F(SaveNotesTest, AFileThatCannotBeWrittenIsNamedAndStopsTheSave) {
   ASSERT_TRUE(QDir().mkpath(out + "/lesson002.bmp"));
   Confirm(out, "lesson", TNoteFileFormat::Bmp, true);
   host.Answers = {TModalResult::Yes};
-  SaveNotesAsImages(board);
+  SaveNotesAsImages(Parts(board).SaveNotes);
   ASSERT_EQ(host.Errors.size(), 2u);
   EXPECT_TRUE(host.Errors[1].contains("lesson002.bmp")) << host.Errors[1].toStdString();
   EXPECT_TRUE(host.Errors[1].startsWith(Str("Inkora", 5).arg(2).arg(""))) << host.Errors[1].toStdString();
@@ -199,7 +199,7 @@ TEST_F(SaveNotesTest, PdfHasALandscapePagePerNoteWithTheStrokesAsPaths) {
   const QString out = dir.filePath("pdf");
   Confirm(out, "lesson", TNoteFileFormat::Pdf, true);
   host.Answers = {TModalResult::Yes};  // make the folder
-  SaveNotesAsImages(board);
+  SaveNotesAsImages(Parts(board).SaveNotes);
   ASSERT_TRUE(host.Errors.empty()) << host.Errors.front().toStdString();
   ASSERT_EQ(QDir(out).entryList(QDir::Files), QStringList{"lesson.pdf"});
   const QString pdf = out + "/lesson.pdf";
@@ -230,7 +230,7 @@ TEST_F(SaveNotesTest, PdfHasALandscapePagePerNoteWithTheStrokesAsPaths) {
   // The current note alone: one page, the same file name.
   Confirm(out, "lesson", TNoteFileFormat::Pdf, false);
   host.Answers = {TModalResult::Yes};  // replace it
-  SaveNotesAsImages(board);
+  SaveNotesAsImages(Parts(board).SaveNotes);
   EXPECT_EQ(test::PdfInfo(pdf).Pages, 1);
   EXPECT_TRUE(test::IsDark(test::PdfPage(pdf, 1, 72).pixel(at(200, 150))));
   EXPECT_EQ(host.Questions.back(), Str("Messages", 105));

@@ -2,6 +2,7 @@
 // click, Shift-click, the rubber band, the handles and their cursors, the
 // menu handle, Select all and the keys.
 #include "engine/editing/uHitTest.h"
+#include "../support/boardProbe.h"
 #include "engine/editing/uSelecting.h"
 #include "engine/uCommands.h"
 #include "../support/boardFixtures.h"
@@ -191,7 +192,7 @@ TEST_F(SelectTest, TheMenuHandleOpensThePopupAndEndsThePress) {
 }
 
 TEST_F(SelectTest, SelectAllTakesTheLiveObjectsOfTheNoteAndTheSelectTool) {
-  board.Tools().SetTool(tcFreePen);
+  Parts(board).Tools.SetTool(tcFreePen);
   const int a = AddFigure(doc(), okFilledRectangle, {10, 10, 10, 10}, kBoard);
   const int gone = AddStroke(doc(), {{50, 50}, {60, 60}}, kBoard);
   const int b = AddFigure(doc(), okLine, {100, 100, 50, 50}, kBoard);
@@ -215,10 +216,10 @@ TEST_F(SelectTest, SelectAllTakesTheLiveObjectsOfTheNoteAndTheSelectTool) {
   EXPECT_FALSE(CommandEnabled(board, CommandOf(TCommandId::MoveLeft)));
   // Choosing another tool ends a selection too.
   RunCommand(board, TCommandId::SelectAll);
-  board.Tools().SetTool(tcFreePen);
+  Parts(board).Tools.SetTool(tcFreePen);
   EXPECT_TRUE(Selected().empty());
   // A note without objects has nothing to select.
-  board.Doc().SetCurrentNote(3);
+  Parts(board).Doc.SetCurrentNote(3);
   EXPECT_FALSE(CommandEnabled(board, CommandOf(TCommandId::SelectAll)));
 }
 

@@ -2,6 +2,7 @@
 // keys do: the rules of the brush pen, the return to the pen or figure, erase
 // all with and without its question, move all only on an extended note.
 #include "engine/notes/uNoteCollection.h"
+#include "../support/boardProbe.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/tools/uToolChoice.h"
 #include "engine/uCommands.h"
@@ -27,7 +28,7 @@ using test::AddStroke;
 
 class ToolChoiceTest : public test::SelectRig {
  protected:
-  TToolChoice& choice() { return board.Choice(); }
+  TToolChoice& choice() { return Parts(board).Choice; }
   uint8_t tool() { return board.Tools().CurTool(); }
 };
 
@@ -38,21 +39,21 @@ TEST_F(ToolChoiceTest, TheBrushPenTurnsTheHighlighterOffAndTakesItsButtonAway) {
   choice().ChooseFigure(tcBrushPen - 1);
   EXPECT_EQ(tool(), tcBrushPen);
   EXPECT_EQ(board.Tools().TransMode(), 0);
-  EXPECT_FALSE(board.Tools().TransEnabled());
+  EXPECT_FALSE(Parts(board).Tools.TransEnabled());
   EXPECT_FALSE(CommandEnabled(board, CommandOf(TCommandId::ToggleHighlighter)));
   choice().ToggleTransMode();  // the greyed button does nothing
   EXPECT_EQ(board.Tools().TransMode(), 0);
   // Another pen offers it again without switching it back on.
   choice().ChooseFigure(tcLine - 1);
-  EXPECT_TRUE(board.Tools().TransEnabled());
+  EXPECT_TRUE(Parts(board).Tools.TransEnabled());
   EXPECT_EQ(board.Tools().TransMode(), 0);
   // A new presentation starts with the pen and the highlighter button offered.
   choice().ChooseFigure(tcBrushPen - 1);
   QTemporaryDir dir;
-  board.Project().Folders = TWorkFolders(dir.path() + "/");
-  ASSERT_TRUE(board.Project().ResetProject());
+  Parts(board).Project.Folders = TWorkFolders(dir.path() + "/");
+  ASSERT_TRUE(Parts(board).Project.ResetProject());
   EXPECT_EQ(tool(), tcFreePen);
-  EXPECT_TRUE(board.Tools().TransEnabled());
+  EXPECT_TRUE(Parts(board).Tools.TransEnabled());
 }
 
 TEST_F(ToolChoiceTest, AColourOrWidthChosenWhileSelectingReturnsToTheFigureOfTheFigureButton) {
@@ -79,13 +80,27 @@ TEST_F(ToolChoiceTest, AColourOrWidthChosenWhileSelectingReturnsToTheFigureOfThe
   choice().ChooseFigure(tcFilledRectangle - 1);
   Drag({50, 50}, {150, 120});
   EXPECT_EQ(board.BackBuffer().pixel(100, 85), qRgb(1, 255, 0));
-  EXPECT_EQ(board.Tools().GroupTag(tgColors, false), 11);
+  EXPECT_EQ(Parts(board).Tools.GroupTag(tgColors, false), 11);
   EXPECT_EQ(board.Tools().PenWidth(), 7);
   // A colour outside the palette is the automatic entry; widths stay within 1..10.
   choice().SetPenColor(0x123456);
   EXPECT_EQ(board.Tools().ColorIndex(), kAutoColorIndex);
   choice().SetPenWidth(40);
   EXPECT_EQ(board.Tools().PenWidth(), 10);
+}
+
+// The width slider's way in: the board's width is kept within 1..10 and,
+// as every width chosen, returns from selecting to the pen.
+TEST_F(ToolChoiceTest, TheBoardsWidthIsClampedAndReturnsToThePen) {
+  const struct {
+    int32_t Asked, Set;
+  } cases[] = {{0, 1}, {-3, 1}, {4, 4}, {11, 10}};
+  for (const auto& c : cases) {
+    choice().SelectTool(tcSelect);
+    board.SetPenWidth(c.Asked);
+    EXPECT_EQ(board.Tools().PenWidth(), c.Set) << c.Asked;
+    EXPECT_EQ(tool(), tcFreePen) << c.Asked;
+  }
 }
 
 TEST_F(ToolChoiceTest, EraseAllAsksWhenTheSettingsSayAndReturnsToAPen) {
@@ -129,22 +144,22 @@ TEST_F(ToolChoiceTest, EraseAllAsksWhenTheSettingsSayAndReturnsToAPen) {
 TEST_F(ToolChoiceTest, MoveAllOnlyOnANoteThatCanBeExtended) {
   QTemporaryDir dir;
   ASSERT_TRUE(QDir(dir.path()).mkpath("work") && QDir(dir.path()).mkpath("cache"));
-  board.Doc().SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
-  board.Notes().StartEmptyPresentation();  // a plain note: its key begins with "d"
+  Parts(board).Doc.SetFolders(dir.filePath("work") + "/", dir.filePath("cache") + "/");
+  Parts(board).Notes.StartEmptyPresentation();  // a plain note: its key begins with "d"
   choice().ChooseSelectMode(2);
   EXPECT_EQ(tool(), tcMoveAll);
-  EXPECT_EQ(board.Tools().GroupTag(tgSelect, true), 2);
+  EXPECT_EQ(Parts(board).Tools.GroupTag(tgSelect, true), 2);
   // A note whose background came from a picture cannot be extended.
   QImage picture(40, 30, QImage::Format_RGB32);
   picture.fill(Qt::gray);
   ASSERT_TRUE(picture.save(dir.filePath("bg.png")));
-  board.Notes().SetNoteBackground(dir.filePath("bg.png"));
+  Parts(board).Notes.SetNoteBackground(dir.filePath("bg.png"));
   ASSERT_FALSE(board.Notes().CanMoveAll());
   // Showing it switched the select buttons back to plain selection.
-  EXPECT_EQ(board.Tools().GroupTag(tgSelect, false), 1);
+  EXPECT_EQ(Parts(board).Tools.GroupTag(tgSelect, false), 1);
   choice().ChooseSelectMode(2);
   EXPECT_EQ(tool(), tcSelect);
-  EXPECT_EQ(board.Tools().GroupTag(tgSelect, false), 1);
+  EXPECT_EQ(Parts(board).Tools.GroupTag(tgSelect, false), 1);
 }
 
 // A fresh board's group buttons, on either bar, run what they show: select,
@@ -157,9 +172,9 @@ TEST(GroupButtons, AtStartEachRunsItsFirstItemOnEitherBar) {
     rig.settings.ToolbarPos = pos;
     rig.settings.ConfirmEraser = false;
     board.SetBoardSize(test::kSelectBoard);
-    board.Doc().SetCurrentNote(1);
-    const int stroke = AddStroke(board.Doc(), {{10, 10}, {50, 50}}, test::kSelectBoard);
-    board.Choice().SelectTool(tcLine);
+    Parts(board).Doc.SetCurrentNote(1);
+    const int stroke = AddStroke(Parts(board).Doc, {{10, 10}, {50, 50}}, test::kSelectBoard);
+    Parts(board).Choice.SelectTool(tcLine);
 
     EXPECT_TRUE(RunCommand(board, TCommandId::SelectClick));
     EXPECT_EQ(board.Tools().CurTool(), tcSelect);
@@ -174,8 +189,8 @@ TEST(GroupButtons, AtStartEachRunsItsFirstItemOnEitherBar) {
 TEST_F(ToolChoiceTest, GroupButtonsRunTheItemLastChosenOnBothBars) {
   rig.settings.ConfirmEraser = false;
   choice().ChooseEraser(3);
-  EXPECT_EQ(board.Tools().GroupTag(tgErasers, false), 3);
-  EXPECT_EQ(board.Tools().GroupTag(tgErasers, true), 3);
+  EXPECT_EQ(Parts(board).Tools.GroupTag(tgErasers, false), 3);
+  EXPECT_EQ(Parts(board).Tools.GroupTag(tgErasers, true), 3);
   for (const int pos : {1, 3}) {
     rig.settings.ToolbarPos = pos;
     choice().SelectTool(tcFreePen);
@@ -219,7 +234,7 @@ TEST(ToolRoutes, EveryRouteAwayFromTheBrushPenOffersTheHighlighterAgain) {
   red.fill(Qt::red);
   const QString picture = dir.filePath("red.png");
   ASSERT_TRUE(red.save(picture));
-  board.Tools().SetTool(tcSelect);
+  Parts(board).Tools.SetTool(tcSelect);
   ASSERT_TRUE(RunCommand(board, TCommandId::SelectAll));
   ASSERT_TRUE(RunCommand(board, TCommandId::Copy));
 
@@ -234,7 +249,7 @@ TEST(ToolRoutes, EveryRouteAwayFromTheBrushPenOffersTheHighlighterAgain) {
       {"note list closed", [&] { ASSERT_TRUE(RunCommand(board, TCommandId::NoteList)); }},
       {"zoom rectangle finished",
        [&] {
-         board.Zoom().ZoomCommand(zsRect);
+         Parts(board).Zoom.ZoomCommand(zsRect);
          board.pbMouseDown(TMouseButton::Left, ssLeft, 20, 20);
          board.pbMouseMove(ssLeft, 100, 80);
          board.pbMouseUp(TMouseButton::Left, 0, 180, 140);
@@ -251,13 +266,13 @@ TEST(ToolRoutes, EveryRouteAwayFromTheBrushPenOffersTheHighlighterAgain) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(RunCommand(board, TCommandId::Figure2)) << c.what;
-    ASSERT_FALSE(board.Tools().TransEnabled()) << c.what;
+    ASSERT_FALSE(Parts(board).Tools.TransEnabled()) << c.what;
     c.run();
     EXPECT_NE(board.Tools().CurTool(), tcBrushPen) << c.what;
-    EXPECT_TRUE(board.Tools().TransEnabled()) << c.what;
+    EXPECT_TRUE(Parts(board).Tools.TransEnabled()) << c.what;
     EXPECT_TRUE(RunCommand(board, TCommandId::ToggleHighlighter)) << c.what;
     EXPECT_EQ(board.Tools().TransMode(), 1) << c.what;
-    board.Zoom().ZoomTo100();
+    Parts(board).Zoom.ZoomTo100();
   }
 }
 

@@ -2,6 +2,7 @@
 // tool, moving a whole note with the move-all tool, and the arrow keys. All
 // driven through the board's pointer entry points and commands.
 #include "engine/editing/uTransforms.h"
+#include "../support/boardProbe.h"
 #include "engine/editing/uSelecting.h"
 #include "engine/uCommands.h"
 #include "engine/zoom/uZoom.h"
@@ -37,7 +38,7 @@ class TransformTest : public test::SelectRig {
  protected:
   // The centre of handle n of the one selected object, as drawn.
   QPoint HandleAt(int n) {
-    TSelection& sel = board.Selection();
+    TSelection& sel = Parts(board).Selection;
     UpdateSelectionHandles(sel, board.Doc(), kBoard);
     const TRectS& r = sel.Count() == 1 ? sel.SelList.front().HandleRects[size_t(n)] : sel.HandleRects[size_t(n)];
     return QPoint(RoundEven(r.X + r.Width / 2), RoundEven(r.Y + r.Height / 2));
@@ -95,7 +96,7 @@ TEST_F(TransformTest, AMoveNeedsMoreThanTenPixelsAndThenMovesExactly) {
     EXPECT_EQ(samplesOf(doc(), stroke, &TPoints::SparePt), shifted(samples, c.Stored));
     EXPECT_FALSE(board.Drawing());
     doc().Clear();
-    board.Doc().SetCurrentNote(1);
+    Parts(board).Doc.SetCurrentNote(1);
   }
 }
 
@@ -250,7 +251,7 @@ TEST_F(TransformTest, MoveAllMovesEveryObjectLiveAndLeavesCornersWithTheirObject
   const int turned = AddFigure(doc(), okFilledRectangle, {300, 50, 40, 20}, kBoard, 30);
   const std::vector<QPoint> samples = samplesOf(doc(), stroke);
   const TDrawObj turnedBefore = obj(turned);
-  board.Tools().SetTool(tcMoveAll);
+  Parts(board).Tools.SetTool(tcMoveAll);
 
   board.pbMouseDown(TMouseButton::Left, ssLeft, 10, 10);
   board.pbMouseMove(ssLeft, 25, 15);
@@ -287,12 +288,12 @@ TEST_F(TransformTest, MoveAllAfterAResetOrAGroupTurnStartsFromWhereObjectsAre) {
   const int line = AddFigure(doc(), okLine, {250, 200, 60, 40}, kBoard);
   const std::vector<QPoint> created = samplesOf(doc(), stroke);
   auto moveAll = [&](QPoint by) {
-    board.Tools().SetTool(tcMoveAll);
+    Parts(board).Tools.SetTool(tcMoveAll);
     Drag({5, 5}, QPoint(5, 5) + by);
   };
 
   moveAll({40, 0});
-  board.Tools().SetTool(tcSelect);
+  Parts(board).Tools.SetTool(tcSelect);
   RunCommand(board, TCommandId::SelectAll);
   RunCommand(board, TCommandId::ResetShape);
   ASSERT_EQ(samplesOf(doc(), stroke), created);
@@ -300,10 +301,10 @@ TEST_F(TransformTest, MoveAllAfterAResetOrAGroupTurnStartsFromWhereObjectsAre) {
   EXPECT_EQ(samplesOf(doc(), stroke), shifted(created, {0, 30}));
   EXPECT_EQ(obj(line).P1, QPoint(250, 230));
 
-  board.Tools().SetTool(tcSelect);
+  Parts(board).Tools.SetTool(tcSelect);
   RunCommand(board, TCommandId::SelectAll);
   const QPoint handle = [&] {
-    UpdateSelectionHandles(board.Selection(), doc(), kBoard);
+    UpdateSelectionHandles(Parts(board).Selection, doc(), kBoard);
     const TRectS& r = board.Selection().HandleRects[kHandleRotate];
     return QPoint(RoundEven(r.X + 5), RoundEven(r.Y + 5));
   }();
@@ -338,7 +339,7 @@ TEST_F(TransformTest, ArrowKeysMoveTheSelectionByOneOrTenPixels) {
     EXPECT_EQ(obj(id).Corners[0].X, obj(id).Bounds.X);
   }
   // Not with another tool.
-  board.Tools().SetTool(tcFreePen);
+  Parts(board).Tools.SetTool(tcFreePen);
   EXPECT_FALSE(RunCommand(board, TCommandId::MoveRight));
 }
 
@@ -359,16 +360,16 @@ TEST_F(TransformTest, ArrowKeysMoveAtLeastOneStoredUnitAtAnyZoom) {
   };
   for (const Case& c : cases) {
     const int id = AddFigure(doc(), okFilledRectangle, {100, 100, 60, 40}, c.CapturedOn);
-    if (c.Zoom) board.Zoom().ZoomCommand(c.Zoom);
-    board.Tools().SetTool(tcSelect);
-    TEditContext e = board.EditContext();
+    if (c.Zoom) Parts(board).Zoom.ZoomCommand(c.Zoom);
+    Parts(board).Tools.SetTool(tcSelect);
+    TEditContext e = Parts(board).Edit;
     ClearSelection(e);
     ASSERT_TRUE(AddToSelection(e, id));
     ASSERT_TRUE(RunCommand(board, c.Key)) << CommandOf(c.Key).Name;
     EXPECT_EQ(QPointF(obj(id).Bounds.X, obj(id).Bounds.Y), QPointF(QPoint(100, 100) + c.By))
         << CommandOf(c.Key).Name << " at zoom command " << c.Zoom;
     EXPECT_EQ(obj(id).Corners[0].X, obj(id).Bounds.X);
-    board.Zoom().ZoomTo100();
+    Parts(board).Zoom.ZoomTo100();
     doc().MarkDeleted(std::span(&id, 1));
   }
 }

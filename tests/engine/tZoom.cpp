@@ -30,11 +30,11 @@ class ZoomTest : public ::testing::Test {
   void SetUp() override {
     board.SetBoardSize(kBoard);
     doc().SetCurrentNote(1);
-    board.Tools().SetTool(tcFreePen);
+    Parts(board).Tools.SetTool(tcFreePen);
     QObject::connect(&zoom, &TZoom::NavigatorWanted, [this] { ++navigatorShown; });
     QObject::connect(&zoom, &TZoom::NavigatorClosed, [this] { ++navigatorClosed; });
   }
-  TDocument& doc() { return board.Doc(); }
+  TDocument& doc() { return Parts(board).Doc; }
   // Some content in colour over the whole note, captured at 100 %.
   void FillNote() {
     const int ids[] = {AddStroke(doc(), {{20, 30}, {120, 90}, {200, 40}, {380, 280}}, kBoard, 5),
@@ -72,7 +72,7 @@ class ZoomTest : public ::testing::Test {
 
   test::TBoardRig rig;
   TBoard& board = rig.board;
-  TZoom& zoom = board.Zoom();
+  TZoom& zoom = Parts(board).Zoom;
   int navigatorShown = 0, navigatorClosed = 0;
 };
 
@@ -96,7 +96,7 @@ TEST_F(ZoomTest, ZoomInStepsBy1Point2UpTo10AndTheRefusedStepMakesTheButtonZoomOu
   EXPECT_EQ(rig.host.Questions[0], Str("Messages", 126));
   EXPECT_EQ(Events(okZoom).size(), 12u);
   EXPECT_EQ(board.Tools().CurTool(), tcFreePen);
-  EXPECT_EQ(board.Tools().GroupTag(tgZoom, false), zsOut);
+  EXPECT_EQ(Parts(board).Tools.GroupTag(tgZoom, false), zsOut);
 
   ASSERT_TRUE(RunCommand(board, TCommandId::ZoomClick));
   EXPECT_EQ(zoom.Factor(), float((long double)expected * 0.8L));
@@ -111,7 +111,7 @@ TEST_F(ZoomTest, ZoomOutBelow100StaysAt100WithItsMessageAndClosesTheNavigator) {
   ASSERT_EQ(rig.host.Questions.size(), 1u);
   EXPECT_EQ(rig.host.Questions[0], Str("Messages", 143));
   EXPECT_EQ(Events(okZoom).back()->Zoom, 1.0f);
-  EXPECT_EQ(board.Tools().GroupTag(tgZoom, true), zsIn);
+  EXPECT_EQ(Parts(board).Tools.GroupTag(tgZoom, true), zsIn);
   EXPECT_EQ(board.BackBuffer().size(), kBoard);
 
   // At 100 % zoom out does nothing at all.
@@ -128,7 +128,7 @@ TEST_F(ZoomTest, ZoomOutBelow100StaysAt100WithItsMessageAndClosesTheNavigator) {
 }
 
 TEST_F(ZoomTest, EachCommandRunsUnderItsOwnToolCodeAndGivesTheUsersToolBack) {
-  board.Tools().SetTool(tcLine);
+  Parts(board).Tools.SetTool(tcLine);
   std::vector<int> tools;
   QObject::connect(&board.Tools(), &TToolState::ToolChanged, [&](int t) { tools.push_back(t); });
   const struct {
@@ -147,7 +147,7 @@ TEST_F(ZoomTest, EachCommandRunsUnderItsOwnToolCodeAndGivesTheUsersToolBack) {
     EXPECT_FLOAT_EQ(zoom.Factor(), r.Factor) << r.Step;
     EXPECT_EQ(zoom.SavedTool(), tcLine);
   }
-  EXPECT_EQ(board.Tools().GroupTag(tgZoom, false), zsRect);
+  EXPECT_EQ(Parts(board).Tools.GroupTag(tgZoom, false), zsRect);
 }
 
 TEST_F(ZoomTest, AZoomRectangleFillsTheBoardWhicheverWayItIsDragged) {
@@ -193,7 +193,7 @@ TEST_F(ZoomTest, AStrokeDrawnAt300PercentLandsWhereItWasDrawnAt100) {
   zoom.ZoomCommand(zs300);
   zoom.SetScroll(600, 300);
   ASSERT_EQ(board.Canvas().Window(), QRect(600, 300, 400, 300));
-  board.Tools().SetPenWidth(4);
+  Parts(board).Tools.SetPenWidth(4);
   Drag({660, 390}, {900, 510});
   const TDrawObj& stroke = doc().ObjList().back();
   EXPECT_EQ(stroke.Kind, okFreePen);
@@ -223,8 +223,8 @@ TEST_F(ZoomTest, TheWheelStopsAtTheLimitsQuietly) {
 TEST_F(ZoomTest, TheHighlightersLiveLayerCoversOnlyTheWindow) {
   zoom.ZoomCommand(zs400);
   zoom.SetScroll(800, 600);
-  board.Tools().SetTransMode(1);
-  board.Tools().SetColorIndex(12);  // blue
+  Parts(board).Tools.SetTransMode(1);
+  Parts(board).Tools.SetColorIndex(12);  // blue
   board.pbMouseDown(TMouseButton::Left, ssLeft, 900, 700);
   board.pbMouseMove(ssLeft, 1000, 760);
   const auto& pen = dynamic_cast<const TFreePenTool&>(board.Tool(tcFreePen));
@@ -269,9 +269,9 @@ TEST_F(ZoomTest, WhatIsDoneWhileZoomedIsInTheNoteBackAt100) {
   // Drawn on top while zoomed.
   zoom.ZoomCommand(zs300);
   zoom.SetScroll(300, 150);
-  board.Tools().SetPenWidth(3);
+  Parts(board).Tools.SetPenWidth(3);
   Drag({350, 200}, {650, 400});
-  board.Tools().SetTool(tcRectangle);
+  Parts(board).Tools.SetTool(tcRectangle);
   Drag({400, 300}, {600, 420});
   // (Drawn live, so the window is not compared: live strokes are antialiased step by step.)
   zoom.ZoomCommand(zs100);
@@ -281,7 +281,7 @@ TEST_F(ZoomTest, WhatIsDoneWhileZoomedIsInTheNoteBackAt100) {
   zoom.ZoomCommand(zs300);
   const int32_t ellipse[] = {1};
   doc().MarkDeleted(ellipse);
-  board.Tools().SetTool(tcSelect);
+  Parts(board).Tools.SetTool(tcSelect);
   board.pbMouseDown(TMouseButton::Left, ssLeft, 360, 270);  // on the first stroke
   board.pbMouseUp(TMouseButton::Left, 0, 360, 270);
   ASSERT_FALSE(board.Selection().Empty());
@@ -297,7 +297,7 @@ TEST_F(ZoomTest, ScrollsAreLoggedOnlyWhileRecording) {
   zoom.NavigatorScroll(30, 40);
   EXPECT_TRUE(Events(okScroll).empty());
 
-  board.Clock().SetRecState(rsRecording);
+  Parts(board).Clock.SetRecState(rsRecording);
   zoom.ScrollMessage(10, 20);
   zoom.NavigatorScroll(500, 40);  // kept within the note
   const auto scrolls = Events(okScroll);
@@ -315,7 +315,7 @@ TEST_F(ZoomTest, ScrollsAreLoggedOnlyWhileRecording) {
 
 TEST_F(ZoomTest, ANoteChangeAndANewPresentationGoBackTo100) {
   zoom.ZoomCommand(zs200);
-  board.Notes().BackToActualSize();
+  Parts(board).Notes.BackToActualSize();
   EXPECT_EQ(zoom.Factor(), 1.0f);
   EXPECT_EQ(navigatorClosed, 1);
   EXPECT_EQ(Events(okZoom).back()->Zoom, 1.0f);

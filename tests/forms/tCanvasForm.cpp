@@ -1,6 +1,7 @@
 // The board form on its own: what it renders from the command table, and
 // what it paints over the note.
 #include "../support/pictureChecks.h"
+#include "../support/boardProbe.h"
 #include "../support/boardFixtures.h"
 #include "forms/board/uCanvas.h"
 #include "forms/board/uPaintBox.h"
@@ -70,7 +71,7 @@ TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheEditingItem
                                 "[mnuBtF]", "[mnuStB]", "[mnuBF]", "[mnuSB]", "|", "mnuReset"}));
 
   // The Save item follows the document's Save item of the menu in use.
-  TDocument& doc = form.Board().Doc();
+  TDocument& doc = Parts(form.Board()).Doc;
   settings.ToolbarPos = 1;
   doc.SetSaveItemOfMenuInUse(1, false);
   EXPECT_FALSE(form.CommandAction(TCommandId::Save)->isEnabled());
@@ -138,8 +139,8 @@ TEST(CanvasForm, ShowsTheSelectionExceptWhileMovingTheNote) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   TBoard& board = form.Board();
   const QSize buffer = board.BackBuffer().size();
-  const int id = AddRect(board.Doc(), {100, 100, 200, 100}, buffer);
-  board.Selection().AddToSelection(board.Doc(), id, buffer);
+  const int id = AddRect(Parts(board).Doc, {100, 100, 200, 100}, buffer);
+  Parts(board).Selection.AddToSelection(board.Doc(), id, buffer);
   board.ShowSelectionChanged();
 
   // The grab is in device pixels, which are BackBuffer pixels.
@@ -147,7 +148,7 @@ TEST(CanvasForm, ShowsTheSelectionExceptWhileMovingTheNote) {
   EXPECT_EQ(form.PaintBox()->grab().toImage().pixel(rotate), qRgb(0, 255, 0));
   EXPECT_EQ(board.Selection().SelList[0].HandleRects[kHandleRotate], Area(200, 75));
 
-  board.Tools().SetTool(tcMoveAll);
+  Parts(board).Tools.SetTool(tcMoveAll);
   EXPECT_EQ(form.PaintBox()->grab().toImage().pixel(rotate), qRgb(255, 255, 255));
   form.close();
 }

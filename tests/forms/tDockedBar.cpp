@@ -2,6 +2,7 @@
 // short click runs its item and holding it pops out the group, whose items
 // run in the order of the dock side; the pen-width slider; the positions.
 #include "base/uLang.h"
+#include "../support/boardProbe.h"
 #include "engine/tools/uToolChoice.h"
 #include "engine/uCommands.h"
 #include "engine/zoom/uZoom.h"
@@ -58,7 +59,7 @@ TEST_F(DockedBarTest, AShortClickRunsTheGroupAndHoldingItOpensItsSubToolbarOnly)
   EXPECT_FALSE(form.SubToolbar()->isVisible());  // the colour button's click does nothing
 
   // Held: the palette opens, and the release does not also click.
-  form.Board().Tools().SetTool(tcSelect);
+  Parts(form.Board()).Tools.SetTool(tcSelect);
   TImageButton* figure = button("btnFigure");
   Press(figure);
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.SubToolbar()->isVisible(); }, 5000));
@@ -95,7 +96,7 @@ TEST_F(DockedBarTest, ItemsRunFromTheBarsEdgeOutwards) {
     else
       EXPECT_EQ(menu->geometry().top(), bar.bottom() + 1);
     // The red item sets red and goes back to the pen.
-    form.Board().Tools().SetTool(tcObjectEraser);
+    Parts(form.Board()).Tools.SetTool(tcObjectEraser);
     menu->ItemButtons[9]->click();
     EXPECT_EQ(form.Board().Tools().ColorIndex(), 9);
     EXPECT_EQ(form.Board().Tools().CurTool(), tcFreePen);
@@ -125,6 +126,18 @@ TEST_F(DockedBarTest, TheSliderSetsTheWidthWithTheThickestPenAtItsTop) {
   EXPECT_EQ(form.Board().Tools().PenWidth(), 7);
 }
 
+// Moving the slider chooses the width as every width is chosen: back to the
+// pen at once, with the selection let go.
+TEST_F(DockedBarTest, MovingTheSliderReturnsToThePen) {
+  TBoard& board = form.Board();
+  Parts(board).Choice.ChooseSelectMode(1);
+  ASSERT_EQ(board.Tools().CurTool(), tcSelect);
+  form.Bar(false)->OpenPenWidth(button("btnWidth"));
+  form.PenWidthForm()->janTracker1->setValue(3);
+  EXPECT_EQ(board.Tools().PenWidth(), 8);
+  EXPECT_EQ(board.Tools().CurTool(), tcFreePen);
+}
+
 // At start every group button of either bar shows an item, its hint names
 // that item, and a short click runs just that.
 TEST_F(DockedBarTest, AtStartEveryGroupButtonRunsWhatItShowsAndItsHintSays) {
@@ -132,8 +145,8 @@ TEST_F(DockedBarTest, AtStartEveryGroupButtonRunsWhatItShowsAndItsHintSays) {
   TBoard& board = form.Board();
   // The new note's pictures go to a folder of the test's own.
   QTemporaryDir work;
-  board.Doc().SetFolders(work.path() + "/", work.path() + "/");
-  board.Doc().SetCurrentNote(1);
+  Parts(board).Doc.SetFolders(work.path() + "/", work.path() + "/");
+  Parts(board).Doc.SetCurrentNote(1);
   struct Case {
     const char* Button;
     const char* Picture;
@@ -145,7 +158,7 @@ TEST_F(DockedBarTest, AtStartEveryGroupButtonRunsWhatItShowsAndItsHintSays) {
   const Case cases[] = {
       {"btnPaper", "AddNote", 901, [&] { notes = board.Doc().NoteCount(); },
        [&] { return board.Doc().NoteCount() == notes + 1; }},
-      {"btnFigure", "FREEPEN", 923, [&] { board.Choice().SelectTool(tcSelect); },
+      {"btnFigure", "FREEPEN", 923, [&] { Parts(board).Choice.SelectTool(tcSelect); },
        [&] { return board.Tools().CurTool() == tcFreePen; }},
       // Erase all appends its event to the presentation.
       {"btnEraser", "ERASERALL", 931, [&] { objects = board.Doc().ObjCount(); },
@@ -159,7 +172,7 @@ TEST_F(DockedBarTest, AtStartEveryGroupButtonRunsWhatItShowsAndItsHintSays) {
       SCOPED_TRACE(std::string(c.Button) + (vertical ? "LR" : ""));
       TImageButton* b = button(c.Button, vertical);
       ASSERT_NE(b, nullptr);
-      board.Choice().SelectTool(tcLine);
+      Parts(board).Choice.SelectTool(tcLine);
       c.Before();
       EXPECT_EQ(b->Pictures().Normal.toUpper(), QString::fromLatin1(c.Picture).toUpper());
       EXPECT_TRUE(b->toolTip().startsWith(Str("Hint", c.HintKey))) << b->toolTip().toStdString();
@@ -175,7 +188,7 @@ TEST_F(DockedBarTest, AtStartEveryGroupButtonRunsWhatItShowsAndItsHintSays) {
 // of the handle does, closes the slider and returns to the pen.
 TEST_F(DockedBarTest, AClickInTheSlidersGrooveAlsoReturnsToThePen) {
   TBoard& board = form.Board();
-  board.Choice().ChooseSelectMode(1);
+  Parts(board).Choice.ChooseSelectMode(1);
   ASSERT_EQ(board.Tools().CurTool(), tcSelect);
   form.Bar(false)->OpenPenWidth(button("btnWidth"));
   QSlider* slider = form.PenWidthForm()->janTracker1;
@@ -216,7 +229,7 @@ TEST_F(DockedBarTest, EachPositionShowsItsPanelAlongItsEdgeAndTheSameOneChangesN
 }
 
 TEST_F(DockedBarTest, ButtonsShowTheToolStateAndTheirKeys) {
-  TToolChoice& choice = form.Board().Choice();
+  TToolChoice& choice = Parts(form.Board()).Choice;
   choice.ChooseFigure(tcBrushPen - 1);
   EXPECT_EQ(button("btnFigure")->Pictures().Normal, "BRUSHPEN_SELECT");
   EXPECT_FALSE(button("btnPenTrans")->isEnabled());
@@ -238,11 +251,11 @@ TEST(DockedBar, ARecordingWithTimelineHoldsTheFileItemsAndThePosition) {
   TfrmCanvas form(settings);
   QMenu* position = form.BoardMenu()->findChild<QMenu*>("mnuPosition");
   ASSERT_NE(position, nullptr);
-  form.Board().Clock().SetRecState(rsRecording);
+  Parts(form.Board()).Clock.SetRecState(rsRecording);
   EXPECT_FALSE(position->isEnabled());
   for (TCommandId id : {TCommandId::New, TCommandId::Open, TCommandId::Save, TCommandId::SaveAs, TCommandId::SaveNote})
     EXPECT_FALSE(form.CommandAction(id)->isEnabled()) << CommandOf(id).Name;
-  form.Board().Clock().SetRecState(rsStopped);
+  Parts(form.Board()).Clock.SetRecState(rsStopped);
   EXPECT_TRUE(position->isEnabled());
   EXPECT_TRUE(form.CommandAction(TCommandId::Open)->isEnabled());
 }

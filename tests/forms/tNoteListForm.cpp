@@ -33,8 +33,8 @@ class NoteListFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(test::MakeStrokedNotes(board, dir.filePath("base"), 5));
-    board.Notes().StoreNoteCache(5);
-    session = std::make_unique<TNoteListSession>(parts, board.Notes(), board.Project());
+    Parts(board).Notes.StoreNoteCache(5);
+    session = std::make_unique<TNoteListSession>(parts, Parts(board).Notes, Parts(board).Project);
   }
 
   QStringList Captions(const TfrmNoteList& f) const {
@@ -52,8 +52,7 @@ class NoteListFormTest : public ::testing::Test {
   TBoard& board = rig.board;
   test::TRecordingHost& host = rig.host;
   const TDocument& doc = board.Doc();
-  TBoardParts parts{board.Doc(),    board.Tools(),     board.Clock(), board.Settings(),
-                    board.Canvas(), board.Selection(), board.View(),  board.Prompts()};
+  TNoteListContext parts = Parts(board).NoteList;
   std::unique_ptr<TNoteListSession> session;
 };
 
@@ -112,7 +111,7 @@ TEST_F(NoteListFormTest, DeleteRecaptionsAndADropMovesTheThumbnail) {
 }
 
 TEST_F(NoteListFormTest, WhileRecordingDeleteIsHiddenAndDropsRefusedButDoubleClickJumps) {
-  board.Clock().SetRecState(rsRecording);
+  Parts(board).Clock.SetRecState(rsRecording);
   TfrmNoteList f(*session);
   f.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
@@ -134,9 +133,9 @@ TEST(NoteListBoard, TheBarButtonOpensTheListOfEveryNote) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.SetToolbarPos(1);
   QTemporaryDir dir;
-  form.Board().Project().Folders = TWorkFolders(dir.path() + "/");
-  ASSERT_TRUE(form.Board().Project().ResetProject());
-  ASSERT_TRUE(form.Board().Notes().NewNote(pkPlainNote));
+  Parts(form.Board()).Project.Folders = TWorkFolders(dir.path() + "/");
+  ASSERT_TRUE(Parts(form.Board()).Project.ResetProject());
+  ASSERT_TRUE(Parts(form.Board()).Notes.NewNote(pkPlainNote));
   TImageButton* button = form.Bar(false)->Button("btnPaperList");
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->toolTip(), Str("Hint", 937));
@@ -185,30 +184,30 @@ TEST(NoteListBoard, AProjectHandedOverWhileADialogIsOpenOpensOnceItCloses) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QTemporaryDir dir;
   TBoard& board = form.Board();
-  board.Project().Folders = TWorkFolders(dir.path() + "/");
-  ASSERT_TRUE(board.Project().ResetProject());
-  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+  Parts(board).Project.Folders = TWorkFolders(dir.path() + "/");
+  ASSERT_TRUE(Parts(board).Project.ResetProject());
+  ASSERT_TRUE(Parts(board).Notes.NewNote(pkPlainNote));
   const QString other = dir.filePath("other.ikp");
-  ASSERT_TRUE(board.Project().WriteProject(other).Ok);
-  ASSERT_TRUE(board.Project().ResetProject());
+  ASSERT_TRUE(Parts(board).Project.WriteProject(other).Ok);
+  ASSERT_TRUE(Parts(board).Project.ResetProject());
 
   bool waited = false;
   std::function<void()> handOver = [&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      board.Project().OnFileFromSecondStart(scOpenFile, other);
-      waited = board.Project().HandOverWaiting() && board.Doc().NoteCount() == 1;
+      Parts(board).Project.OnFileFromSecondStart(scOpenFile, other);
+      waited = Parts(board).Project.HandOverWaiting() && board.Doc().NoteCount() == 1;
       box->button(QMessageBox::Ok)->click();
     } else {
       QTimer::singleShot(20, handOver);
     }
   };
   QTimer::singleShot(0, handOver);
-  board.Prompts().BoardMessageDlg("A question", TMsgDlgType::Information, mbOK);
+  Parts(board).Prompts.BoardMessageDlg("A question", TMsgDlgType::Information, mbOK);
   EXPECT_TRUE(waited);
   EXPECT_EQ(board.Doc().NoteCount(), 1);
   ASSERT_TRUE(QTest::qWaitFor([&] { return board.Doc().NoteCount() == 2; }, 5000));
   EXPECT_EQ(board.Doc().ProjectState().ProjectPath, QFileInfo(other).absoluteFilePath());
-  EXPECT_FALSE(board.Project().HandOverWaiting());
+  EXPECT_FALSE(Parts(board).Project.HandOverWaiting());
 }
 
 }  // namespace

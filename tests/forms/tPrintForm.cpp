@@ -2,6 +2,7 @@
 // selected, the range fields enabled only with "Select notes", and the board
 // menu's "Print note" that opens it.
 #include "forms/board/uCanvas.h"
+#include "../support/boardProbe.h"
 #include "forms/exchange/uPrintNotes.h"
 #include "base/uLang.h"
 
@@ -105,9 +106,9 @@ TEST(PrintForm, TheBoardMenuItemOpensTheDialogAndHandsBackTheChoice) {
   const qsizetype at = menu.indexOf(item);
   ASSERT_GT(at, 0);
   EXPECT_GT(at, menu.indexOf(form.CommandAction(TCommandId::SaveAs)));
-  form.Board().Clock().SetRecState(rsRecording);
+  Parts(form.Board()).Clock.SetRecState(rsRecording);
   EXPECT_FALSE(item->isEnabled());
-  form.Board().Clock().SetRecState(rsStopped);
+  Parts(form.Board()).Clock.SetRecState(rsStopped);
   EXPECT_TRUE(item->isEnabled());
 
   // The dialog is answered as a user would: all notes on the last printer.

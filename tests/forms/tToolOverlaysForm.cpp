@@ -1,6 +1,7 @@
 // The board form shows the tools' overlays over the note: what the form
 // paints is BackBuffer with the current tool's overlay on top.
 #include "engine/uBoard.h"
+#include "../support/boardProbe.h"
 #include "forms/board/uCanvas.h"
 #include "forms/board/uPaintBox.h"
 #include "model/uSettings.h"
@@ -29,8 +30,8 @@ TEST(FigureForm, TheBandShowsOverTheNoteWhileDraggingAndGoesWithAShortLine) {
     // The form has placed the board and made its bitmap; the note is painted
     // in one colour so the band must stand out from it.
     TBoard& board = form.Board();
-    board.Tools().SetTool(tcLine);
-    board.Canvas().BackBuffer().fill(note);
+    Parts(board).Tools.SetTool(tcLine);
+    Parts(board).Canvas.BackBuffer().fill(note);
     const int objects = board.Doc().ObjCount();
     QWidget* pb = form.PaintBox();
     pb->repaint();

@@ -2,6 +2,7 @@
 // bars, the navigator (its place, thumbnails, frame and dragging), and the
 // wheel.
 #include "base/uLang.h"
+#include "../support/boardProbe.h"
 #include "engine/uCommands.h"
 #include "engine/zoom/uZoom.h"
 #include "forms/board/uCanvas.h"
@@ -27,10 +28,10 @@ class ZoomFormTest : public ::testing::Test {
   void SetUp() override {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    board().Doc().SetCurrentNote(1);
+    Parts(board()).Doc.SetCurrentNote(1);
   }
   TBoard& board() { return form.Board(); }
-  TZoom& zoom() { return form.Board().Zoom(); }
+  TZoom& zoom() { return Parts(form.Board()).Zoom; }
   QScrollBar* hbar() { return form.ScrollBox()->horizontalScrollBar(); }
   QScrollBar* vbar() { return form.ScrollBox()->verticalScrollBar(); }
   QSize noteSize() { return board().Canvas().Size(); }
@@ -40,7 +41,7 @@ class ZoomFormTest : public ::testing::Test {
     note.fill(Qt::blue);
     QPainter(&note).fillRect(0, 0, note.width() / 2, note.height(), Qt::red);
     ASSERT_TRUE(note.save(dir.filePath("d_halves.bmp"), "PNG"));
-    TDocument& doc = board().Doc();
+    TDocument& doc = Parts(board()).Doc;
     doc.SetFolders(dir.path() + "/", dir.path() + "/");
     doc.InsertNote(0, "d_halves.bmp");
     doc.SetCurrentNote(1);
@@ -131,7 +132,7 @@ TEST_F(ZoomFormTest, TheNavigatorShowsTheNoteGreyAndTheVisiblePartInColour) {
   TfrmNavi* navi = form.Navigator();
   ASSERT_NE(navi, nullptr);
   // The box takes the note's shape: a note wider than high fills its width.
-  const QSize base = board().Canvas().BaseSize();
+  const QSize base = Parts(board()).Canvas.BaseSize();
   EXPECT_EQ(navi->ColorThumbnail().size(), base.width() > base.height()
                                                ? QSize(160, RoundEven(base.height() * 160.0 / base.width()))
                                                : QSize(RoundEven(base.width() * 120.0 / base.height()), 120));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/notes/uNoteCollection.h"
+#include "boardProbe.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/uBoard.h"
 
@@ -64,8 +65,8 @@ inline void DrawOnMark(TBoard& board) {
   const QRect mark = BoxOf(board.BackBuffer(), IsMark);
   ASSERT_FALSE(mark.isEmpty());
   const QPoint c = mark.center();
-  board.Tools().SetColorIndex(9);  // red
-  board.Tools().SetPenWidth(3);
+  Parts(board).Tools.SetColorIndex(9);  // red
+  Parts(board).Tools.SetPenWidth(3);
   board.pbMouseDown(TMouseButton::Left, ssLeft, c.x() - 5, c.y());
   board.pbMouseMove(ssLeft, c.x(), c.y());
   board.pbMouseUp(TMouseButton::Left, 0, c.x() + 5, c.y());
@@ -84,16 +85,16 @@ inline void MakePictureLesson(TBoard& board, const QString& folder, const QStrin
   } pictures[] = {{{400, 300}, 40}, {{1600, 1200}, 120}};
   for (size_t i = 0; i < std::size(pictures); ++i) {
     if (i > 0) {
-      ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
+      ASSERT_TRUE(Parts(board).Notes.NewNote(pkPlainNote));
     }
-    board.Notes().SetNoteBackground(MarkedPicture(folder + QString("/picture%1.png").arg(i + 1),
+    Parts(board).Notes.SetNoteBackground(MarkedPicture(folder + QString("/picture%1.png").arg(i + 1),
                                                   pictures[i].Picture, pictures[i].Mark));
     ASSERT_EQ(board.BackBuffer().size(), kPictureBoard);
     DrawOnMark(board);
     ExpectOnMark(board.BackBuffer(), "on the board, note " + std::to_string(i + 1));
   }
-  ASSERT_TRUE(board.Notes().NewNote(pkPlainNote));
-  board.Notes().SetNoteBackground(MarkedPicture(folder + "/picture3.png", {1600, 1200}, 120));
+  ASSERT_TRUE(Parts(board).Notes.NewNote(pkPlainNote));
+  Parts(board).Notes.SetNoteBackground(MarkedPicture(folder + "/picture3.png", {1600, 1200}, 120));
   TDrawObj o;
   o.Kind = okFreePen;
   o.DrawClass = dcStroke;
@@ -104,14 +105,14 @@ inline void MakePictureLesson(TBoard& board, const QString& folder, const QStrin
   o.Width = 3;
   o.Bounds = o.OrgBounds = {1180, 300, 40, 0};
   o.Corners = o.OrgCorners = RectCorners(o.Bounds);
-  const int id = board.Doc().AppendObject(o);
+  const int id = Parts(board).Doc.AppendObject(o);
   for (const QPoint p : {QPoint(1180, 300), QPoint(1200, 300), QPoint(1220, 300)}) {
     TPoints s;
     s.PtKind = p.x() == 1180 ? pkFirst : p.x() == 1220 ? pkLast : pkMiddle;
     s.Pt = s.OrgPt = s.SparePt = p;
-    board.Doc().AppendSample(id, s);
+    Parts(board).Doc.AppendSample(id, s);
   }
-  ASSERT_TRUE(board.Project().WriteProject(project).Ok);
+  ASSERT_TRUE(Parts(board).Project.WriteProject(project).Ok);
 }
 
 }  // namespace inkora::test

@@ -3,7 +3,8 @@
 // the view that shows the result, the tool state (Select all makes the
 // select tool current), the recording clock that stamps new objects, the
 // settings (the logo drawn over the note) and the prompts that report what
-// went wrong.
+// went wrong. The zoom, the note collection and the tool choice work on the
+// same parts of the note being edited, and tools on these and a few more.
 #pragma once
 
 #include "engine/ports/uBoardView.h"
@@ -30,6 +31,9 @@ struct TEditContext {
   IUserPrompts& Prompts;
 
   QSize Board() const { return Canvas.Size(); }
+  // Composites the current note into BackBuffer when recomposite is set, then
+  // shows the whole of it; updateNow paints at once.
+  void Redraw(bool recomposite, bool updateNow) const;
 };
 
 }  // namespace inkora

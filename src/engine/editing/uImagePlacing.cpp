@@ -2,7 +2,6 @@
 
 #include "base/uLang.h"
 #include "engine/editing/uSelecting.h"
-#include "engine/notes/uNoteCollection.h"
 #include "formats/uProject.h"
 #include "render/uNoteCompose.h"
 #include "render/uPictureCache.h"
@@ -11,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <optional>
@@ -19,13 +17,6 @@
 namespace inkora {
 
 namespace {
-
-// The formats the picture loader reads, as the open dialog offers them.
-QString pictureFilter() {
-  return Str("Inkora", 33) +
-         "|*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.emf;*.wmf;*.tif;*.tiff"
-         "|GIF|*.gif|PNG|*.png|JPEG|*.jpg;*.jpeg|BMP|*.bmp|EMF|*.emf|WMF|*.wmf|TIFF|*.tif;*.tiff";
-}
 
 std::optional<QByteArray> digestOf(const QString& path) {
   QFile f(path);
@@ -131,38 +122,6 @@ int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path) {
                                             e.Canvas.Context(e.Settings, e.Doc.WorkFolder()), ids);
   ShowAreaNow(e, drawn);
   return id;
-}
-
-void LoadImages(TEditContext& e, TNoteCollection& notes) {
-  TFileDialogRequest request;
-  request.Title = Str("Hint", 957);
-  request.Folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (request.Folder.isEmpty() || !QFileInfo(request.Folder).isDir()) request.Folder = QDir::homePath();
-  request.Filter = pictureFilter();
-  const QStringList files = e.Prompts.OpenFilesDialog(request);
-  if (files.isEmpty()) return;
-  switch (e.Prompts.BoardMessageDlg(Str("Messages", 152), TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel)) {
-    case TModalResult::Yes:
-      // One new note after the current one per picture, the picture its background.
-      for (const QString& file : files) {
-        if (!notes.NewNote(pkPlainNote)) return;
-        notes.SetNoteBackground(file);
-      }
-      return;
-    case TModalResult::No: {
-      int32_t first = -1;
-      for (const QString& file : files) {
-        e.Tools.SetTool(tcPlaceImage);
-        e.Tools.SetPendingImage(file);
-        const int32_t id = PlaceImage(e, kCentred, file);
-        if (first < 0) first = id;
-      }
-      e.Tools.SetTool(tcSelect);
-      if (first >= 0 && AddToSelection(e, first)) ShowAreaNow(e, SelectionFrameArea(e));
-      return;
-    }
-    default: return;
-  }
 }
 
 }  // namespace inkora

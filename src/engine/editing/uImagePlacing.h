@@ -1,7 +1,5 @@
 // Pictures placed on a note as image objects: fitted into the board,
-// copied into the work folder, drawn at once and recorded; and the load-
-// picture command, which places several or makes each the background of a
-// new note.
+// copied into the work folder, drawn at once and recorded.
 #pragma once
 
 #include "engine/editing/uEditContext.h"
@@ -13,8 +11,6 @@
 #include <cstdint>
 
 namespace inkora {
-
-class TNoteCollection;
 
 // The size a picture of size picture takes on a board form of size form:
 // its own when it fits, else shrunk keeping its proportions until it does.
@@ -33,10 +29,5 @@ inline constexpr QPoint kCentred(-1, -1);
 // draws it and records it; returns its ObjId, -1 when it could not be read
 // or copied (the user is told why).
 int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path);
-
-// The load-picture command: asks for pictures and then whether each becomes
-// the background of a new note (Yes), is placed centred on this note (No,
-// the first one selected), or nothing happens (Cancel).
-void LoadImages(TEditContext& e, TNoteCollection& notes);
 
 }  // namespace inkora

@@ -5,7 +5,8 @@
 #pragma once
 
 #include "engine/ports/uNotePrinter.h"
-#include "engine/uBoardParts.h"
+#include "engine/ports/uUserPrompts.h"
+#include "model/uDocument.h"
 
 #include <QRect>
 #include <QSize>
@@ -20,9 +21,16 @@ class TNoteCollection;
 // truncated). Empty when either size is empty.
 QRect FitNoteOnPage(QSize picture, QSize page);
 
+// What printing works on: the presentation whose notes it prints and the
+// prompts that ask and report.
+struct TPrintContext {
+  const TDocument& Doc;
+  IUserPrompts& Prompts;
+};
+
 class TNotePrinting {
  public:
-  TNotePrinting(const TBoardParts& parts, TNoteCollection& notes) : P(parts), Notes(notes) {}
+  TNotePrinting(const TPrintContext& parts, TNoteCollection& notes) : P(parts), Notes(notes) {}
 
   // None: no printer is ever offered.
   void SetPrinter(INotePrinter* printer) { FPrinter = printer; }
@@ -42,7 +50,7 @@ class TNotePrinting {
   const QString& LastPrinter() const { return FLastPrinter; }
 
  private:
-  TBoardParts P;
+  TPrintContext P;
   TNoteCollection& Notes;
   INotePrinter* FPrinter = nullptr;
   QString FLastPrinter;

@@ -4,7 +4,6 @@
 #include "engine/exchange/uNoteImages.h"
 #include "engine/exchange/uNotePdf.h"
 #include "engine/notes/uNoteCollection.h"
-#include "engine/uBoard.h"
 #include "model/uConfig.h"
 
 #include <QDir>
@@ -62,21 +61,21 @@ TSaveNoteCheck CheckSaveNoteChoice(TSaveNoteChoice& choice, int noteCount, IUser
 namespace {
 
 // Writes what the confirmed choice asks; the error names the file that failed.
-bool writeNotes(TBoard& board, const TSaveNoteChoice& choice, QString* error) {
-  const TDocument& doc = board.Doc();
+bool writeNotes(const TSaveNotesContext& parts, const TSaveNoteChoice& choice, QString* error) {
+  const TDocument& doc = parts.Doc;
   const int cur = doc.CurNote();
   const QStringList files = SaveNoteFiles(choice, doc.NoteCount());
   if (choice.Format == TNoteFileFormat::Pdf) {
     const int first = choice.AllNotes ? 1 : cur, last = choice.AllNotes ? doc.NoteCount() : cur;
     const TNoteExport done =
-        WriteNotesPdf(doc, board.Settings(), board.Canvas().NoteSize(), files.first(), first, last);
+        WriteNotesPdf(doc, parts.Settings, parts.Canvas.NoteSize(), files.first(), first, last);
     if (!done.Ok) *error = done.Message;
     return done.Ok;
   }
-  if (!choice.AllNotes) return SaveNoteImage(board.Notes().NotePicture(cur), files.first(), error);
+  if (!choice.AllNotes) return SaveNoteImage(parts.Notes.NotePicture(cur), files.first(), error);
   for (int n = 1; n <= files.size(); ++n) {
     QString why;
-    if (SaveNoteImage(board.Notes().NotePicture(n), files[n - 1], &why)) continue;
+    if (SaveNoteImage(parts.Notes.NotePicture(n), files[n - 1], &why)) continue;
     *error = Str("Inkora", 5).arg(n).arg(why);
     return false;
   }
@@ -85,26 +84,26 @@ bool writeNotes(TBoard& board, const TSaveNoteChoice& choice, QString* error) {
 
 }  // namespace
 
-void SaveNotesAsImages(TBoard& board) {
-  IUserPrompts& prompts = board.Prompts();
+void SaveNotesAsImages(const TSaveNotesContext& parts) {
+  IUserPrompts& prompts = parts.Prompts;
   prompts.LowerToolWindows();
   // The tool windows come back on every way out.
   struct TRaise {
     IUserPrompts& P;
     ~TRaise() { P.RaiseToolWindows(); }
   } raise{prompts};
-  board.Notes().StoreNoteCache(board.Doc().CurNote());
+  parts.Notes.StoreNoteCache(parts.Doc.CurNote());
 
   TSaveNoteChoice choice;
-  choice.Folder = board.Settings().SaveNote;
+  choice.Folder = parts.Settings.SaveNote;
   if (choice.Folder.isEmpty()) choice.Folder = DefaultSaveNoteFolder(DefaultConfigLocation());
   choice.FileName = QStringLiteral("noname");
-  if (!prompts.SaveNoteDialog(choice, board.Doc().NoteCount())) return;
+  if (!prompts.SaveNoteDialog(choice, parts.Doc.NoteCount())) return;
 
   prompts.BeginWait();
-  board.Settings().SaveNote = choice.Folder;
+  parts.Settings.SaveNote = choice.Folder;
   QString error;
-  const bool written = writeNotes(board, choice, &error);
+  const bool written = writeNotes(parts, choice, &error);
   prompts.EndWait();
   if (!written) prompts.ShowError(error);
 }

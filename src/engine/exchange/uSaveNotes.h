@@ -5,13 +5,16 @@
 
 #include "engine/ports/uSaveNoteChoice.h"
 #include "engine/ports/uUserPrompts.h"
+#include "engine/uNoteCanvas.h"
+#include "model/uDocument.h"
+#include "model/uSettings.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace inkora {
 
-class TBoard;
+class TNoteCollection;
 
 // ".jpg", ".png", ".bmp" or ".pdf".
 QString FormatExtension(TNoteFileFormat format);
@@ -36,6 +39,13 @@ TSaveNoteCheck CheckSaveNoteChoice(TSaveNoteChoice& choice, int noteCount, IUser
 // written with the hourglass; [Folder] SaveNote keeps the folder. A note
 // whose cache picture is not there is composed from its objects. A file
 // that cannot be written stops the save and is named in an error message.
-void SaveNotesAsImages(TBoard& board);
+struct TSaveNotesContext {
+  const TDocument& Doc;
+  TSettings& Settings;  // [Folder] SaveNote is kept
+  const TNoteCanvas& Canvas;
+  TNoteCollection& Notes;
+  IUserPrompts& Prompts;
+};
+void SaveNotesAsImages(const TSaveNotesContext& parts);
 
 }  // namespace inkora

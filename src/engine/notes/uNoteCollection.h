@@ -5,7 +5,7 @@
 #pragma once
 
 #include "base/uLang.h"
-#include "engine/uBoardParts.h"
+#include "engine/editing/uEditContext.h"
 #include "engine/zoom/uZoom.h"
 
 #include <QDateTime>
@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace inkora {
@@ -45,10 +46,12 @@ int ReframeLoadedPictureNotes(std::vector<TDrawObj>& objects, std::vector<TPoint
 
 class TNoteCollection {
  public:
-  TNoteCollection(const TBoardParts& parts, TZoom& zoom) : P(parts), Zoom(zoom) {}
+  // The paper pictures lie in paperFolder; langId chooses the manuscript paper.
+  TNoteCollection(const TEditContext& parts, TZoom& zoom, QString paperFolder = {}, TLangId langId = 1033)
+      : PaperFolder(std::move(paperFolder)), LangId(langId), P(parts), Zoom(zoom) {}
 
-  QString PaperFolder;  // the six paper pictures
-  TLangId LangId = 1033;
+  const QString PaperFolder;  // the six paper pictures
+  const TLangId LangId;
 
   int Count() const { return P.Doc.NoteCount(); }
 
@@ -90,7 +93,7 @@ class TNoteCollection {
   bool SavePicture(const QImage& image, const QString& path) const;
   bool SaveBackground(const QImage& image, const QString& path) const;
 
-  TBoardParts P;
+  TEditContext P;
   TZoom& Zoom;
   mutable QSet<int> FReported;  // notes whose unreadable background was reported
   bool CurrentKeyAllowsMoveAll = true;

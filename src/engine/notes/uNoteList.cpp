@@ -84,7 +84,7 @@ void TNoteThumbnails::Stop() {
 
 // ---- TNoteListSession ----
 
-TNoteListSession::TNoteListSession(const TBoardParts& parts, TNoteCollection& notes, TProjectCommands& project)
+TNoteListSession::TNoteListSession(const TNoteListContext& parts, TNoteCollection& notes, TProjectCommands& project)
     : P(parts), Notes(notes), Project(project), FThumbs(parts.Doc, parts.Settings, parts.Canvas.NoteSize()) {}
 
 int TNoteListSession::Count() const { return P.Doc.NoteCount(); }
@@ -166,7 +166,7 @@ void TNoteListSession::Close() {
   Notes.SetCurrentNote(std::clamp(n, 1, Count()));
 }
 
-void ShowNoteList(const TBoardParts& parts, TNoteCollection& notes, TProjectCommands& project) {
+void ShowNoteList(const TNoteListContext& parts, TNoteCollection& notes, TProjectCommands& project) {
   TDocument& doc = parts.Doc;
   if (doc.NoteCount() == 0) return;
   parts.Prompts.BeginWait();

@@ -7,7 +7,11 @@
 // through the document.
 #pragma once
 
-#include "engine/uBoardParts.h"
+#include "engine/ports/uUserPrompts.h"
+#include "engine/uNoteCanvas.h"
+#include "model/uDocument.h"
+#include "model/uRecClock.h"
+#include "model/uSettings.h"
 
 #include <QImage>
 #include <QList>
@@ -67,10 +71,22 @@ class TNoteThumbnails final : public QObject {
   int FPending = 0;
 };
 
+// What the note list works on: the presentation whose notes it deletes and
+// reorders, the clock (a recording with timeline logs the note shown and
+// forbids edits), the settings and note size the thumbnails are drawn with,
+// and the prompts.
+struct TNoteListContext {
+  TDocument& Doc;
+  const TRecClock& Clock;
+  const TSettings& Settings;
+  const TNoteCanvas& Canvas;
+  IUserPrompts& Prompts;
+};
+
 // One visit of the note list: what the dialog's handlers do.
 class TNoteListSession {
  public:
-  TNoteListSession(const TBoardParts& parts, TNoteCollection& notes, TProjectCommands& project);
+  TNoteListSession(const TNoteListContext& parts, TNoteCollection& notes, TProjectCommands& project);
 
   int Count() const;
   // While a recording with timeline runs notes cannot be deleted or moved;
@@ -104,7 +120,7 @@ class TNoteListSession {
   bool NotesChanged() const { return FNotesChanged; }
 
  private:
-  TBoardParts P;
+  TNoteListContext P;
   TNoteCollection& Notes;
   TProjectCommands& Project;
   TNoteThumbnails FThumbs;
@@ -116,6 +132,6 @@ class TNoteListSession {
 
 // The note-list button: the dialog over the board, then the current note
 // shown. Nothing opens while there is no note.
-void ShowNoteList(const TBoardParts& parts, TNoteCollection& notes, TProjectCommands& project);
+void ShowNoteList(const TNoteListContext& parts, TNoteCollection& notes, TProjectCommands& project);
 
 }  // namespace inkora

@@ -23,7 +23,7 @@ bool hasSuffix(const QString& path, const char* suffix) {
 
 QString ProjectFilter() { return Str("Inkora", 203) + "|*.ikp"; }
 
-TProjectCommands::TProjectCommands(const TBoardParts& parts, TNoteCollection& notes) : P(parts), Notes(notes) {
+TProjectCommands::TProjectCommands(const TProjectContext& parts, TNoteCollection& notes) : P(parts), Notes(notes) {
   FWatch = QObject::connect(&P.Doc, &TDocument::Changed, &P.Doc,
                             [this](const TDocChange& change) { DocumentChanged(change); });
 }

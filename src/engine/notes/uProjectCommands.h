@@ -7,8 +7,13 @@
 #pragma once
 
 #include "base/uWorkFolders.h"
-#include "engine/uBoardParts.h"
+#include "engine/ports/uUserPrompts.h"
 #include "formats/uArchive.h"
+#include "model/uDocument.h"
+#include "model/uRecClock.h"
+#include "model/uSelection.h"
+#include "model/uSettings.h"
+#include "model/uToolState.h"
 
 #include <QMetaObject>
 #include <QString>
@@ -22,6 +27,19 @@ class TNoteCollection;
 // language.
 QString ProjectFilter();
 
+// What the project commands work on: the presentation they replace, save
+// and read, the tool state and selection a new presentation resets, the
+// recording clock it restarts, the settings (folders, the menu in use) and
+// the prompts.
+struct TProjectContext {
+  TDocument& Doc;
+  TToolState& Tools;
+  TRecClock& Clock;
+  const TSettings& Settings;
+  TSelection& Selection;
+  IUserPrompts& Prompts;
+};
+
 // Codes of the messages a second start of the program sends to the board.
 enum TSecondStartCode : int { scOpenFile = 1, scPrintedDocument = 3 };
 
@@ -30,7 +48,7 @@ enum TSecondStartCode : int { scOpenFile = 1, scPrintedDocument = 3 };
 // during a recording with timeline, whose actions belong to the lecture.
 class TProjectCommands {
  public:
-  TProjectCommands(const TBoardParts& parts, TNoteCollection& notes);
+  TProjectCommands(const TProjectContext& parts, TNoteCollection& notes);
   ~TProjectCommands();
   TProjectCommands(const TProjectCommands&) = delete;
   TProjectCommands& operator=(const TProjectCommands&) = delete;
@@ -90,7 +108,7 @@ class TProjectCommands {
   bool DialogOpen() const { return FModalVisits > 0 || P.Prompts.ModalOpen(); }
   void DocumentChanged(const TDocChange& change);
 
-  TBoardParts P;
+  TProjectContext P;
   TNoteCollection& Notes;
   bool FOpening = false;
   // A new presentation is being set up: its first note is no change of it.

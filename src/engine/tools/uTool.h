@@ -1,20 +1,13 @@
 // The tool interface: every tool code is one class behind ITool, held in the
 // tool registry. The board routes pointer input to the current tool; a tool
-// sees the narrow TToolContext (the document, the tool state, the note canvas,
-// the selection and the view), never the board.
+// sees the narrow TToolContext (the editing parts, the screen, the tablet and
+// the zoom), never the board.
 #pragma once
 
 #include "engine/editing/uEditContext.h"
-#include "engine/ports/uBoardView.h"
 #include "engine/ports/uScreenPixels.h"
 #include "engine/ports/uTabletPackets.h"
-#include "engine/uNoteCanvas.h"
 #include "engine/uPointerInput.h"
-#include "model/uDocument.h"
-#include "model/uRecClock.h"
-#include "model/uSelection.h"
-#include "model/uSettings.h"
-#include "model/uToolState.h"
 
 #include <QPainter>
 #include <QPoint>
@@ -26,15 +19,9 @@ namespace inkora {
 
 class TZoom;
 
-struct TToolContext {
-  TDocument& Doc;
-  TToolState& Tools;
-  const TRecClock& Clock;
-  const TSettings& Settings;
-  TNoteCanvas& Canvas;
-  TSelection& Selection;
-  IBoardView& View;
-  IUserPrompts& Prompts;
+// What a tool works on: the parts the editing operations change, and what
+// single tools need besides.
+struct TToolContext : TEditContext {
   IScreenPixels* Screen = nullptr;    // for the automatic colour; none in tests and on the command line
   ITabletPackets* Tablet = nullptr;   // stylus pressure; none without a tablet
   TZoom* Zoom = nullptr;              // the zoom-rectangle tool's zoom; none in tests of other tools
@@ -43,7 +30,7 @@ struct TToolContext {
   // screen is sampled first.
   TColor TakeColor();
   // What the editing operations of a tool work on.
-  TEditContext Edit() { return {Doc, Selection, Canvas, View, Tools, Clock, Settings, Prompts}; }
+  TEditContext Edit() const { return *this; }
 };
 
 class ITool {

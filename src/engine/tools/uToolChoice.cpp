@@ -16,7 +16,7 @@ bool isPenOrFigure(uint8_t code) { return code >= tcFreePen && code <= tcSingleA
 }  // namespace
 
 void TToolChoice::LetGoOfSelection() {
-  TEditContext e = P.Edit();
+  TEditContext e = P;
   ClearSelection(e);
 }
 
@@ -68,7 +68,7 @@ void TToolChoice::ChooseEraser(int item) {
     const uint8_t remembered = P.Tools.CurTool();
     LetGoOfSelection();
     SelectTool(tcEraseAll);
-    TEditContext e = P.Edit();
+    TEditContext e = P;
     EraseAll(e);
     SelectTool(isPenOrFigure(remembered) ? remembered : uint8_t(tcFreePen));
     return;

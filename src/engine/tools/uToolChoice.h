@@ -3,7 +3,7 @@
 // signals the bars follow) and never draw a button themselves.
 #pragma once
 
-#include "engine/uBoardParts.h"
+#include "engine/editing/uEditContext.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@ inline constexpr int kFigureItems = 9;
 
 class TToolChoice {
  public:
-  TToolChoice(const TBoardParts& parts, TNoteCollection& notes) : P(parts), FNotes(notes) {}
+  TToolChoice(const TEditContext& parts, TNoteCollection& notes) : P(parts), FNotes(notes) {}
 
   // Makes code current. The brush pen turns the highlighter off and takes
   // its button away; every other tool offers it again. Choosing the select,
@@ -51,7 +51,7 @@ class TToolChoice {
  private:
   void LetGoOfSelection();
 
-  TBoardParts P;
+  TEditContext P;
   TNoteCollection& FNotes;
 };
 

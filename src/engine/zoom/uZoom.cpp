@@ -14,7 +14,7 @@ namespace {
 bool drawable(const TDrawObj& o) { return o.Kind >= okImage && o.Kind <= okSingleArrow; }
 }  // namespace
 
-TZoom::TZoom(const TBoardParts& parts, QObject* parent) : QObject(parent), P(parts) {
+TZoom::TZoom(const TEditContext& parts, QObject* parent) : QObject(parent), P(parts) {
   connect(&P.Doc, &TDocument::Changed, this, &TZoom::DocumentChanged);
 }
 
@@ -244,7 +244,7 @@ void TZoom::AppendScrollEvent(int32_t h, int32_t v) {
 }
 
 void TZoom::ClearSelection() {
-  TEditContext e = P.Edit();
+  TEditContext e = P;
   inkora::ClearSelection(e);
 }
 

@@ -9,7 +9,7 @@
 // so returning to 100 % and the navigator's overview cost no full composite.
 #pragma once
 
-#include "engine/uBoardParts.h"
+#include "engine/editing/uEditContext.h"
 
 #include <QImage>
 #include <QObject>
@@ -44,7 +44,7 @@ inline constexpr long double kZoomOutStep = 0.8L;
 class TZoom final : public QObject {
   Q_OBJECT
  public:
-  explicit TZoom(const TBoardParts& parts, QObject* parent = nullptr);
+  explicit TZoom(const TEditContext& parts, QObject* parent = nullptr);
 
   float Factor() const { return P.Canvas.ZoomFactor(); }
   bool Zoomed() const { return Factor() != 1.0f; }
@@ -119,7 +119,7 @@ class TZoom final : public QObject {
   // Redraws the kept 100 % picture where the note changed while zoomed.
   void BringActualUpToDate();
 
-  TBoardParts P;
+  TEditContext P;
   uint8_t FSavedTool = 0;
   QPoint FAnchor;
   bool FHasAnchor = false;

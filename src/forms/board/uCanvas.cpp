@@ -138,6 +138,13 @@ TShiftState shiftOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   return s;
 }
 
+// The language of the system chooses every text, the forms' font and the
+// manuscript paper; the paper pictures lie beside the program.
+TBoardSetup boardSetup() {
+  Lang().SelectLanguage(SystemLangId());
+  return {.PaperFolder = QCoreApplication::applicationDirPath() + "/Paper", .LangId = Lang().LangId()};
+}
+
 TMouseButton buttonOf(Qt::MouseButton b) {
   switch (b) {
     case Qt::LeftButton: return TMouseButton::Left;
@@ -149,14 +156,13 @@ TMouseButton buttonOf(Qt::MouseButton b) {
 
 }  // namespace
 
-TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, ICaptureGraph* capture, QWidget* parent)
+TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, ICaptureGraph* capture, INotePrinter* printer,
+                       QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint),
       Settings(settings),
-      FBoard(settings, TBoardPorts{*this, *this, screen, &FTablet, nullptr, capture}, this) {
+      FBoard(settings, TBoardPorts{*this, *this, screen, &FTablet, printer, capture}, boardSetup(), this) {
   setObjectName("TfrmCanvas");
   setWindowTitle("Inkora 4");
-  // The language of the system chooses every text and the forms' font.
-  Lang().SelectLanguage(SystemLangId());
   ApplyFont(this);
   setAttribute(Qt::WA_DeleteOnClose, false);
   // Tool hints appear after 300 ms.
@@ -177,19 +183,19 @@ TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, ICaptureGraph
   // The scroll bars move the view over the note; the engine keeps the
   // positions (device pixels) and renders what comes into view. A scroll by
   // the user (bar or wheel) is logged while a recording runs.
-  TNoteCanvas& canvas = FBoard.Canvas();
-  TZoom& zoom = FBoard.Zoom();
+  const TNoteCanvas& canvas = FBoard.Canvas();
+  const TZoom& zoom = FBoard.Zoom();
   QScrollBar* hbar = ScrollBox1->horizontalScrollBar();
   QScrollBar* vbar = ScrollBox1->verticalScrollBar();
   connect(hbar, &QScrollBar::valueChanged, this,
-          [this, &canvas, &zoom](int v) { zoom.SetScroll(int(std::lround(v * Ratio())), canvas.VScroll()); });
+          [this, &canvas](int v) { FBoard.ScrollTo(int(std::lround(v * Ratio())), canvas.VScroll()); });
   connect(vbar, &QScrollBar::valueChanged, this,
-          [this, &canvas, &zoom](int v) { zoom.SetScroll(canvas.HScroll(), int(std::lround(v * Ratio()))); });
-  connect(hbar, &QScrollBar::actionTriggered, this, [this, hbar, &canvas, &zoom](int) {
-    zoom.ScrollMessage(int(std::lround(hbar->sliderPosition() * Ratio())), canvas.VScroll());
+          [this, &canvas](int v) { FBoard.ScrollTo(canvas.HScroll(), int(std::lround(v * Ratio()))); });
+  connect(hbar, &QScrollBar::actionTriggered, this, [this, hbar, &canvas](int) {
+    FBoard.UserScroll(int(std::lround(hbar->sliderPosition() * Ratio())), canvas.VScroll());
   });
-  connect(vbar, &QScrollBar::actionTriggered, this, [this, vbar, &canvas, &zoom](int) {
-    zoom.ScrollMessage(canvas.HScroll(), int(std::lround(vbar->sliderPosition() * Ratio())));
+  connect(vbar, &QScrollBar::actionTriggered, this, [this, vbar, &canvas](int) {
+    FBoard.UserScroll(canvas.HScroll(), int(std::lround(vbar->sliderPosition() * Ratio())));
   });
   connect(&zoom, &TZoom::ScrollChanged, this, &TfrmCanvas::FollowScroll);
   connect(&zoom, &TZoom::NavigatorWanted, this, &TfrmCanvas::PlaceNavigator);
@@ -209,8 +215,6 @@ TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, ICaptureGraph
 
   // The board fills the screen until the settings say more at the first show.
   PlaceBoard();
-  FBoard.Notes().LangId = Lang().LangId();
-  FBoard.Notes().PaperFolder = QCoreApplication::applicationDirPath() + "/Paper";
   // A note change shows the new note from its top.
   connect(&FBoard, &TBoard::CurrentNoteChanged, this, [this] {
     ScrollBox1->verticalScrollBar()->setValue(0);
@@ -294,7 +298,7 @@ bool TfrmCanvas::SetToolbarPos(int pos) {
   Settings.ToolbarPos = pos;
   PlaceToolBar();
   // Back to the pen or figure with every picture shown afresh.
-  FBoard.Choice().FigureButtonClick();
+  RunCommand(FBoard, TCommandId::FigureClick);
   FBoard.Redraw(false, false);
   return true;
 }
@@ -322,8 +326,7 @@ void TfrmCanvas::PlaceBoard() {
   FHome = place.topLeft();
   const qreal dpr = screen ? screen->devicePixelRatio() : 1.0;
   const QSize size(int(std::lround(place.width() * dpr)), int(std::lround(place.height() * dpr)));
-  FBoard.Canvas().SetFormSize(size);
-  FBoard.SetBoardSize(size);
+  FBoard.SetFormSize(size);
 }
 
 // The paint box takes the note bitmap's size, so a note made on a larger
@@ -408,8 +411,8 @@ bool TfrmCanvas::eventFilter(QObject* watched, QEvent* event) {
   // The part of the note the board shows through: the scroll positions reach the far edges with it.
   if (watched == ScrollBox1->viewport() && event->type() == QEvent::Resize) {
     const QSize logical = ScrollBox1->viewport()->size();
-    FBoard.Zoom().SetViewportSize(QSize(int(std::lround(logical.width() * Ratio())),
-                                        int(std::lround(logical.height() * Ratio()))));
+    FBoard.SetViewportSize(QSize(int(std::lround(logical.width() * Ratio())),
+                                 int(std::lround(logical.height() * Ratio()))));
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -608,8 +611,7 @@ void TfrmCanvas::TakeFocusBack() {
   raise();
   // A file handed over while the dialog was open opens once the command
   // that asked is done.
-  if (FBoard.Project().HandOverWaiting())
-    QTimer::singleShot(0, this, [this] { FBoard.Project().RunWaitingHandOver(); });
+  if (FBoard.HandOverWaiting()) QTimer::singleShot(0, this, [this] { FBoard.RunWaitingHandOver(); });
 }
 
 bool TfrmCanvas::ModalOpen() const { return QApplication::activeModalWidget() != nullptr; }
@@ -740,9 +742,9 @@ void TfrmCanvas::pbWheel(QWheelEvent* event) {
     const bool in = FWheelSteps > 0;
     FWheelSteps += in ? -120 : 120;
     const int step = FBoard.Zoom().WheelStep(in);
-    FBoard.Zoom().SetAnchor(BoardPos(event->position()));
+    FBoard.SetZoomAnchor(BoardPos(event->position()));
     if (step == 0 || !RunCommand(FBoard, TCommandId(int(TCommandId::Zoom1) + step - 1))) {
-      FBoard.Zoom().ClearAnchor();
+      FBoard.ClearZoomAnchor();
       FWheelSteps = 0;
       break;
     }

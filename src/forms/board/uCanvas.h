@@ -40,8 +40,9 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
  public:
   // screen: the display's pixels for the automatic colour; none leaves it
   // at its last value. capture: the capture graph; none records nothing.
+  // printer: the system's printers; none offers no printer.
   explicit TfrmCanvas(TSettings& settings, IScreenPixels* screen = nullptr, ICaptureGraph* capture = nullptr,
-                      QWidget* parent = nullptr);
+                      INotePrinter* printer = nullptr, QWidget* parent = nullptr);
   ~TfrmCanvas() override;
 
   TBoard& Board() { return FBoard; }

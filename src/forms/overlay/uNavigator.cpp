@@ -41,7 +41,7 @@ TfrmNavi::TfrmNavi(TBoard& board, QWidget* parent)
 }
 
 void TfrmNavi::SetView() {
-  const QImage& note = FBoard.Zoom().Overview();
+  const QImage& note = FBoard.NoteOverview();
   if (note.isNull() || note.width() <= 0 || note.height() <= 0) return;
   // The box takes the note's shape within 160 x 120.
   int w = kImageWidth, h = kImageHeight;
@@ -131,7 +131,7 @@ bool TfrmNavi::eventFilter(QObject* watched, QEvent* event) {
       const QSize note = FBoard.Canvas().Size(), view = FBoard.Zoom().ViewportSize();
       const int h = roundOf(double(at.x()) * note.width() / FColor.width() - view.width() / 2.0);
       const int v = roundOf(double(at.y()) * note.height() / FColor.height() - view.height() / 2.0);
-      FBoard.Zoom().NavigatorScroll(h, v);
+      FBoard.NavigatorScroll(h, v);
       return true;
     }
     case QEvent::MouseButtonRelease:

@@ -96,7 +96,7 @@ TDockedBar::TDockedBar(TBoard& board, bool vertical, TfrmMenu& subToolbar, TfrmP
     OpenSubToolbar(FPressedGroup, FPressed);
   });
 
-  TToolState& tools = FBoard.Tools();
+  const TToolState& tools = FBoard.Tools();
   for (auto signal : {&TToolState::ToolChanged, &TToolState::ColorChanged, &TToolState::PenWidthChanged,
                       &TToolState::TransModeChanged, &TToolState::GroupTagChanged})
     connect(&tools, signal, this, &TDockedBar::Refresh);

@@ -1,6 +1,6 @@
 #include "forms/toolbars/uPenWidth.h"
 
-#include "engine/tools/uToolChoice.h"
+#include "engine/uCommands.h"
 #include "engine/uBoard.h"
 
 #include <QMouseEvent>
@@ -42,7 +42,7 @@ TfrmPenWidth::TfrmPenWidth(TBoard& board, QWidget* parent)
   janTracker1 = new TWidthSlider(
       [this] {
         close();
-        FBoard.Choice().FigureButtonClick();
+        RunCommand(FBoard, TCommandId::FigureClick);
       },
       this);
   janTracker1->setObjectName("janTracker1");
@@ -50,7 +50,7 @@ TfrmPenWidth::TfrmPenWidth(TBoard& board, QWidget* parent)
   janTracker1->setInvertedAppearance(true);  // value 1, the thickest pen, at the top
   janTracker1->setPageStep(1);
   layout->addWidget(janTracker1, 0, Qt::AlignHCenter);
-  connect(janTracker1, &QSlider::valueChanged, this, [this](int v) { FBoard.Tools().SetPenWidth(11 - v); });
+  connect(janTracker1, &QSlider::valueChanged, this, [this](int v) { FBoard.SetPenWidth(11 - v); });
 }
 
 void TfrmPenWidth::ShowWidth() {

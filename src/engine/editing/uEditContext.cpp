@@ -1,10 +1,10 @@
-#include "engine/uBoardParts.h"
+#include "engine/editing/uEditContext.h"
 
 #include "render/uNoteCompose.h"
 
 namespace inkora {
 
-void TBoardParts::Redraw(bool recomposite, bool updateNow) const {
+void TEditContext::Redraw(bool recomposite, bool updateNow) const {
   if (recomposite) {
     Canvas.EndPainting();
     CompositeNote(Canvas.BackBuffer(), Doc, Doc.CurNote(), Canvas.Context(Settings, Doc.WorkFolder()));
