@@ -172,9 +172,10 @@ void BM_PasteToScreen(benchmark::State& state) {
   ClearSelection(e);
   const std::vector<int32_t> ids = strokeIds(board.Doc());
   for (size_t i = 0; i < 100; ++i) AddToSelection(e, ids[i * ids.size() / 100]);
-  CopySelection(e, board.Clipboard(), false);
+  TClipboard& clipboard = Parts(board).Clipboard;
+  CopySelection(e, clipboard, false);
   for (auto _ : state) {
-    PasteClipboard(e, board.Clipboard());
+    PasteClipboard(e, clipboard);
     state.PauseTiming();
     DeleteSelection(e);
     state.ResumeTiming();

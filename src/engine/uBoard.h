@@ -1,9 +1,12 @@
 // The board engine: it owns the parts of the running board (the document,
 // the tool state, the recording clock, the note canvas, the selection, the
 // tools, the notes and the project commands), routes pointer input to the
-// current tool, and announces every change of its state with a signal. The
-// board form turns Qt events into calls here and shows BackBuffer with the
-// overlays; it holds no drawing logic of its own.
+// current tool, and announces every change of its state with a signal. It
+// hands its parts out only to be read: what a form or the session changes
+// goes through a named verb here, what a command changes through the command
+// table, and each part below the board gets the narrow context of its role.
+// The board form turns Qt events into calls here and shows BackBuffer with
+// the overlays; it holds no drawing logic of its own.
 #pragma once
 
 #include "base/uLang.h"
