@@ -19,7 +19,6 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
       FView(ports.View),
       FPrompts(ports.Prompts),
       FScreen(ports.Screen),
-      FTablet(ports.Tablet),
       FCapture(ports.Capture) {
   // Connected first: whatever redraws on a change finds the smoothed paths
   // of the changed strokes already gone.
@@ -28,7 +27,7 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, QObject* parent)
   const TBoardParts parts{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts};
   FZoom = std::make_unique<TZoom>(parts);
   FToolContext.reset(new TToolContext{FDoc, FTools, FClock, FSettings, FCanvas, FSelection, FView, FPrompts, FScreen,
-                                      FTablet, FZoom.get()});
+                                      FZoom.get()});
   FRegistry = std::make_unique<TToolRegistry>(*FToolContext);
   FNotes = std::make_unique<TNoteCollection>(parts, *FZoom);
   FProject = std::make_unique<TProjectCommands>(parts, *FNotes);
@@ -163,7 +162,7 @@ void TBoard::PaintOverlays(QPainter& g, const QRect& area) {
   }
 }
 
-void TBoard::pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y) {
+void TBoard::pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y, int pressure) {
   if (button == TMouseButton::Right) {
     // The menu takes the pointer, so the left release never comes here:
     // the press ends now.
@@ -179,12 +178,12 @@ void TBoard::pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y) {
 
   FCurPt = QPoint(X, Y);
   FDrawing = true;
-  CurrentTool().Press({button, shift, FCurPt});
+  CurrentTool().Press({button, shift, FCurPt, pressure});
   if (CurrentTool().PressEnded()) FDrawing = false;
 }
 
-void TBoard::pbMouseMove(TShiftState shift, int X, int Y) {
-  const TPointerEvent e{TMouseButton::Left, shift, QPoint(X, Y)};
+void TBoard::pbMouseMove(TShiftState shift, int X, int Y, int pressure) {
+  const TPointerEvent e{TMouseButton::Left, shift, QPoint(X, Y), pressure};
   if (shift != ssLeft || !FDrawing) {
     // The tool looks at what is under the pointer first (a handle), then
     // shows its cursor for it.

@@ -7,7 +7,6 @@
 #include "engine/editing/uEditContext.h"
 #include "engine/ports/uBoardView.h"
 #include "engine/ports/uScreenPixels.h"
-#include "engine/ports/uTabletPackets.h"
 #include "engine/uNoteCanvas.h"
 #include "engine/uPointerInput.h"
 #include "model/uDocument.h"
@@ -36,7 +35,6 @@ struct TToolContext {
   IBoardView& View;
   IUserPrompts& Prompts;
   IScreenPixels* Screen = nullptr;    // for the automatic colour; none in tests and on the command line
-  ITabletPackets* Tablet = nullptr;   // stylus pressure; none without a tablet
   TZoom* Zoom = nullptr;              // the zoom-rectangle tool's zoom; none in tests of other tools
 
   // The colour a new object gets; with the automatic colour chosen the
