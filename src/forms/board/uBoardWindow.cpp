@@ -19,7 +19,7 @@ TBoardWindow::TBoardWindow(TSettings& settings, const TBoardServices& services)
   // The dialogs open over the board form, and the navigator comes back over
   // the board after them.
   FPrompts.SetWindow(&FForm);
-  QObject::connect(&FPrompts, &TBoardPrompts::ToolWindowsRaised, &FForm, &TfrmCanvas::RaiseToolWindows);
+  QObject::connect(&FPrompts, &TBoardPrompts::ToolWindowsWanted, &FForm, &TfrmCanvas::RaiseToolWindows);
   // A file handed over while a dialog was open opens once the command that
   // asked is done.
   QObject::connect(&FPrompts, &TBoardPrompts::DialogClosed, &FForm, [this] {

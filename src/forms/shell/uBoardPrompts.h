@@ -32,7 +32,7 @@ class TBoardPrompts final : public QObject, public IUserPrompts {
   QString SaveFileDialog(const TFileDialogRequest& request) override;
   bool SaveNoteDialog(TSaveNoteChoice& choice, int noteCount) override;
   bool PrintDialog(const TPrintDialogRequest& request, TPrintChoice& choice) override;
-  void RaiseToolWindows() override { Q_EMIT ToolWindowsRaised(); }
+  void RaiseToolWindows() override { Q_EMIT ToolWindowsWanted(); }
   void BeginWait() override;
   void EndWait() override;
   void ShowProgress(const QString& status) override;
@@ -46,7 +46,7 @@ class TBoardPrompts final : public QObject, public IUserPrompts {
   // dialog is left open over it).
   void DialogClosed();
   // The floating tool windows come back over the board after a dialog.
-  void ToolWindowsRaised();
+  void ToolWindowsWanted();
 
  private:
   void TakeFocusBack();
