@@ -1,7 +1,7 @@
 // The tool bar at start-up: rendering every picture the two docked panels
 // show from the SVG glyphs (at ratio 1 and 2), and building the board form
 // with both panels, its sub-toolbar and its width slider.
-#include "forms/board/uCanvas.h"
+#include "forms/board/uBoardWindow.h"
 #include "forms/toolbars/uButtonArt.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +37,8 @@ void BM_BuildBoardWithBars(benchmark::State& state) {
   for (auto _ : state) {
     ClearButtonPictures();
     TSettings settings;
-    TfrmCanvas form(settings);
+    TBoardWindow window(settings);
+    TfrmCanvas& form = window.Form();
     benchmark::DoNotOptimize(form.Bar(false));
   }
 }

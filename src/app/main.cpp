@@ -3,7 +3,7 @@
 #include "app/uSignals.h"
 #include "app/uStartup.h"
 #include "base/uLang.h"
-#include "forms/board/uCanvas.h"
+#include "forms/board/uBoardWindow.h"
 #include "model/uSettings.h"
 #include "platform/ipc/uSingleInstance.h"
 #include "platform/media/uCaptureDevices.h"
@@ -32,7 +32,8 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(INKORA_VERSION);
   QApplication::setOrganizationName("Inkora");
   // The user's language before anything can be said: Qt's own words about a
-  // wrong option and the single-instance errors below speak it too.
+  // wrong option and the single-instance errors below speak it too, and the
+  // board's forms are made in it.
   inkora::Lang().SelectLanguage(inkora::SystemLangId());
 
   QCommandLineParser parser;
@@ -68,8 +69,9 @@ int main(int argc, char* argv[]) {
   inkora::TSystemPrinter printer;
   inkora::TSystemCaptureDevices captureDevices;
   inkora::TVideoCap capture(captureDevices);
-  inkora::TfrmCanvas board(settings, &screen, &capture, &printer);
-  inkora::TStartup session(board, settings);
+  inkora::TBoardWindow window(settings, {&screen, &printer, &capture});
+  inkora::TfrmCanvas& board = window.Form();
+  inkora::TStartup session(window, settings);
   session.StartupArguments = files;
 
   const auto deliver = [&] {

@@ -12,8 +12,8 @@
 
 namespace inkora {
 
-TStartup::TStartup(TfrmCanvas& form, TSettings& settings, QObject* parent)
-    : QObject(parent), Form(form), Board(form.Board()), Settings(settings) {
+TStartup::TStartup(TBoardWindow& window, TSettings& settings, QObject* parent)
+    : QObject(parent), Form(window.Form()), Board(window.Board()), Prompts(window.Prompts()), Settings(settings) {
   connect(&Form, &TfrmCanvas::FirstShown, this, &TStartup::FormShow);
   connect(&Board, &TBoard::CloseRequested, this, &TStartup::mnuCloseClick);
   // The window manager's close asks about a modified presentation too.
@@ -62,7 +62,7 @@ void TStartup::FormShow() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     Board.Redraw(false, false);
   } catch (const std::exception& e) {
-    Form.ShowError(QString::fromUtf8(e.what()));
+    Prompts.ShowError(QString::fromUtf8(e.what()));
   }
   splash->close();
   FStartingUp = false;

@@ -6,7 +6,7 @@
 // the user's default printer).
 #pragma once
 
-#include "forms/board/uCanvas.h"
+#include "forms/board/uBoardWindow.h"
 #include "model/uSettings.h"
 #include "platform/cups/uPrinter.h"
 
@@ -20,7 +20,7 @@ namespace inkora {
 class TStartup final : public QObject {
   Q_OBJECT
  public:
-  TStartup(TfrmCanvas& form, TSettings& settings, QObject* parent = nullptr);
+  TStartup(TBoardWindow& window, TSettings& settings, QObject* parent = nullptr);
   // Writes the settings (once the board was shown) and puts the default
   // printer back, however the board ended.
   ~TStartup() override;
@@ -50,6 +50,7 @@ class TStartup final : public QObject {
 
   TfrmCanvas& Form;
   TBoard& Board;
+  IUserPrompts& Prompts;
   TSettings& Settings;
   TDefaultPrinterSwitch FPrinter;
   bool FShown = false;

@@ -21,7 +21,6 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, const TBoardSetup&
       FView(ports.View),
       FPrompts(ports.Prompts),
       FScreen(ports.Screen),
-      FTablet(ports.Tablet),
       FCapture(ports.Capture) {
   // Connected first: whatever redraws on a change finds the smoothed paths
   // of the changed strokes already gone.
@@ -29,7 +28,7 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, const TBoardSetup&
           [this](const TDocChange& change) { FCanvas.StrokePaths().Invalidate(change); });
   const TEditContext edit = EditParts();
   FZoom = std::make_unique<TZoom>(edit);
-  FToolContext.reset(new TToolContext{edit, FScreen, FTablet, FZoom.get()});
+  FToolContext.reset(new TToolContext{edit, FScreen, FZoom.get()});
   FRegistry = std::make_unique<TToolRegistry>(*FToolContext);
   FNotes = std::make_unique<TNoteCollection>(edit, *FZoom, setup.PaperFolder, setup.LangId);
   FProject = std::make_unique<TProjectCommands>(
@@ -229,7 +228,7 @@ void TBoard::PaintOverlays(QPainter& g, const QRect& area) {
   }
 }
 
-void TBoard::pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y) {
+void TBoard::pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y, int pressure) {
   if (button == TMouseButton::Right) {
     // The menu takes the pointer, so the left release never comes here:
     // the press ends now.
@@ -245,12 +244,12 @@ void TBoard::pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y) {
 
   FCurPt = QPoint(X, Y);
   FDrawing = true;
-  Current().Press({button, shift, FCurPt});
+  Current().Press({button, shift, FCurPt, pressure});
   if (Current().PressEnded()) FDrawing = false;
 }
 
-void TBoard::pbMouseMove(TShiftState shift, int X, int Y) {
-  const TPointerEvent e{TMouseButton::Left, shift, QPoint(X, Y)};
+void TBoard::pbMouseMove(TShiftState shift, int X, int Y, int pressure) {
+  const TPointerEvent e{TMouseButton::Left, shift, QPoint(X, Y), pressure};
   if (shift != ssLeft || !FDrawing) {
     // The tool looks at what is under the pointer first (a handle), then
     // shows its cursor for it.

@@ -21,7 +21,6 @@
 #include "engine/ports/uCaptureGraph.h"
 #include "engine/ports/uNotePrinter.h"
 #include "engine/ports/uScreenPixels.h"
-#include "engine/ports/uTabletPackets.h"
 #include "engine/ports/uUserPrompts.h"
 #include "engine/recording/uRecordDevices.h"
 #include "engine/uNoteCanvas.h"
@@ -56,7 +55,6 @@ struct TBoardPorts {
   IBoardView& View;
   IUserPrompts& Prompts;
   IScreenPixels* Screen = nullptr;   // none: the automatic colour keeps its last value
-  ITabletPackets* Tablet = nullptr;  // none: the brush pen follows the mouse rule
   INotePrinter* Printer = nullptr;   // none: no printer is offered
   ICaptureGraph* Capture = nullptr;  // none: no capture devices, nothing can be recorded
 };
@@ -159,8 +157,9 @@ class TBoard final : public QObject {
   bool Drawing() const { return FDrawing; }
   // The last pointer position of the drag, in BackBuffer pixels.
   QPoint CurPt() const { return FCurPt; }
-  void pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y);
-  void pbMouseMove(TShiftState shift, int X, int Y);
+  // pressure: a stylus's, 0..kMaxPenPressure; kNoPressure from a mouse.
+  void pbMouseDown(TMouseButton button, TShiftState shift, int X, int Y, int pressure = kNoPressure);
+  void pbMouseMove(TShiftState shift, int X, int Y, int pressure = kNoPressure);
   void pbMouseUp(TMouseButton button, TShiftState shift, int X, int Y);
   // Ends a drag in progress at its last position, as a release there would.
   void FinishDrag();
@@ -223,7 +222,6 @@ class TBoard final : public QObject {
   IBoardView& FView;
   IUserPrompts& FPrompts;
   IScreenPixels* FScreen;
-  ITabletPackets* FTablet;
   ICaptureGraph* FCapture;
   TRecordDevices FRecordDevices;
 

@@ -1,5 +1,6 @@
 // Pointer input as the board receives it: the button, the buttons and
-// modifiers held, and the position in BackBuffer pixels.
+// modifiers held, the position in BackBuffer pixels, and the pressure of a
+// stylus in contact.
 #pragma once
 
 #include <QPoint>
@@ -21,11 +22,20 @@ enum TShiftFlag : uint32_t {
 };
 using TShiftState = uint32_t;
 
+// The normal pressure of a stylus in contact runs 0..kMaxPenPressure.
+inline constexpr uint32_t kMaxPenPressure = 1024;
+// The pressure of an event that no stylus in contact made (a mouse).
+inline constexpr int kNoPressure = -1;
+
 // One pointer event in BackBuffer pixels.
 struct TPointerEvent {
   TMouseButton Button = TMouseButton::Left;
   TShiftState Shift = 0;
   QPoint Pos;
+  // The stylus's pressure at this event, 0..kMaxPenPressure, or kNoPressure.
+  int Pressure = kNoPressure;
+
+  bool HasPressure() const { return Pressure != kNoPressure; }
 };
 
 }  // namespace inkora

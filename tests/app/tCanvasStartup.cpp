@@ -8,7 +8,7 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/uCommands.h"
-#include "forms/board/uCanvas.h"
+#include "forms/board/uBoardWindow.h"
 #include "forms/board/uPaintBox.h"
 #include "forms/shell/uSplash.h"
 
@@ -74,12 +74,13 @@ bool splashVisible() {
   return false;
 }
 
-// The form and its session, as main() makes them.
-struct TBoardWindow {
+// The board window and its session, as main() makes them.
+struct TBoardSession {
   TSettings settings;
-  TfrmCanvas form{settings};
-  TStartup session{form, settings};
-  TBoard& board = form.Board();
+  TBoardWindow window{settings};
+  TfrmCanvas& form = window.Form();
+  TStartup session{window, settings};
+  TBoard& board = window.Board();
 };
 
 void stroke(TfrmCanvas& form) {
@@ -92,7 +93,7 @@ void stroke(TfrmCanvas& form) {
 TEST(CanvasStartup, TheSplashShowsWhileStartingAndGoes) {
   TSplashWatch watch;
   qApp->installEventFilter(&watch);
-  TBoardWindow w;
+  TBoardSession w;
   TfrmCanvas& form = w.form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -127,7 +128,7 @@ TEST(CanvasStartup, AFailedStepStillEndsTheStartUp) {
   ASSERT_TRUE(QFile(base).open(QIODevice::WriteOnly));
   {
     TBoxAnswers boxes({});
-    TBoardWindow w;
+    TBoardSession w;
     TfrmCanvas& form = w.form;
     w.session.StartupArguments = {base + "/lesson.ikp"};
     form.show();
@@ -146,7 +147,7 @@ TEST(CanvasStartup, AFailedStepStillEndsTheStartUp) {
 TEST(CanvasStartup, CloseAsksOnlyAboutAModifiedPresentation) {
   {
     TBoxAnswers boxes({});
-    TBoardWindow w;
+    TBoardSession w;
     w.form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.form));
     w.session.mnuCloseClick();
@@ -154,7 +155,7 @@ TEST(CanvasStartup, CloseAsksOnlyAboutAModifiedPresentation) {
     EXPECT_TRUE(boxes.Texts.isEmpty());
   }
   TBoxAnswers boxes({QMessageBox::Cancel, QMessageBox::No});
-  TBoardWindow w;
+  TBoardSession w;
   TfrmCanvas& form = w.form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -170,7 +171,7 @@ TEST(CanvasStartup, CloseAsksOnlyAboutAModifiedPresentation) {
 // A paste into a saved presentation is work the close asks about.
 TEST(CanvasStartup, CloseAsksAfterAPasteIntoASavedPresentation) {
   TBoxAnswers boxes({QMessageBox::Cancel});
-  TBoardWindow w;
+  TBoardSession w;
   TfrmCanvas& form = w.form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -191,7 +192,7 @@ TEST(CanvasStartup, CloseAsksAfterAPasteIntoASavedPresentation) {
 }
 
 TEST(CanvasStartup, ABoardAwayOrParkedComesBack) {
-  TBoardWindow w;
+  TBoardSession w;
   TfrmCanvas& form = w.form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -213,7 +214,7 @@ TEST(CanvasStartup, ABoardAwayOrParkedComesBack) {
 }
 
 TEST(CanvasForm, BoardFillsTheScreenAndDrawsWhatThePointerDrags) {
-  TBoardWindow w;
+  TBoardSession w;
   TfrmCanvas& form = w.form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -255,7 +256,7 @@ TEST(CanvasForm, BoardFillsTheScreenAndDrawsWhatThePointerDrags) {
 }
 
 TEST(CanvasForm, LiveTransparentStrokeIsShownOverTheNote) {
-  TBoardWindow w;
+  TBoardSession w;
   TfrmCanvas& form = w.form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -287,7 +288,7 @@ TEST(CanvasForm, ReadsTheSettingsAtItsFirstShowAndWritesThemWhenDestroyed) {
     ini.write("[Pen]\nColor=9\nWidth=7\n[Note]\nColor=0\n");
   }
   {
-    TBoardWindow w;
+    TBoardSession w;
     TfrmCanvas& form = w.form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -6,7 +6,6 @@
 #include "engine/exchange/uSaveNotes.h"
 #include "engine/ports/uBoardView.h"
 #include "engine/ports/uScreenPixels.h"
-#include "engine/ports/uTabletPackets.h"
 #include "engine/ports/uUserPrompts.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
@@ -148,25 +147,11 @@ struct TFakeScreen final : IScreenPixels {
   QImage Grab(const QRect& r) override { return Pixels.copy(r); }
 };
 
-// Packets handed out as the tablet driver queues them.
-struct TFakeTablet final : ITabletPackets {
-  std::deque<uint32_t> Queue;
-  int PollPackets(TTabletPacket* buffer, int max) override {
-    int n = 0;
-    while (n < max && !Queue.empty()) {
-      buffer[n++].Pressure = Queue.front();
-      Queue.pop_front();
-    }
-    return n;
-  }
-  uint32_t MaxPressure() const override { return 1024; }
-};
-
 // A board on the recording host, with settings of its own.
 struct TBoardRig {
-  explicit TBoardRig(IScreenPixels* screen = nullptr, ITabletPackets* tablet = nullptr, const TBoardSetup& setup = {})
-      : board(settings, TBoardPorts{host, host, screen, tablet}, setup) {}
-  explicit TBoardRig(const TBoardSetup& setup) : TBoardRig(nullptr, nullptr, setup) {}
+  explicit TBoardRig(IScreenPixels* screen = nullptr, const TBoardSetup& setup = {})
+      : board(settings, TBoardPorts{host, host, screen}, setup) {}
+  explicit TBoardRig(const TBoardSetup& setup) : TBoardRig(nullptr, setup) {}
   TSettings settings;
   TRecordingHost host;
   TBoard board;

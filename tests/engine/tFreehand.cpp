@@ -54,8 +54,7 @@ class BoardTest : public ::testing::Test {
     return static_cast<const TBrushPenTool&>(board.Tool(tcBrushPen));
   }
 
-  test::TFakeTablet tablet;
-  test::TBoardRig rig{nullptr, &tablet};
+  test::TBoardRig rig;
   TBoard& board = rig.board;
   test::TRecordingHost& host = rig.host;
 };
@@ -316,16 +315,14 @@ TEST_F(BoardTest, BrushClickTakesThePenWidthAndDrawsADot) {
 TEST_F(BoardTest, PressureStrokeScalesWidthByPressureAndRepeatsOnZero) {
   Parts(board).Tools.SetTool(tcBrushPen);
   Parts(board).Tools.SetPenWidth(10);
-  tablet.Queue = {512};
-  board.pbMouseDown(TMouseButton::Left, ssLeft, 50, 150);
+  board.pbMouseDown(TMouseButton::Left, ssLeft, 50, 150, 512);
   EXPECT_TRUE(BrushPen().PressureStroke());
   EXPECT_EQ(Last().Pressure, 1);
 
-  tablet.Queue = {512, 0};
-  board.pbMouseMove(ssLeft, 150, 150);
-  tablet.Queue = {1024};
-  board.pbMouseMove(ssLeft, 250, 150);
-  board.pbMouseMove(ssLeft, 260, 150);  // no packets: no sample
+  board.pbMouseMove(ssLeft, 150, 150, 512);
+  board.pbMouseMove(ssLeft, 150, 150, 0);
+  board.pbMouseMove(ssLeft, 250, 150, 1024);
+  board.pbMouseMove(ssLeft, 260, 150);  // no pressure: no sample
   board.pbMouseUp(TMouseButton::Left, 0, 300, 150);
 
   const auto s = Samples(0);
@@ -348,10 +345,9 @@ TEST_F(BoardTest, PressureStrokeScalesWidthByPressureAndRepeatsOnZero) {
   EXPECT_LE(ink.height(), 25);
 }
 
-TEST_F(BoardTest, BrushWithoutTabletPacketsUsesTheMouseRule) {
+TEST_F(BoardTest, BrushWithoutStylusPressureUsesTheMouseRule) {
   Parts(board).Tools.SetTool(tcBrushPen);
   Parts(board).Tools.SetPenWidth(4);
-  tablet.Queue.clear();
   Stroke({{10, 10}, {60, 10}});
   EXPECT_EQ(Last().Pressure, 0);
   EXPECT_FLOAT_EQ(Samples(0)[0].BrushWidth, 1.2f);
@@ -453,7 +449,6 @@ TEST_F(BoardTest, StrokesAtWholePixelsCoverWholePixelsLiveAndComposited) {
 TEST_F(BoardTest, ASlowBrushStrokeIsEvenAlongItsLengthLiveAndRedrawn) {
   Parts(board).Tools.SetTool(tcBrushPen);
   Parts(board).Tools.SetPenWidth(2);  // grows to 4: rows 148..152, the outer two half covered
-  tablet.Queue.clear();
   board.pbMouseDown(TMouseButton::Left, ssLeft, 50, 150);
   for (int x = 53; x <= 350; x += 3) board.pbMouseMove(ssLeft, x, 150);
   board.pbMouseUp(TMouseButton::Left, 0, 350, 150);

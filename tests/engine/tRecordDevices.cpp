@@ -75,7 +75,7 @@ TEST(RecordDevices, TheBoardListsThemThroughItsCaptureGraph) {
   TListingGraph graph;
   TSettings settings;
   test::TRecordingHost host;
-  TBoard board(settings, TBoardPorts{host, host, nullptr, nullptr, nullptr, &graph});
+  TBoard board(settings, TBoardPorts{host, host, nullptr, nullptr, &graph});
   EXPECT_TRUE(board.RecordDevices().AudioDevices().isEmpty());
   board.FillRecordDevices();
   board.FillRecordDevices();

@@ -3,7 +3,7 @@
 #include "../support/pictureChecks.h"
 #include "../support/boardProbe.h"
 #include "../support/boardFixtures.h"
-#include "forms/board/uCanvas.h"
+#include "forms/board/uBoardWindow.h"
 #include "forms/board/uPaintBox.h"
 #include "model/uSelection.h"
 
@@ -27,7 +27,8 @@ TRectS Area(int x, int y) { return {float(x - 5), float(y - 5), 10, 10}; }
 
 TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheEditingItems) {
   TSettings settings;
-  TfrmCanvas form(settings);
+  TBoardWindow window(settings);
+  TfrmCanvas& form = window.Form();
   const struct {
     TCommandId Id;
     const char* Name;
@@ -81,13 +82,14 @@ TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheEditingItem
 
 TEST(CanvasForm, HandlesShowSizingArrowsAndTheTurningCursorOfOurOwn) {
   TSettings settings;
-  TfrmCanvas form(settings);
+  TBoardWindow window(settings);
+  TfrmCanvas& form = window.Form();
   QWidget* pb = form.PaintBox();
-  form.SetPaintCursor(TBoardCursor::SizeNWSE);
+  form.PaintBox()->SetPaintCursor(TBoardCursor::SizeNWSE);
   EXPECT_EQ(pb->cursor().shape(), Qt::SizeFDiagCursor);
-  form.SetPaintCursor(TBoardCursor::SizeNESW);
+  form.PaintBox()->SetPaintCursor(TBoardCursor::SizeNESW);
   EXPECT_EQ(pb->cursor().shape(), Qt::SizeBDiagCursor);
-  form.SetPaintCursor(TBoardCursor::Rotate);
+  form.PaintBox()->SetPaintCursor(TBoardCursor::Rotate);
   EXPECT_EQ(pb->cursor().shape(), Qt::BitmapCursor);
   EXPECT_EQ(pb->cursor().hotSpot(), QPoint(16, 16));
   // A dark dot at the hot spot on a transparent ground.
@@ -100,7 +102,8 @@ TEST(CanvasForm, HandlesShowSizingArrowsAndTheTurningCursorOfOurOwn) {
 
 TEST(CanvasForm, ThePaintBoxTakesTheSizeOfTheNoteItShows) {
   TSettings settings;
-  TfrmCanvas form(settings);
+  TBoardWindow window(settings);
+  TfrmCanvas& form = window.Form();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   const QSize screen = form.Board().Canvas().FormSize();
@@ -134,7 +137,8 @@ TEST(CanvasForm, ThePaintBoxTakesTheSizeOfTheNoteItShows) {
 
 TEST(CanvasForm, ShowsTheSelectionExceptWhileMovingTheNote) {
   TSettings settings;
-  TfrmCanvas form(settings);
+  TBoardWindow window(settings);
+  TfrmCanvas& form = window.Form();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   TBoard& board = form.Board();

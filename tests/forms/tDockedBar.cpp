@@ -6,7 +6,7 @@
 #include "engine/tools/uToolChoice.h"
 #include "engine/uCommands.h"
 #include "engine/zoom/uZoom.h"
-#include "forms/board/uCanvas.h"
+#include "forms/board/uBoardWindow.h"
 #include "forms/toolbars/uDockedBar.h"
 #include "forms/toolbars/uPenWidth.h"
 #include "forms/toolbars/uSubToolbar.h"
@@ -47,7 +47,8 @@ class DockedBarTest : public ::testing::Test {
   void Release(TImageButton* b) { QTest::mouseRelease(b, Qt::LeftButton, {}, b->rect().center()); }
   TSettings settings;
   TWhiteScreen screen;
-  TfrmCanvas form{settings, &screen};
+  TBoardWindow window{settings, {&screen}};
+  TfrmCanvas& form = window.Form();
 };
 
 TEST_F(DockedBarTest, AShortClickRunsTheGroupAndHoldingItOpensItsSubToolbarOnly) {
@@ -107,7 +108,8 @@ TEST_F(DockedBarTest, ItemsRunFromTheBarsEdgeOutwards) {
 
 TEST(DockedBar, WithoutReadableScreenPixelsThePaletteHasSixteenColours) {
   TSettings settings;
-  TfrmCanvas form(settings);
+  TBoardWindow window(settings);
+  TfrmCanvas& form = window.Form();
   form.Bar(false)->OpenSubToolbar(tgColors, form.Bar(false)->Button("btnColorUp"));
   EXPECT_EQ(form.SubToolbar()->ItemCount, 16);
   EXPECT_EQ(form.SubToolbar()->height(), 16 * 36 + 8);
@@ -248,7 +250,8 @@ namespace {
 
 TEST(DockedBar, ARecordingWithTimelineHoldsTheFileItemsAndThePosition) {
   TSettings settings;
-  TfrmCanvas form(settings);
+  TBoardWindow window(settings);
+  TfrmCanvas& form = window.Form();
   QMenu* position = form.BoardMenu()->findChild<QMenu*>("mnuPosition");
   ASSERT_NE(position, nullptr);
   Parts(form.Board()).Clock.SetRecState(rsRecording);

@@ -6,7 +6,7 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uNoteList.h"
 #include "engine/notes/uProjectCommands.h"
-#include "forms/board/uCanvas.h"
+#include "forms/board/uBoardWindow.h"
 #include "forms/notes/uNoteList.h"
 #include "forms/toolbars/uDockedBar.h"
 
@@ -128,7 +128,8 @@ TEST_F(NoteListFormTest, WhileRecordingDeleteIsHiddenAndDropsRefusedButDoubleCli
 
 TEST(NoteListBoard, TheBarButtonOpensTheListOfEveryNote) {
   TSettings settings;
-  TfrmCanvas form{settings};
+  TBoardWindow window(settings);
+  TfrmCanvas& form = window.Form();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.SetToolbarPos(1);
@@ -179,7 +180,8 @@ TEST(NoteListBoard, TheBarButtonOpensTheListOfEveryNote) {
 // board waits, and opens once the dialog is closed.
 TEST(NoteListBoard, AProjectHandedOverWhileADialogIsOpenOpensOnceItCloses) {
   TSettings settings;
-  TfrmCanvas form{settings};
+  TBoardWindow window(settings);
+  TfrmCanvas& form = window.Form();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QTemporaryDir dir;

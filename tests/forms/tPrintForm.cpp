@@ -1,7 +1,7 @@
 // The print dialog: its texts, the printers in order with the chosen one
 // selected, the range fields enabled only with "Select notes", and the board
 // menu's "Print note" that opens it.
-#include "forms/board/uCanvas.h"
+#include "forms/board/uBoardWindow.h"
 #include "../support/boardProbe.h"
 #include "forms/exchange/uPrintNotes.h"
 #include "base/uLang.h"
@@ -96,7 +96,8 @@ TEST(PrintForm, WithoutPrintersNothingCanBeConfirmed) {
 
 TEST(PrintForm, TheBoardMenuItemOpensTheDialogAndHandsBackTheChoice) {
   TSettings settings;
-  TfrmCanvas form(settings);
+  TBoardWindow window(settings);
+  TfrmCanvas& form = window.Form();
   QAction* item = form.CommandAction(TCommandId::PrintNote);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->objectName(), "mnuPrintNote");
@@ -122,7 +123,7 @@ TEST(PrintForm, TheBoardMenuItemOpensTheDialogAndHandsBackTheChoice) {
     answered = true;
   });
   TPrintChoice choice;
-  ASSERT_TRUE(form.PrintDialog(request({"Office", "Lab", "Hall"}, 0, 3), choice));
+  ASSERT_TRUE(window.Prompts().PrintDialog(request({"Office", "Lab", "Hall"}, 0, 3), choice));
   EXPECT_TRUE(answered);
   EXPECT_EQ(choice.PrinterIndex, 2);
   EXPECT_EQ(choice.Range, TPrintRange::All);

@@ -2,7 +2,7 @@
 // its OK checks, and the board menu's "Save note" item.
 #include "../engine/fakes.h"
 #include "base/uLang.h"
-#include "forms/board/uCanvas.h"
+#include "forms/board/uBoardWindow.h"
 #include "forms/exchange/uSelSaveSlide.h"
 
 #include <QAction>
@@ -125,7 +125,8 @@ TEST(SelSlideSave, OkClosesOnlyWhenTheChecksPass) {
 
 TEST(SelSlideSave, TheBoardMenuOffersSaveNoteAfterSaveAs) {
   TSettings settings;
-  TfrmCanvas form(settings);
+  TBoardWindow window(settings);
+  TfrmCanvas& form = window.Form();
   QStringList names;
   for (QAction* a : form.BoardMenu()->actions())
     if (!a->isSeparator()) names << a->objectName();

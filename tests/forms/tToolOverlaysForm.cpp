@@ -2,7 +2,7 @@
 // paints is BackBuffer with the current tool's overlay on top.
 #include "engine/uBoard.h"
 #include "../support/boardProbe.h"
-#include "forms/board/uCanvas.h"
+#include "forms/board/uBoardWindow.h"
 #include "forms/board/uPaintBox.h"
 #include "model/uSettings.h"
 #include "../support/mouseEvents.h"
@@ -24,7 +24,8 @@ TEST(FigureForm, TheBandShowsOverTheNoteWhileDraggingAndGoesWithAShortLine) {
   for (QRgb note : {qRgb(255, 255, 255), qRgb(0, 0, 0)}) {
     SCOPED_TRACE(testing::Message() << std::hex << note);
     TSettings settings;
-    TfrmCanvas form(settings);
+    TBoardWindow window(settings);
+    TfrmCanvas& form = window.Form();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     // The form has placed the board and made its bitmap; the note is painted

@@ -5,7 +5,7 @@
 #include "../support/boardProbe.h"
 #include "engine/uCommands.h"
 #include "engine/zoom/uZoom.h"
-#include "forms/board/uCanvas.h"
+#include "forms/board/uBoardWindow.h"
 #include "forms/board/uPaintBox.h"
 #include "forms/overlay/uNavigator.h"
 #include "forms/toolbars/uDockedBar.h"
@@ -54,7 +54,8 @@ class ZoomFormTest : public ::testing::Test {
 
   QTemporaryDir dir;
   TSettings settings;
-  TfrmCanvas form{settings};
+  TBoardWindow window{settings};
+  TfrmCanvas& form = window.Form();
 };
 
 TEST_F(ZoomFormTest, TheBarsZoomItemsZoomAndTheScrollBarsAndNavigatorFollow) {

@@ -14,6 +14,9 @@ constexpr float kBrushStartFactor = 0.3f;
 constexpr double kBrushFastSegment = 10.0;
 // Pressure width: PenWidth x 2.1, with 2.1 held as a single.
 constexpr float kPressureFactor = 2.1f;
+
+// The event's stylus pressure, held within 0..kMaxPenPressure.
+uint32_t pressureOf(const TPointerEvent& e) { return uint32_t(std::clamp(e.Pressure, 0, int(kMaxPenPressure))); }
 }  // namespace
 
 float BrushWidthStep(float W, int moveCounter, double lastSegment, float brushMax) {
@@ -43,9 +46,8 @@ void TBrushPenTool::Cancel() {
 
 void TBrushPenTool::Press(const TPointerEvent& e) {
   const QPoint p = e.Pos;
-  // A stylus in contact has queued packets at the press.
-  const int packets = C.Tablet ? C.Tablet->PollPackets(FPackets, kMaxTabletPackets) : 0;
-  FPressureStroke = packets > 0;
+  // A stylus in contact brings its pressure with the press; a mouse none.
+  FPressureStroke = e.HasPressure();
   // Every brush stroke tapers in from its own start.
   FMoveCounter = 0;
   FLastSegment = 0;
@@ -53,9 +55,7 @@ void TBrushPenTool::Press(const TPointerEvent& e) {
   const int32_t penWidth = C.Tools.PenWidth();
 
   if (FPressureStroke) {
-    FCurPressure = 0;
-    for (int i = 0; i < packets; ++i)
-      if (FPackets[i].Pressure != 0) FCurPressure = FPackets[i].Pressure;
+    FCurPressure = pressureOf(e);
     FPressWidth = 0;
     BeginStroke(p, 0, true);
     FSmoother.Color = color;
@@ -84,7 +84,7 @@ void TBrushPenTool::Press(const TPointerEvent& e) {
 
 void TBrushPenTool::Move(const TPointerEvent& e) {
   if (FPressureStroke) {
-    PressureMove(e.Pos);
+    PressureMove(e);
     return;
   }
   if (!FMouseStroke) return;
@@ -136,15 +136,17 @@ void TBrushPenTool::Release(const TPointerEvent& e) {
 
 // ---- with stylus pressure ----
 
-void TBrushPenTool::PressureMove(QPoint p) {
+// A move that brings a pressure adds a sample of the width it gives; a
+// pressure of 0 (the stylus barely touching) repeats the last one. A move
+// without pressure (the mouse, meanwhile) adds none.
+void TBrushPenTool::PressureMove(const TPointerEvent& e) {
   if (!FSmoother.Active()) return;
-  const int count = C.Tablet ? C.Tablet->PollPackets(FPackets, kMaxTabletPackets) : 0;
-  const uint32_t maxPressure = C.Tablet && C.Tablet->MaxPressure() > 0 ? C.Tablet->MaxPressure() : 1024;
+  const QPoint p = e.Pos;
   const int32_t penWidth = C.Tools.PenWidth();
   const double cap = double(penWidth) * double(kPressureFactor);
-  for (int i = 0; i < count; ++i) {
-    if (FPackets[i].Pressure != 0) FCurPressure = FPackets[i].Pressure;
-    FPressWidth = double(penWidth) * double(kPressureFactor) * FCurPressure / maxPressure;
+  if (e.HasPressure()) {
+    if (pressureOf(e) != 0) FCurPressure = pressureOf(e);
+    FPressWidth = double(penWidth) * double(kPressureFactor) * FCurPressure / kMaxPenPressure;
     AppendSample(pkMiddle, p, 0, FPressWidth);
     FSmoother.NewWidth = std::min(FPressWidth, cap);
     {

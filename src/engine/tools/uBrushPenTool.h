@@ -1,5 +1,5 @@
 // The brush pen: with the mouse its width tapers in and follows the speed;
-// with a stylus in contact it follows the pressure.
+// with a stylus in contact it follows the pressure each event brings.
 #pragma once
 
 #include "engine/tools/uStrokeTool.h"
@@ -32,7 +32,7 @@ class TBrushPenTool final : public TStrokeTool {
   int MoveCounter() const { return FMoveCounter; }
 
  private:
-  void PressureMove(QPoint p);
+  void PressureMove(const TPointerEvent& e);
   void PressureEnd(QPoint p);
 
   TSmoothPen FSmoother;
@@ -55,7 +55,6 @@ class TBrushPenTool final : public TStrokeTool {
   bool FPressureStroke = false;
   uint32_t FCurPressure = 0;
   Extended FPressWidth = 0;
-  TTabletPacket FPackets[kMaxTabletPackets];
 };
 
 }  // namespace inkora

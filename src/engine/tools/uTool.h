@@ -6,7 +6,6 @@
 
 #include "engine/editing/uEditContext.h"
 #include "engine/ports/uScreenPixels.h"
-#include "engine/ports/uTabletPackets.h"
 #include "engine/uPointerInput.h"
 
 #include <QPainter>
@@ -23,7 +22,6 @@ class TZoom;
 // single tools need besides.
 struct TToolContext : TEditContext {
   IScreenPixels* Screen = nullptr;    // for the automatic colour; none in tests and on the command line
-  ITabletPackets* Tablet = nullptr;   // stylus pressure; none without a tablet
   TZoom* Zoom = nullptr;              // the zoom-rectangle tool's zoom; none in tests of other tools
 
   // The colour a new object gets; with the automatic colour chosen the

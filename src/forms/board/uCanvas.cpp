@@ -7,17 +7,10 @@
 
 #include "base/uLang.h"
 #include "base/uSysHelpers.h"
-#include "engine/notes/uNoteCollection.h"
-#include "engine/notes/uProjectCommands.h"
 #include "forms/board/uPaintBox.h"
-#include "forms/exchange/uSelSaveSlide.h"
-#include "forms/notes/uNoteList.h"
-#include "forms/exchange/uPrintNotes.h"
 #include "forms/overlay/uNavigator.h"
 #include "engine/zoom/uZoom.h"
 #include "forms/shell/uLangForms.h"
-#include "forms/shell/uMessageBox.h"
-#include "forms/shell/uProgress.h"
 #include "render/uNoteCompose.h"
 
 #include <QAction>
@@ -25,23 +18,11 @@
 #include <QApplication>
 #include <QProxyStyle>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileDialog>
-#include <QFontMetrics>
-#include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QKeySequence>
-#include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
-#include <QWheelEvent>
-#include <QTabletEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,63 +31,6 @@
 namespace inkora {
 
 namespace {
-
-// The pen cursor: a pencil whose tip is the hot spot.
-QCursor makePenCursor() {
-  QPixmap pix(32, 32);
-  pix.fill(Qt::transparent);
-  QPainter p(&pix);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.translate(1, 30);
-  p.rotate(-45);
-  QPainterPath body;
-  body.addRect(QRectF(9, -3.5, 26, 7));
-  p.setPen(QPen(Qt::black, 1));
-  p.setBrush(QColor(0xF2, 0xC1, 0x4E));
-  p.drawPath(body);
-  QPainterPath tip;
-  tip.moveTo(0, 0);
-  tip.lineTo(9, -3.5);
-  tip.lineTo(9, 3.5);
-  tip.closeSubpath();
-  p.setBrush(QColor(0xE8, 0xD3, 0xB0));
-  p.drawPath(tip);
-  p.setBrush(Qt::black);
-  p.drawEllipse(QPointF(1.5, 0), 1.5, 1.2);
-  p.end();
-  return QCursor(pix, 1, 30);
-}
-
-// The turning cursor of the selection's rotation handle: an arc of three
-// quarters with an arrow head, its hot spot in the middle.
-QCursor makeRotateCursor() {
-  QPixmap pix(32, 32);
-  pix.fill(Qt::transparent);
-  QPainter p(&pix);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF ring(7, 7, 18, 18);
-  QPainterPath arc;
-  arc.arcMoveTo(ring, 110);
-  arc.arcTo(ring, 110, 270);
-  const QPointF end = arc.currentPosition();
-  QPainterPath head;
-  head.moveTo(end + QPointF(-5, -4));
-  head.lineTo(end + QPointF(5, -1));
-  head.lineTo(end + QPointF(-1, 6));
-  head.closeSubpath();
-  for (const auto& [color, width] : {std::pair{QColor(Qt::white), 5.0}, std::pair{QColor(Qt::black), 2.0}}) {
-    p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(arc);
-    p.setBrush(color);
-    p.drawPath(head);
-  }
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::black);
-  p.drawEllipse(QPointF(16, 16), 1.5, 1.5);
-  p.end();
-  return QCursor(pix, 16, 16);
-}
 
 // The application's style with the board's tool-hint pause.
 class THintStyle final : public QProxyStyle {
@@ -118,51 +42,13 @@ class THintStyle final : public QProxyStyle {
   }
 };
 
-// "Description|*.ext" (pairs separated by "|") as Qt writes filters:
-// "Description (*.ext)", one per line.
-QString QtFileFilter(const QString& filter) {
-  const QStringList parts = filter.split('|');
-  QStringList out;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
-  return out.join(";;");
-}
-
-TShiftState shiftOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
-  TShiftState s = 0;
-  if (mods & Qt::ShiftModifier) s |= ssShift;
-  if (mods & Qt::AltModifier) s |= ssAlt;
-  if (mods & Qt::ControlModifier) s |= ssCtrl;
-  if (buttons & Qt::LeftButton) s |= ssLeft;
-  if (buttons & Qt::RightButton) s |= ssRight;
-  if (buttons & Qt::MiddleButton) s |= ssMiddle;
-  return s;
-}
-
-// The language of the system chooses every text, the forms' font and the
-// manuscript paper; the paper pictures lie beside the program.
-TBoardSetup boardSetup() {
-  Lang().SelectLanguage(SystemLangId());
-  return {.PaperFolder = QCoreApplication::applicationDirPath() + "/Paper", .LangId = Lang().LangId()};
-}
-
-TMouseButton buttonOf(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton: return TMouseButton::Left;
-    case Qt::RightButton: return TMouseButton::Right;
-    case Qt::MiddleButton: return TMouseButton::Middle;
-    default: return TMouseButton::Other;
-  }
-}
-
 }  // namespace
 
-TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, ICaptureGraph* capture, INotePrinter* printer,
-                       QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint),
-      Settings(settings),
-      FBoard(settings, TBoardPorts{*this, *this, screen, &FTablet, printer, capture}, boardSetup(), this) {
+TfrmCanvas::TfrmCanvas(TBoard& board, TSettings& settings, TPaintBox& paintBox, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint), Settings(settings), FBoard(board), pb(&paintBox) {
   setObjectName("TfrmCanvas");
   setWindowTitle("Inkora 4");
+  // The language in use chooses the forms' font.
   ApplyFont(this);
   setAttribute(Qt::WA_DeleteOnClose, false);
   // Tool hints appear after 300 ms.
@@ -173,8 +59,6 @@ TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, ICaptureGraph
   ScrollBox1->setWidgetResizable(false);
   ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  pb = new TPaintBox(*this, ScrollBox1);
-  pb->setObjectName("pb");
   ScrollBox1->setWidget(pb);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -203,15 +87,19 @@ TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, ICaptureGraph
   ScrollBox1->viewport()->installEventFilter(this);
 
   connect(&FBoard, &TBoard::BackBufferReplaced, this, &TfrmCanvas::FitPaintBox);
+  connect(pb, &TPaintBox::PopupMenuWanted, this, &TfrmCanvas::ShowPopupMenu);
+  // The navigator shows what was just drawn.
+  connect(pb, &TPaintBox::Released, this, [this] {
+    if (frmNavi) {
+      frmNavi->SetView();
+      frmNavi->RefreshView();
+    }
+  });
 
   mnuPopup = new QMenu(this);
   mnuPopup->setObjectName("mnuPopup");
   CreateCommandActions();
   CreateToolBars();
-
-  FPenCursor = makePenCursor();
-  FRotateCursor = makeRotateCursor();
-  pb->setCursor(FPenCursor);
 
   // The board fills the screen until the settings say more at the first show.
   PlaceBoard();
@@ -222,14 +110,13 @@ TfrmCanvas::TfrmCanvas(TSettings& settings, IScreenPixels* screen, ICaptureGraph
   });
 }
 
-TfrmCanvas::~TfrmCanvas() { FBoard.FinishDrag(); }
-
-qreal TfrmCanvas::Ratio() const { return pb ? pb->devicePixelRatioF() : 1.0; }
-
-QPoint TfrmCanvas::BoardPos(const QPointF& logical) const {
-  const qreal r = Ratio();
-  return QPoint(int(std::floor(logical.x() * r)), int(std::floor(logical.y() * r)));
+TfrmCanvas::~TfrmCanvas() {
+  FBoard.FinishDrag();
+  // The paint box outlives the form: the board shows itself through it until it goes.
+  ScrollBox1->takeWidget();
 }
+
+qreal TfrmCanvas::Ratio() const { return pb->Ratio(); }
 
 void TfrmCanvas::CreateToolBars() {
   frmMenu = new TfrmMenu(FBoard, this);
@@ -372,12 +259,7 @@ void TfrmCanvas::FollowScroll(int h, int v) {
   const qreal r = Ratio();
   ScrollBox1->horizontalScrollBar()->setValue(int(std::lround(h / r)));
   ScrollBox1->verticalScrollBar()->setValue(int(std::lround(v / r)));
-  // The note counter stays at the top right of what is visible.
-  const QRect counter = NoteCounterBox();
-  if (counter != FCounterBox) {
-    pb->update(FCounterBox);
-    pb->update(counter);
-  }
+  pb->FollowNoteCounter();
 }
 
 void TfrmCanvas::PlaceNavigator() {
@@ -509,256 +391,9 @@ void TfrmCanvas::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// ---- IBoardView and IUserPrompts ----
-
-void TfrmCanvas::ShowRect(const QRect& r) {
-  const qreal ratio = Ratio();
-  const QRect logical = QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio)
-                            .toAlignedRect()
-                            .intersected(pb->rect());
-  if (logical.isEmpty()) return;
-  FPending += logical;
-  pb->update(logical);
-}
-
-void TfrmCanvas::UpdateNow() {
-  if (FPending.isEmpty()) return;
-  pb->repaint(FPending);
-}
-
 void TfrmCanvas::ShowPopupMenu() {
   // The menu's items come with the editing commands; an empty menu is not shown.
   if (!mnuPopup->actions().isEmpty()) mnuPopup->popup(QCursor::pos());
-}
-
-void TfrmCanvas::ShowError(const QString& message) {
-  QMessageBox::warning(this, windowTitle(), message);
-}
-
-void TfrmCanvas::ShowNoteList(TNoteListSession& session) {
-  TfrmNoteList dialog(session, this);
-  dialog.exec();
-  TakeFocusBack();
-}
-
-TModalResult TfrmCanvas::BoardMessageDlg(const QString& text, TMsgDlgType type, uint32_t buttons) {
-  const TModalResult answer = RunMessageBox(this, text, type, buttons);
-  TakeFocusBack();
-  return answer;
-}
-
-QString TfrmCanvas::OpenFileDialog(const TFileDialogRequest& request) {
-  QFileDialog dialog(this, request.Title, request.Folder, QtFileFilter(request.Filter));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-  TakeFocusBack();
-  return chosen ? dialog.selectedFiles().first() : QString();
-}
-
-QStringList TfrmCanvas::OpenFilesDialog(const TFileDialogRequest& request) {
-  QFileDialog dialog(this, request.Title, request.Folder, QtFileFilter(request.Filter));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  const bool chosen = dialog.exec() == QDialog::Accepted;
-  TakeFocusBack();
-  return chosen ? dialog.selectedFiles() : QStringList();
-}
-
-QString TfrmCanvas::SaveFileDialog(const TFileDialogRequest& request) {
-  // The project folder is made when it is first offered.
-  if (!request.Folder.isEmpty()) QDir().mkpath(request.Folder);
-  QFileDialog dialog(this, request.Title, request.Folder, QtFileFilter(request.Filter));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  // The board asks its own overwrite question.
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  const qsizetype star = request.Filter.lastIndexOf("*.");
-  if (star >= 0) dialog.setDefaultSuffix(request.Filter.mid(star + 2));
-  dialog.selectFile(request.FileName);
-  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-  TakeFocusBack();
-  return chosen ? dialog.selectedFiles().first() : QString();
-}
-
-bool TfrmCanvas::SaveNoteDialog(TSaveNoteChoice& choice, int noteCount) {
-  TfrmSelSlideSave dialog(choice, noteCount, this);
-  const bool confirmed = dialog.exec() == QDialog::Accepted;
-  TakeFocusBack();
-  if (confirmed) choice = dialog.Choice();
-  return confirmed;
-}
-
-bool TfrmCanvas::PrintDialog(const TPrintDialogRequest& request, TPrintChoice& choice) {
-  TfrmPrint dialog(request, this);
-  const bool chosen = dialog.exec() == QDialog::Accepted;
-  TakeFocusBack();
-  if (chosen) choice = dialog.Choice();
-  return chosen;
-}
-
-// The board takes the keyboard again when a dialog closes, also in sessions
-// without a window manager to hand it back.
-void TfrmCanvas::TakeFocusBack() {
-  // A dialog still open over the board (a question asked from the note
-  // list) keeps the focus and its place above the board.
-  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
-    modal->activateWindow();
-    modal->raise();
-    return;
-  }
-  activateWindow();
-  raise();
-  // A file handed over while the dialog was open opens once the command
-  // that asked is done.
-  if (FBoard.HandOverWaiting()) QTimer::singleShot(0, this, [this] { FBoard.RunWaitingHandOver(); });
-}
-
-bool TfrmCanvas::ModalOpen() const { return QApplication::activeModalWidget() != nullptr; }
-
-void TfrmCanvas::BeginWait() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-void TfrmCanvas::EndWait() { QGuiApplication::restoreOverrideCursor(); }
-
-void TfrmCanvas::ShowProgress(const QString& status) {
-  if (!frmProgress) frmProgress = new TfrmProgress(this);
-  frmProgress->setWindowTitle(Str("Progress", 1100));
-  frmProgress->show();
-  frmProgress->SetStatus(status);
-}
-
-void TfrmCanvas::SetProgress(int position, int maximum) {
-  if (frmProgress) frmProgress->SetPosition(position, maximum);
-}
-
-void TfrmCanvas::CloseProgress() {
-  delete frmProgress;
-  frmProgress = nullptr;
-}
-
-void TfrmCanvas::SetPaintCursor(TBoardCursor cursor) {
-  switch (cursor) {
-    case TBoardCursor::Pen: pb->setCursor(FPenCursor); break;
-    case TBoardCursor::Cross: pb->setCursor(Qt::CrossCursor); break;
-    case TBoardCursor::Hand: pb->setCursor(Qt::PointingHandCursor); break;
-    case TBoardCursor::Move: pb->setCursor(Qt::SizeAllCursor); break;
-    case TBoardCursor::SizeNWSE: pb->setCursor(Qt::SizeFDiagCursor); break;
-    case TBoardCursor::SizeNESW: pb->setCursor(Qt::SizeBDiagCursor); break;
-    case TBoardCursor::Rotate: pb->setCursor(FRotateCursor); break;
-    case TBoardCursor::Arrow: pb->setCursor(Qt::ArrowCursor); break;
-  }
-}
-
-// ---- paint box ----
-
-void TfrmCanvas::pbPaint(QPainter& painter, const QRect& logicalRect) {
-  const qreal r = Ratio();
-  // Note pixels; BackBuffer holds the window of them the engine rendered.
-  const QRectF source(logicalRect.x() * r, logicalRect.y() * r, logicalRect.width() * r,
-                      logicalRect.height() * r);
-  const QRect window = FBoard.Canvas().Window();
-  if (!window.contains(source.toAlignedRect()))
-    painter.fillRect(logicalRect, ToQColor(FBoard.Canvas().PlainNoteColor()));
-  painter.drawImage(QRectF(logicalRect), FBoard.BackBuffer(), source.translated(-window.topLeft()));
-  // The tool's and the selection's overlays, in BackBuffer pixels.
-  painter.save();
-  painter.setClipRect(logicalRect, Qt::IntersectClip);
-  painter.scale(1 / r, 1 / r);
-  FBoard.PaintOverlays(painter, source.toAlignedRect());
-  painter.restore();
-  DrawNoteCounter(painter);
-  FPending -= logicalRect;
-}
-
-QRect TfrmCanvas::NoteCounterBox() const {
-  TCounterLayout layout;
-  layout.FormSize = size();
-  layout.ToolbarPos = Settings.ToolbarPos;
-  layout.TopPanelHeight = kBarHeight;
-  layout.RightPanelWidth = kBarWidth;
-  layout.ZoomFactor = FBoard.Canvas().ZoomFactor();
-  layout.BufferHeight = int(FBoard.Canvas().Height() / Ratio());
-  // From the form onto the paint box, wherever the view is scrolled to.
-  const QPoint scrolled(ScrollBox1->horizontalScrollBar()->value(), ScrollBox1->verticalScrollBar()->value());
-  const QPoint anchor = NoteCounterAnchor(layout) - ScrollBox1->viewport()->mapTo(this, QPoint(0, 0)) + scrolled;
-  QFont font("Tahoma");
-  font.setPixelSize(28);
-  font.setBold(true);
-  // The counter stays clear of a bar docked at the top or the right.
-  return QRect(anchor.x() - 400, anchor.y(), 400, QFontMetrics(font).height());
-}
-
-// "current/count" at the top right of the visible part of the paint box,
-// clear of the tool bars.
-void TfrmCanvas::DrawNoteCounter(QPainter& painter) {
-  FCounterBox = NoteCounterBox();
-  QFont font("Tahoma");
-  font.setPixelSize(28);
-  font.setBold(true);
-  painter.save();
-  painter.setFont(font);
-  painter.setPen(Qt::black);
-  painter.drawText(FCounterBox, Qt::AlignRight | Qt::AlignTop,
-                   NoteCounterText(FBoard.Doc().CurNote(), FBoard.Doc().NoteCount()));
-  painter.restore();
-}
-
-void TfrmCanvas::pbMouseDown(QMouseEvent* event) {
-  // A press of the mouse itself starts no pressure stroke, whatever the
-  // tablet left queued.
-  if (event->pointingDevice() && event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse)
-    FTablet.Clear();
-  const QPoint p = BoardPos(event->position());
-  FBoard.pbMouseDown(buttonOf(event->button()), shiftOf(event->buttons(), event->modifiers()),
-                     p.x(), p.y());
-}
-
-void TfrmCanvas::pbMouseMove(QMouseEvent* event) {
-  const QPoint p = BoardPos(event->position());
-  FBoard.pbMouseMove(shiftOf(event->buttons(), event->modifiers()), p.x(), p.y());
-}
-
-void TfrmCanvas::pbMouseUp(QMouseEvent* event) {
-  const QPoint p = BoardPos(event->position());
-  FBoard.pbMouseUp(buttonOf(event->button()), shiftOf(event->buttons(), event->modifiers()),
-                   p.x(), p.y());
-  // The navigator shows what was just drawn.
-  if (frmNavi) {
-    frmNavi->SetView();
-    frmNavi->RefreshView();
-  }
-}
-
-void TfrmCanvas::pbWheel(QWheelEvent* event) {
-  if (!(event->modifiers() & Qt::ControlModifier)) {
-    // The scroll box scrolls a zoomed or extended note.
-    QCoreApplication::sendEvent(ScrollBox1->viewport(), event);
-    return;
-  }
-  event->accept();
-  // One zoom step per notch; a touchpad's small turns add up. At the
-  // limits the wheel just stops.
-  FWheelSteps += event->angleDelta().y();
-  while (std::abs(FWheelSteps) >= 120) {
-    const bool in = FWheelSteps > 0;
-    FWheelSteps += in ? -120 : 120;
-    const int step = FBoard.Zoom().WheelStep(in);
-    FBoard.SetZoomAnchor(BoardPos(event->position()));
-    if (step == 0 || !RunCommand(FBoard, TCommandId(int(TCommandId::Zoom1) + step - 1))) {
-      FBoard.ClearZoomAnchor();
-      FWheelSteps = 0;
-      break;
-    }
-  }
-}
-
-void TfrmCanvas::pbTablet(QTabletEvent* event) {
-  // Packets are queued and the event left unaccepted, so Qt delivers the
-  // matching mouse event, which polls them as the pen tools expect.
-  if (event->type() == QEvent::TabletRelease)
-    FTablet.Clear();
-  else
-    FTablet.HandleTabletEvent(*event);
-  event->ignore();
 }
 
 }  // namespace inkora

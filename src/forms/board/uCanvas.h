@@ -1,20 +1,14 @@
-// The board form: the full-screen main window that shows the note with the
-// tool overlays, turns pointer events into board calls, renders the popup
-// menu and the keys from the command table, and answers the engine's view
-// and prompt ports with Qt windows and dialogs.
+// The board form: the full-screen main window around the paint box. It
+// places the board on the screen (and off it), scrolls the note, docks the
+// tool bars, shows the navigator, and renders the popup menu, the board menu
+// and the keys from the command table.
 #pragma once
 
-#include "engine/ports/uBoardView.h"
-#include "engine/ports/uScreenPixels.h"
-#include "engine/ports/uUserPrompts.h"
 #include "engine/uBoard.h"
 #include "engine/uCommands.h"
-#include "forms/board/uTablet.h"
 #include "model/uSettings.h"
 
-#include <QCursor>
 #include <QMenu>
-#include <QRegion>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -22,9 +16,6 @@
 #include <vector>
 
 class QAction;
-class QMouseEvent;
-class QTabletEvent;
-class QWheelEvent;
 
 namespace inkora {
 
@@ -33,16 +24,13 @@ class TfrmNavi;
 class TPaintBox;
 class TfrmMenu;
 class TfrmPenWidth;
-class TfrmProgress;
 
-class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts {
+class TfrmCanvas final : public QWidget {
   Q_OBJECT
  public:
-  // screen: the display's pixels for the automatic colour; none leaves it
-  // at its last value. capture: the capture graph; none records nothing.
-  // printer: the system's printers; none offers no printer.
-  explicit TfrmCanvas(TSettings& settings, IScreenPixels* screen = nullptr, ICaptureGraph* capture = nullptr,
-                      INotePrinter* printer = nullptr, QWidget* parent = nullptr);
+  // The form shows board through paintBox, which it takes into its scroll
+  // box and gives back when it goes; both outlive the form.
+  TfrmCanvas(TBoard& board, TSettings& settings, TPaintBox& paintBox, QWidget* parent = nullptr);
   ~TfrmCanvas() override;
 
   TBoard& Board() { return FBoard; }
@@ -81,36 +69,8 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   // The left edge of a board parked off screen.
   static constexpr int kParkedLeft = -20000;
 
-  // IBoardView
-  void ShowRect(const QRect& r) override;
-  void UpdateNow() override;
-  void ShowPopupMenu() override;
-  void SetPaintCursor(TBoardCursor cursor) override;
-  // IUserPrompts
-  void ShowError(const QString& message) override;
-  TModalResult BoardMessageDlg(const QString& text, TMsgDlgType type, uint32_t buttons) override;
-  QString OpenFileDialog(const TFileDialogRequest& request) override;
-  QStringList OpenFilesDialog(const TFileDialogRequest& request) override;
-  QString SaveFileDialog(const TFileDialogRequest& request) override;
-  bool SaveNoteDialog(TSaveNoteChoice& choice, int noteCount) override;
-  bool PrintDialog(const TPrintDialogRequest& request, TPrintChoice& choice) override;
-  void BeginWait() override;
-  void EndWait() override;
-  void ShowProgress(const QString& status) override;
-  void SetProgress(int position, int maximum) override;
-  void CloseProgress() override;
-  void RaiseToolWindows() override;
-  void ShowNoteList(TNoteListSession& session) override;
-  bool ModalOpen() const override;
-
-  // Paint-box events, in paint-box coordinates.
-  void pbPaint(QPainter& painter, const QRect& logicalRect);
-  void pbMouseDown(QMouseEvent* event);
-  void pbMouseMove(QMouseEvent* event);
-  void pbMouseUp(QMouseEvent* event);
-  void pbTablet(QTabletEvent* event);
-  // Ctrl + wheel zooms at the pointer; the wheel alone scrolls.
-  void pbWheel(QWheelEvent* event);
+  // The navigator comes back over the board after a dialog while zoomed.
+  void RaiseToolWindows();
 
  Q_SIGNALS:
   // The board was shown for the first time: the start-up runs now.
@@ -133,21 +93,17 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   void CloseNavigator();
   // The scroll bars show the engine's scroll positions (device pixels).
   void FollowScroll(int h, int v);
-  // Where the note counter is drawn on the paint box: the top right of the visible part.
-  QRect NoteCounterBox() const;
+  // The popup menu at the mouse cursor.
+  void ShowPopupMenu();
   void CreateToolBars();
   // Places the panel of the position in use along its edge.
   void PlaceToolBar();
   void CreateCommandActions();
   void UpdateCommandStates();
-  void TakeFocusBack();
-  void DrawNoteCounter(QPainter& painter);
-  QPoint BoardPos(const QPointF& logical) const;
   qreal Ratio() const;
 
   TSettings& Settings;
-  TTabletPen FTablet;
-  TBoard FBoard;
+  TBoard& FBoard;
   QScrollArea* ScrollBox1 = nullptr;
   TPaintBox* pb = nullptr;
   QMenu* mnuPopup = nullptr;
@@ -158,14 +114,8 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   TfrmMenu* frmMenu = nullptr;
   TfrmPenWidth* frmPenWidth = nullptr;
   TfrmNavi* frmNavi = nullptr;
-  QRect FCounterBox;  // where the note counter was last drawn, paint-box pixels
-  int FWheelSteps = 0;  // wheel turn not yet used for a zoom step, in eighths of a degree
   std::vector<std::pair<const TCommand*, QAction*>> FActions;
-  TfrmProgress* frmProgress = nullptr;
-  QCursor FPenCursor;
-  QCursor FRotateCursor;
   bool FMenuOpen = false;  // the popup menu is showing its items' states
-  QRegion FPending;  // shown rectangles not yet painted, in paint-box pixels
   QPoint FHome;
   bool FShown = false;
   bool FCloseAnswered = false;  // the close was asked about or needs no question
