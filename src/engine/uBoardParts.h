@@ -24,9 +24,6 @@ struct TBoardParts {
   IBoardView& View;
   IUserPrompts& Prompts;
 
-  // Composites the current note into BackBuffer when recomposite is set, then
-  // shows the whole of it; updateNow paints at once.
-  void Redraw(bool recomposite, bool updateNow) const;
   // What the editing operations work on.
   TEditContext Edit() const { return {Doc, Selection, Canvas, View, Tools, Clock, Settings, Prompts}; }
 };

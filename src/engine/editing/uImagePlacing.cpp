@@ -4,7 +4,6 @@
 #include "engine/editing/uSelecting.h"
 #include "engine/notes/uNoteCollection.h"
 #include "formats/uProject.h"
-#include "render/uNoteCompose.h"
 #include "render/uPictureCache.h"
 
 #include <QCryptographicHash>
@@ -123,14 +122,8 @@ int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path) {
   obj.VScroll = e.Canvas.VScroll();
   obj.FileName = name;
   obj.NoteKey = e.Doc.CurNoteKey();
-  const int32_t id = e.Doc.AppendObject(obj);
-
-  e.Canvas.EndPainting();
-  const int32_t ids[] = {id};
-  const QRect drawn = CompositeObjectsOnTop(e.Canvas.BackBuffer(), e.Doc, e.Doc.CurNote(),
-                                            e.Canvas.Context(e.Settings, e.Doc.WorkFolder()), ids);
-  ShowAreaNow(e, drawn);
-  return id;
+  // Drawn over the note by the redraw policy.
+  return e.Doc.AppendObject(obj);
 }
 
 void LoadImages(TEditContext& e, TNoteCollection& notes) {
@@ -158,7 +151,7 @@ void LoadImages(TEditContext& e, TNoteCollection& notes) {
         if (first < 0) first = id;
       }
       e.Tools.SetTool(tcSelect);
-      if (first >= 0 && AddToSelection(e, first)) ShowAreaNow(e, SelectionFrameArea(e));
+      if (first >= 0) AddToSelection(e, first);
       return;
     }
     default: return;

@@ -719,11 +719,6 @@ void TfrmCanvas::pbMouseUp(QMouseEvent* event) {
   const QPoint p = BoardPos(event->position());
   FBoard.pbMouseUp(buttonOf(event->button()), shiftOf(event->buttons(), event->modifiers()),
                    p.x(), p.y());
-  // The navigator shows what was just drawn.
-  if (frmNavi) {
-    frmNavi->SetView();
-    frmNavi->RefreshView();
-  }
 }
 
 void TfrmCanvas::pbWheel(QWheelEvent* event) {
