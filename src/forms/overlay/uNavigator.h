@@ -35,8 +35,6 @@ class TfrmNavi final : public QWidget {
   void RefreshView();
   // Starts the timer that refreshes the view once, 100 ms later.
   void StartTimer() { Timer1.start(); }
-  // A change of the note waits for the timer to reach the thumbnails.
-  bool NoteChangePending() const { return FNoteChanged; }
 
   QLabel* Image() const { return imgNavigator; }
   const QImage& ColorThumbnail() const { return FColor; }
