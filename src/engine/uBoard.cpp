@@ -26,6 +26,9 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, const TBoardSetup&
   // of the changed strokes already gone.
   connect(&FDoc, &TDocument::Changed, this,
           [this](const TDocChange& change) { FCanvas.StrokePaths().Invalidate(change); });
+  // What is redrawn after a change is the redraw policy's decision alone.
+  FRedraw = std::make_unique<TRedrawPolicy>(FDoc, FSelection, FCanvas, FSettings, FView);
+  connect(FRedraw.get(), &TRedrawPolicy::NoteChanged, this, &TBoard::ShownNoteChanged);
   const TEditContext edit = EditParts();
   FZoom = std::make_unique<TZoom>(edit);
   FToolContext.reset(new TToolContext{edit, FScreen, FZoom.get()});
@@ -54,14 +57,15 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, const TBoardSetup&
   // A stroke in progress ends before its bitmap is replaced or the
   // presentation it belongs to is emptied.
   FCanvas.SetBeforeReplace([this] { CancelTools(false); });
-  FCanvas.SetReplaced([this] { Q_EMIT BackBufferReplaced(FCanvas.Size()); });
+  FCanvas.SetReplaced([this] {
+    FRedraw->CanvasReplaced();
+    Q_EMIT BackBufferReplaced(FCanvas.Size());
+  });
   connect(&FDoc, &TDocument::Changed, this, [this](const TDocChange& change) {
     if (change.Kind == TChangeKind::Cleared || change.Kind == TChangeKind::Loaded) {
       CancelTools(true);
       FClipboard.Clear();
     }
-    if (change.Kind == TChangeKind::ObjectsTransformed) ObjectsTransformed(change);
-    if (change.Kind == TChangeKind::ObjectsDeleted) ObjectsDeleted(change);
   });
   // Choosing a tool ends the selection.
   connect(&FTools, &TToolState::ToolChanged, this, [this] {
@@ -154,39 +158,6 @@ void TBoard::OnFileFromSecondStart(int code, const QString& path) { FProject->On
 
 TArchiveResult TBoard::ReadProject(const QString& path, bool showNote) { return FProject->ReadProject(path, showNote); }
 
-// Moved, resized, turned or reset objects: the note is recomposited where
-// they were and are now, or wholly when the change names no area, and shown
-// at once.
-void TBoard::ObjectsTransformed(const TDocChange& change) {
-  if (change.Note != 0 && change.Note != FDoc.CurNote()) return;
-  RecompositeNow(change.Rect);
-}
-
-// Erased, cut or deleted objects: the note is recomposited where they reached.
-void TBoard::ObjectsDeleted(const TDocChange& change) {
-  QRect area;
-  bool here = false;
-  for (int32_t id : change.Ids) {
-    const TDrawObj* o = FDoc.Obj(id);
-    if (!o || o->NoteNo != FDoc.CurNote()) continue;
-    here = true;
-    const QRect reach = ObjectReach(FDoc, *o, FCanvas.Size());
-    area |= reach.isEmpty() ? FCanvas.Window() : reach;
-  }
-  if (here) RecompositeNow(area);
-}
-
-void TBoard::RecompositeNow(const QRect& area) {
-  if (area.isEmpty()) {
-    Redraw(true, true);
-    return;
-  }
-  FCanvas.EndPainting();
-  CompositeNoteArea(FCanvas.BackBuffer(), FDoc, FDoc.CurNote(), FCanvas.Context(FSettings, FDoc.WorkFolder()), area);
-  FView.ShowRect(area);
-  FView.UpdateNow();
-}
-
 void TBoard::CancelTools(bool documentReplaced) {
   if (!FRegistry) return;
   FDrawing = false;
@@ -211,11 +182,7 @@ TColor TBoard::AutoPenColor() {
   return FTools.LastAutoColor();
 }
 
-void TBoard::Redraw(bool recomposite, bool updateNow) {
-  EditParts().Redraw(recomposite, updateNow);
-}
-
-void TBoard::ShowSelectionChanged() { FView.ShowRect(FCanvas.Window()); }
+void TBoard::Redraw(bool recomposite, bool updateNow) { FRedraw->Redraw(recomposite, updateNow); }
 
 void TBoard::PaintOverlays(QPainter& g, const QRect& area) {
   Current().PaintOverlay(g, area);

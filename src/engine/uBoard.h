@@ -25,6 +25,7 @@
 #include "engine/recording/uRecordDevices.h"
 #include "engine/uNoteCanvas.h"
 #include "engine/uPointerInput.h"
+#include "engine/uRedrawPolicy.h"
 #include "model/uDocument.h"
 #include "model/uRecClock.h"
 #include "model/uSelection.h"
@@ -180,9 +181,6 @@ class TBoard final : public QObject {
   // Paints, over BackBuffer, the current tool's overlay and the selection
   // frame within area (BackBuffer pixels; the painter maps them).
   void PaintOverlays(QPainter& g, const QRect& area);
-  // Whoever changes the selection calls this so the old frame goes and the
-  // new one shows.
-  void ShowSelectionChanged();
 
   // The automatic colour is offered where the screen's pixels can be read.
   bool AutoColorOffered() const { return FScreen != nullptr; }
@@ -203,6 +201,9 @@ class TBoard final : public QObject {
   void CloseRequested();
   // BackBuffer was replaced by one of this size (device pixels).
   void BackBufferReplaced(QSize size);
+  // The current note's content changed as the board shows it (the redraw
+  // policy's NoteChanged).
+  void ShownNoteChanged();
 
  private:
   friend struct TCommandAccess;  // the command table, in uCommands.cpp
@@ -213,10 +214,6 @@ class TBoard final : public QObject {
   ITool& ToolAt(uint8_t code) const;
   ITool& Current() const { return ToolAt(FTools.CurTool()); }
   TEditContext EditParts();
-  void ObjectsTransformed(const TDocChange& change);
-  void ObjectsDeleted(const TDocChange& change);
-  // Recomposites area of the current note (all of it when empty) and shows it at once.
-  void RecompositeNow(const QRect& area);
 
   TSettings& FSettings;
   IBoardView& FView;
@@ -231,6 +228,7 @@ class TBoard final : public QObject {
   TSelection FSelection;
   TClipboard FClipboard;
   TNoteCanvas FCanvas;
+  std::unique_ptr<TRedrawPolicy> FRedraw;
   std::unique_ptr<TToolContext> FToolContext;
   std::unique_ptr<TToolRegistry> FRegistry;
   std::unique_ptr<TZoom> FZoom;

@@ -53,8 +53,8 @@ bool ChangesContent(const TDocument& doc, const TDocChange& change) {
 TDocument::TDocument(QObject* parent) : QObject(parent) { Clear(); }
 
 void TDocument::Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect,
-                         TTransformKind transform) {
-  Q_EMIT Changed(TDocChange{kind, ids, note, rect, transform});
+                         TTransformKind transform, TLiveDraw live) {
+  Q_EMIT Changed(TDocChange{kind, ids, note, rect, transform, live});
 }
 
 // ---- objects and samples ----
@@ -67,14 +67,14 @@ int TDocument::SampleCount(int objId) const {
   return objId >= 0 && objId < ObjCount() ? FIndex.Count[size_t(objId)] : 0;
 }
 
-int32_t TDocument::AppendObject(const TDrawObj& obj, const QRect& rect) {
+int32_t TDocument::AppendObject(const TDrawObj& obj, const QRect& rect, TLiveDraw live) {
   Changing();
   const int32_t id = ObjCount();
   FObjList.push_back(obj);
   FObjList.back().ObjId = id;
   FIndex.AddObjects(1);
   Announce(TChangeKind::ObjectAdded, std::span(&id, 1), obj.NoteNo,
-           rect.isNull() ? ObjectBoundsRect(FObjList.back()) : rect);
+           rect.isNull() ? ObjectBoundsRect(FObjList.back()) : rect, TTransformKind::None, live);
   return id;
 }
 
@@ -115,11 +115,11 @@ bool TDocument::AppendSample(int32_t objId, const TPoints& pt, const QRect& rect
   FPtList.back().ObjId = objId;
   FIndex.Link(int32_t(FPtList.size() - 1), objId);
   Announce(TChangeKind::SampleAdded, std::span(&objId, 1), FObjList[size_t(objId)].NoteNo,
-           rect.isNull() ? QRect(pt.Pt, QSize(1, 1)) : rect);
+           rect.isNull() ? QRect(pt.Pt, QSize(1, 1)) : rect, TTransformKind::None, TLiveDraw::Drawing);
   return true;
 }
 
-void TDocument::ReplaceObject(int32_t objId, const TDrawObj& changed, const QRect& rect) {
+void TDocument::ReplaceObject(int32_t objId, const TDrawObj& changed, const QRect& rect, TLiveDraw live) {
   Changing();
   if (objId < 0 || objId >= ObjCount()) return;
   TDrawObj& obj = FObjList[size_t(objId)];
@@ -127,7 +127,7 @@ void TDocument::ReplaceObject(int32_t objId, const TDrawObj& changed, const QRec
   obj = changed;
   obj.ObjId = objId;
   Announce(TChangeKind::ObjectReplaced, std::span(&objId, 1), obj.NoteNo,
-           rect.isNull() ? before | ObjectBoundsRect(obj) : rect);
+           rect.isNull() ? before | ObjectBoundsRect(obj) : rect, TTransformKind::None, live);
 }
 
 void TDocument::MarkDeleted(std::span<const int32_t> ids) {

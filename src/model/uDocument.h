@@ -56,6 +56,14 @@ enum class TChangeKind : uint8_t {
 // What an ObjectsTransformed change did to its objects.
 enum class TTransformKind : uint8_t { None, Move, Resize, Rotate, Reset, MoveAll };
 
+// Whether the tool that made a change already drew it on the note bitmap,
+// so that nothing else draws it again.
+enum class TLiveDraw : uint8_t {
+  None,     // nothing drew it yet: whoever shows the note draws it
+  Drawn,    // the tool drew it, finished (a figure at its release, a stroke's end)
+  Drawing,  // the tool is still drawing it (a stroke begun, a sample added)
+};
+
 // One change of the presentation, valid while its event is delivered.
 struct TDocChange {
   TChangeKind Kind;
@@ -63,6 +71,7 @@ struct TDocChange {
   int32_t Note = 0;              // the note concerned, 0 for none or several
   QRect Rect;                    // the changed area in the objects' board pixels; empty: unknown or all
   TTransformKind Transform = TTransformKind::None;
+  TLiveDraw Live = TLiveDraw::None;  // SampleAdded is always Drawing
 };
 
 // Whether a change alters the presentation's content: objects added,
@@ -138,8 +147,8 @@ class TDocument final : public QObject {
   }
 
   // Appends obj with the next ObjId (its index) and returns that id. rect is
-  // the area it changed; empty takes its bounds.
-  int32_t AppendObject(const TDrawObj& obj, const QRect& rect = {});
+  // the area it changed; empty takes its bounds. live: the tool drew it.
+  int32_t AppendObject(const TDrawObj& obj, const QRect& rect = {}, TLiveDraw live = TLiveDraw::None);
   // Appends several objects with their samples in one change (a paste): a
   // sample's ObjId is the index in objs of the object it belongs to; samples
   // that name none are left out. Returns the new ObjIds.
@@ -148,8 +157,9 @@ class TDocument final : public QObject {
   // Appends a sample to stroke objId (the sample's ObjId is set to it) and
   // links it into the stroke's chain. An id naming no object is refused.
   bool AppendSample(int32_t objId, const TPoints& pt, const QRect& rect = {});
-  // Replaces every field of object objId but its ObjId.
-  void ReplaceObject(int32_t objId, const TDrawObj& changed, const QRect& rect = {});
+  // Replaces every field of object objId but its ObjId. live: the tool drew it.
+  void ReplaceObject(int32_t objId, const TDrawObj& changed, const QRect& rect = {},
+                     TLiveDraw live = TLiveDraw::None);
   // Marks these objects deleted; they stay in ObjList so ObjIds keep their meaning.
   void MarkDeleted(std::span<const int32_t> ids);
   // Moves every sample of stroke objId by delta.
@@ -234,7 +244,7 @@ class TDocument final : public QObject {
 
  private:
   void Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect,
-                TTransformKind transform = TTransformKind::None);
+                TTransformKind transform = TTransformKind::None, TLiveDraw live = TLiveDraw::None);
   void RenumberNotes(const std::vector<int>& newNumber);
   // Every change starts here: readers on other threads stop first.
   void Changing() {

@@ -43,13 +43,16 @@ bool TSelection::AddToSelection(const TDocument& model, int32_t objId, QSize boa
   info.StartBounds = obj->Bounds;
   info.StartAngle = obj->Angle;
   SelList.push_back(info);
+  Q_EMIT Changed();
   return true;
 }
 
 void TSelection::ClearSelection() {
+  const bool had = !SelList.empty();
   SelList.clear();
   GroupAngle = 0;
   GroupPrevAngle = 0;
+  if (had) Q_EMIT Changed();
 }
 
 bool TSelection::IsSelected(int32_t objId) const {
@@ -134,43 +137,37 @@ TGroupHandles ComputeGroupHandles(const TGroupExtent& extent, float groupAngle) 
   return h;
 }
 
-std::optional<TSingleHandles> StoreSingleHandles(TSelObjInfo& s, const TDocument& model,
-                                                 QSize boardSize) {
+std::optional<TSingleHandles> SingleHandlesOf(const TSelObjInfo& s, const TDocument& model, QSize boardSize) {
   const TDrawObj* obj = model.Obj(s.SelObj);
-  if (!obj) {
-    s.HandleRects = {};
-    return std::nullopt;
-  }
-  const TSingleHandles h = ComputeSingleHandles(
-      ScaleToBoard(obj->Bounds, obj->BoardWidth, obj->BoardHeight, boardSize), obj->Angle);
-  s.HandleRects = h.Rects;
-  return h;
+  if (!obj) return std::nullopt;
+  return ComputeSingleHandles(ScaleToBoard(obj->Bounds, obj->BoardWidth, obj->BoardHeight, boardSize), obj->Angle);
 }
 
-std::optional<TGroupHandles> StoreGroupHandles(TSelection& sel, const TDocument& model,
-                                               QSize boardSize) {
+std::optional<TGroupFrame> GroupFrameOf(const TSelection& sel, const TDocument& model, QSize boardSize) {
   const TGroupExtent extent = sel.GroupBox(model, boardSize);
-  if (extent.IsEmpty()) {
-    sel.HandleRects = {};
-    return std::nullopt;
-  }
-  const TGroupHandles h = ComputeGroupHandles(extent, sel.GroupAngle);
-  sel.HandleRects = h.Rects;
+  if (extent.IsEmpty()) return std::nullopt;
+  TGroupFrame f{ComputeGroupHandles(extent, sel.GroupAngle), {}};
   // While the group is unturned its outline is the box; once turned, the
   // outline is whatever the rotation left in GroupPoly.
-  if (sel.GroupAngle == 0) {
-    sel.GroupCorners = h.Corners;
-    sel.GroupPoly = h.Corners;
-  }
-  return h;
+  f.Outline = sel.GroupAngle == 0 ? f.Handles.Corners : sel.GroupPoly;
+  return f;
 }
 
+THandleRects SelectionHandleRects(const TSelection& sel, const TDocument& model, QSize boardSize) {
+  if (sel.Count() == 1) {
+    if (const auto h = SingleHandlesOf(sel.SelList.front(), model, boardSize)) return h->Rects;
+  } else if (sel.Count() > 1) {
+    if (const auto f = GroupFrameOf(sel, model, boardSize)) return f->Handles.Rects;
+  }
+  return {};
+}
 
-void UpdateSelectionHandles(TSelection& sel, const TDocument& model, QSize boardSize) {
-  if (sel.Count() == 1)
-    StoreSingleHandles(sel.SelList.front(), model, boardSize);
-  else if (sel.Count() > 1)
-    StoreGroupHandles(sel, model, boardSize);
+void TakeGroupOutline(TSelection& sel, const TDocument& model, QSize boardSize) {
+  const TGroupExtent extent = sel.GroupBox(model, boardSize);
+  if (extent.IsEmpty() || sel.GroupAngle != 0) return;
+  const TGroupHandles h = ComputeGroupHandles(extent, sel.GroupAngle);
+  sel.GroupCorners = h.Corners;
+  sel.GroupPoly = h.Corners;
 }
 
 }  // namespace inkora

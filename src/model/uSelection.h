@@ -1,6 +1,8 @@
-// The selection: which objects are selected, the frame and handle areas of
-// each, and the group state used when several are selected together; plus
-// the geometry of its handles. Coordinates are BackBuffer pixels.
+// The selection: which objects are selected, the frame of each, and the
+// group state used when several are selected together; plus the geometry of
+// its handles, worked out from the selection and the objects whenever it is
+// needed (the overlay draws it, a hover tests it). Coordinates are
+// BackBuffer pixels.
 #pragma once
 
 #include "model/uDocument.h"
@@ -8,6 +10,7 @@
 
 #include <optional>
 
+#include <QObject>
 #include <QPoint>
 #include <QSize>
 
@@ -44,7 +47,6 @@ class TSelObjInfo {
   std::array<QPoint, 4> FramePts{};   // its Corners on the current board, rounded
   std::array<QPoint, 4> FramePts2{};  // FramePts as they were when selected
   TRectS StartBounds;                 // its Bounds when selected
-  THandleRects HandleRects{};         // stored when the overlay is drawn
   float StartAngle = 0;               // its Angle when selected
 };
 
@@ -55,8 +57,11 @@ struct TGroupExtent {
   bool IsEmpty() const { return Min.x() > Max.x() || Min.y() > Max.y(); }
 };
 
-class TSelection {
+class TSelection final : public QObject {
+  Q_OBJECT
  public:
+  TSelection() = default;
+
   // Appends objId with its frame mapped to a board of size boardSize. An id
   // that names no object, or one already selected, is not added; returns
   // whether it was.
@@ -82,7 +87,10 @@ class TSelection {
   std::array<QPoint, 4> GroupPoly{};     // the group outline as drawn
   std::array<QPoint, 4> GroupStartPoly{};  // GroupPoly when the group's move began
   float PendingAngle = 0;                // a single object's snapped angle while it is turned
-  THandleRects HandleRects{};            // group handles: only 9 and 11
+
+ Q_SIGNALS:
+  // Objects joined or left the selection.
+  void Changed();
 };
 
 // p turned by angleDegrees about c, rounded half to even. y grows downwards,
@@ -119,15 +127,25 @@ struct TGroupHandles {
 // Handles 9 and 11 turned by groupAngle about the box centre.
 TGroupHandles ComputeGroupHandles(const TGroupExtent& extent, float groupAngle);
 
-// Works out the handle areas for the current selection and stores them: in
-// the one object's TSelObjInfo, or for a group in sel.HandleRects together
-// with GroupCorners and, while the group is unturned, GroupPoly.
-void UpdateSelectionHandles(TSelection& sel, const TDocument& model, QSize boardSize);
+// The group's handle geometry with its outline as drawn: the box while the
+// group is unturned, GroupPoly once it is turned.
+struct TGroupFrame {
+  TGroupHandles Handles;
+  std::array<QPoint, 4> Outline{};
+};
 
-// The handle geometry of the one selected object, stored in its
-// TSelObjInfo; none when the object is gone.
-std::optional<TSingleHandles> StoreSingleHandles(TSelObjInfo& s, const TDocument& model, QSize boardSize);
-// The group's handle geometry, stored in sel; none when no selected object is left.
-std::optional<TGroupHandles> StoreGroupHandles(TSelection& sel, const TDocument& model, QSize boardSize);
+// The handle geometry of the one selected object; none when it is gone.
+std::optional<TSingleHandles> SingleHandlesOf(const TSelObjInfo& s, const TDocument& model, QSize boardSize);
+// The group's frame; none when no selected object is left.
+std::optional<TGroupFrame> GroupFrameOf(const TSelection& sel, const TDocument& model, QSize boardSize);
+
+// The handle areas of the selection as the overlay draws them: 1, 3, 5, 7,
+// 9 and 11 of a single object, 9 and 11 of a group; all empty without a
+// selection or when nothing selected is left.
+THandleRects SelectionHandleRects(const TSelection& sel, const TDocument& model, QSize boardSize);
+
+// A drag of the group's frame begins: GroupCorners and, while the group is
+// unturned, GroupPoly take the group's box.
+void TakeGroupOutline(TSelection& sel, const TDocument& model, QSize boardSize);
 
 }  // namespace inkora

@@ -38,9 +38,7 @@ class TransformTest : public test::SelectRig {
  protected:
   // The centre of handle n of the one selected object, as drawn.
   QPoint HandleAt(int n) {
-    TSelection& sel = Parts(board).Selection;
-    UpdateSelectionHandles(sel, board.Doc(), kBoard);
-    const TRectS& r = sel.Count() == 1 ? sel.SelList.front().HandleRects[size_t(n)] : sel.HandleRects[size_t(n)];
+    const TRectS r = SelectionHandleRects(board.Selection(), board.Doc(), kBoard)[size_t(n)];
     return QPoint(RoundEven(r.X + r.Width / 2), RoundEven(r.Y + r.Height / 2));
   }
 };
@@ -304,8 +302,7 @@ TEST_F(TransformTest, MoveAllAfterAResetOrAGroupTurnStartsFromWhereObjectsAre) {
   Parts(board).Tools.SetTool(tcSelect);
   RunCommand(board, TCommandId::SelectAll);
   const QPoint handle = [&] {
-    UpdateSelectionHandles(Parts(board).Selection, doc(), kBoard);
-    const TRectS& r = board.Selection().HandleRects[kHandleRotate];
+    const TRectS r = SelectionHandleRects(board.Selection(), doc(), kBoard)[kHandleRotate];
     return QPoint(RoundEven(r.X + 5), RoundEven(r.Y + 5));
   }();
   DragThrough(handle, {{handle.x() + 100, handle.y() + 60}, {handle.x() + 200, handle.y() + 110}});

@@ -144,13 +144,14 @@ TEST(CanvasForm, ShowsTheSelectionExceptWhileMovingTheNote) {
   TBoard& board = form.Board();
   const QSize buffer = board.BackBuffer().size();
   const int id = AddRect(Parts(board).Doc, {100, 100, 200, 100}, buffer);
+  // Selecting shows the frame without anyone asking.
   Parts(board).Selection.AddToSelection(board.Doc(), id, buffer);
-  board.ShowSelectionChanged();
+  QApplication::processEvents();
 
   // The grab is in device pixels, which are BackBuffer pixels.
   const QPoint rotate(200, 75);  // 20 above the frame's top edge at 95
   EXPECT_EQ(form.PaintBox()->grab().toImage().pixel(rotate), qRgb(0, 255, 0));
-  EXPECT_EQ(board.Selection().SelList[0].HandleRects[kHandleRotate], Area(200, 75));
+  EXPECT_EQ(SelectionHandleRects(board.Selection(), board.Doc(), buffer)[kHandleRotate], Area(200, 75));
 
   Parts(board).Tools.SetTool(tcMoveAll);
   EXPECT_EQ(form.PaintBox()->grab().toImage().pixel(rotate), qRgb(255, 255, 255));

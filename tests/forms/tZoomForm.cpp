@@ -10,6 +10,7 @@
 #include "forms/overlay/uNavigator.h"
 #include "forms/toolbars/uDockedBar.h"
 #include "forms/toolbars/uSubToolbar.h"
+#include "../support/boardFixtures.h"
 
 #include <QAction>
 #include <QPainter>
@@ -19,6 +20,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace inkora {
 namespace {
@@ -154,6 +157,42 @@ TEST_F(ZoomFormTest, TheNavigatorShowsTheNoteGreyAndTheVisiblePartInColour) {
   EXPECT_EQ(shown.pixel(view.center()), navi->ColorThumbnail().pixel(view.center()));
   EXPECT_EQ(shown.pixel(view.right() + 5, view.center().y()), navi->GreyThumbnail().pixel(view.right() + 5, view.center().y()));
   EXPECT_EQ(shown.pixel(view.left(), view.center().y()), qRgb(0, 0, 0));  // the frame
+}
+
+// Every change of the note while zoomed reaches the navigator's thumbnail,
+// not only a stroke that a pointer release ends: a move by the keys, a
+// delete and a paste too.
+TEST_F(ZoomFormTest, ChangesMadeWithoutThePointerReachTheNavigator) {
+  PaintNote();
+  const QSize base = board().Canvas().BaseSize();
+  const int id = test::AddFigure(Parts(board()).Doc, okFilledRectangle,
+                                 {base.width() * 0.1f, base.height() * 0.2f, base.width() * 0.2f, base.height() * 0.3f},
+                                 base);
+  TDrawObj black = *board().Doc().Obj(id);
+  black.Color = 0x000000;
+  Parts(board()).Doc.ReplaceObject(id, black);
+  RunCommand(board(), TCommandId::Zoom5);
+  TfrmNavi* navi = form.Navigator();
+  ASSERT_NE(navi, nullptr);
+  // The thumbnail of the note as it is now.
+  const auto current = [&] {
+    return zoom().Overview().scaled(navi->ColorThumbnail().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  ASSERT_EQ(navi->ColorThumbnail(), current());
+
+  Parts(board()).Tools.SetTool(tcSelect);
+  ASSERT_TRUE(RunCommand(board(), TCommandId::SelectAll));
+  ASSERT_TRUE(RunCommand(board(), TCommandId::Copy));
+  const std::pair<const char*, TCommandId> changes[] = {
+      {"move by the keys", TCommandId::MoveRightFar}, {"delete", TCommandId::Delete}, {"paste", TCommandId::Paste}};
+  for (const auto& [what, command] : changes) {
+    SCOPED_TRACE(what);
+    const QImage before = navi->ColorThumbnail();
+    ASSERT_TRUE(RunCommand(board(), command));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return navi->ColorThumbnail() != before; }, 5000));
+    EXPECT_EQ(navi->ColorThumbnail(), current());
+  }
 }
 
 TEST_F(ZoomFormTest, APressInTheNavigatorMovesTheFrameAndADragScrollsTheBoard) {

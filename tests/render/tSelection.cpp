@@ -132,8 +132,7 @@ TEST(Selection, OneObjectsHandlesTurnWithIt) {
     AddRect(model, {25, 30, 50, 20}, {200, 200}, c.angle);
     TSelection sel;
     sel.AddToSelection(model, 0, {400, 400});
-    UpdateSelectionHandles(sel, model, {400, 400});
-    const THandleRects& stored = sel.SelList[0].HandleRects;
+    const THandleRects stored = SelectionHandleRects(sel, model, {400, 400});
     for (int i = 0; i < 6; ++i)
       EXPECT_EQ(stored[numbers[i]], Area(c.handle[i].x(), c.handle[i].y()))
           << "angle " << c.angle << ", handle " << numbers[i];
@@ -159,15 +158,17 @@ TEST_F(GroupTest, BoxHandlesAndCornersComeFromEveryObject) {
   EXPECT_EQ(e.Min, QPoint(20, 30));
   EXPECT_EQ(e.Max, QPoint(150, 140));
 
-  UpdateSelectionHandles(sel, model, size);
   const std::array<QPoint, 4> box{QPoint(15, 25), QPoint(155, 25), QPoint(155, 145),
                                   QPoint(15, 145)};
+  EXPECT_EQ(GroupFrameOf(sel, model, size)->Outline, box);
+  THandleRects h = SelectionHandleRects(sel, model, size);
+  EXPECT_EQ(h[kHandleRotate], Area(85, 5));  // 20 above the middle of the top edge
+  EXPECT_EQ(h[kHandleMenu], Area(100, 5));
+  for (int n = 0; n <= 8; ++n) EXPECT_EQ(h[n], TRectS{}) << n;
+  // A drag of the frame starts from the box.
+  TakeGroupOutline(sel, model, size);
   EXPECT_EQ(sel.GroupCorners, box);
   EXPECT_EQ(sel.GroupPoly, box);
-  EXPECT_EQ(sel.HandleRects[kHandleRotate], Area(85, 5));  // 20 above the middle of the top edge
-  EXPECT_EQ(sel.HandleRects[kHandleMenu], Area(100, 5));
-  for (int n = 0; n <= 8; ++n) EXPECT_EQ(sel.HandleRects[n], TRectS{}) << n;
-  for (const TSelObjInfo& s : sel.SelList) EXPECT_EQ(s.HandleRects, THandleRects{});
 
   // A turned group: its handles turn about the box centre 85,85; the outline
   // is the one the rotation left in GroupPoly.
@@ -175,11 +176,13 @@ TEST_F(GroupTest, BoxHandlesAndCornersComeFromEveryObject) {
   const std::array<QPoint, 4> turned{QPoint(85, 15), QPoint(155, 85), QPoint(85, 155),
                                      QPoint(15, 85)};
   sel.GroupPoly = turned;
-  UpdateSelectionHandles(sel, model, size);
+  TakeGroupOutline(sel, model, size);
   EXPECT_EQ(sel.GroupPoly, turned);
   EXPECT_EQ(sel.GroupCorners, box);
-  EXPECT_EQ(sel.HandleRects[kHandleRotate], Area(165, 85));
-  EXPECT_EQ(sel.HandleRects[kHandleMenu], Area(165, 100));
+  EXPECT_EQ(GroupFrameOf(sel, model, size)->Outline, turned);
+  h = SelectionHandleRects(sel, model, size);
+  EXPECT_EQ(h[kHandleRotate], Area(165, 85));
+  EXPECT_EQ(h[kHandleMenu], Area(165, 100));
 }
 
 TEST_F(GroupTest, OverlayIsTheOutlineAndTwoHandlesWithoutCorners) {
@@ -191,15 +194,17 @@ TEST_F(GroupTest, OverlayIsTheOutlineAndTwoHandlesWithoutCorners) {
   EXPECT_TRUE(DarkNear(img, 50, 25));            // top edge of the box
   EXPECT_TRUE(DarkNear(img, 155, 100));          // right edge
   EXPECT_EQ(img.pixel(85, 5), qRgb(0, 255, 0));  // rotation handle
-  EXPECT_GT(CountColour(img, sel.HandleRects[kHandleMenu], qRgb(0, 255, 255)), 0);
+  // The hit tests' handle areas are the ones drawn.
+  const THandleRects h = SelectionHandleRects(sel, model, size);
+  EXPECT_EQ(h[kHandleRotate], Area(85, 5));
+  EXPECT_GT(CountColour(img, h[kHandleMenu], qRgb(0, 255, 255)), 0);
   // No corner squares: nothing outside the box next to its corners.
   const QPoint outward[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  const std::array<QPoint, 4> corners = GroupFrameOf(sel, model, size)->Outline;
   for (int i = 0; i < 4; ++i) {
-    const QPoint near = sel.GroupCorners[i] + outward[i] * 2,
-                 far = sel.GroupCorners[i] + outward[i] * 5;
+    const QPoint near = corners[i] + outward[i] * 2, far = corners[i] + outward[i] * 5;
     EXPECT_EQ(test::InkBox(img.copy(QRect(near, far).normalized())), QRect()) << i;
   }
-  EXPECT_EQ(sel.HandleRects[kHandleRotate], Area(85, 5));  // stored as drawn
 
   // Turned: the diamond in GroupPoly is drawn, not the box.
   sel.GroupAngle = 45;
@@ -223,7 +228,7 @@ TEST(SelectionOverlay, OneObjectShowsItsFrameCornersRotationAndMenuHandles) {
     QPainter g(&img);
     DrawSelectionOverlay(g, sel, model, {200, 200});
   }
-  const THandleRects& h = sel.SelList[0].HandleRects;
+  const THandleRects h = SelectionHandleRects(sel, model, {200, 200});
   EXPECT_EQ(h[kHandleRotate], Area(100, 35));
 
   // The frame: a black line around the object, hollow inside.
@@ -265,8 +270,50 @@ TEST(SelectionOverlay, ObjectsThatAreGoneOfferNoHandlesAndDrawNothing) {
       DrawSelectionOverlay(g, sel, model, {200, 200});
     }
     EXPECT_EQ(test::InkBox(img), QRect()) << count;
-    const THandleRects& h = count == 1 ? sel.SelList[0].HandleRects : sel.HandleRects;
-    EXPECT_EQ(h, THandleRects{}) << count;
+    EXPECT_EQ(SelectionHandleRects(sel, model, {200, 200}), THandleRects{}) << count;
+    EXPECT_EQ(SelectionOverlayArea(sel, model, {200, 200}), QRect()) << count;
+  }
+}
+
+// Whoever shows the frame after a change shows the area SelectionOverlayArea
+// names: every pixel the overlay draws lies in it, and it is not much more.
+TEST(SelectionOverlay, ItsAreaHoldsEverythingItDraws) {
+  struct Case {
+    const char* Name;
+    std::vector<TRectS> Objects;
+    float Angle;        // of the one object
+    float GroupAngle;   // of the group, with the outline the turn left
+  };
+  const Case cases[] = {
+      {"one object", {{50, 60, 100, 40}}, 0, 0},
+      {"one turned object", {{50, 60, 100, 40}}, 30, 0},
+      {"a group", {{20, 30, 40, 20}, {100, 80, 50, 60}}, 0, 0},
+      {"a turned group", {{20, 30, 40, 20}, {100, 80, 50, 60}}, 0, 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDocument model;
+    TSelection sel;
+    for (size_t i = 0; i < c.Objects.size(); ++i) {
+      AddRect(model, c.Objects[i], {200, 200}, c.Angle);
+      sel.AddToSelection(model, int32_t(i), {200, 200});
+    }
+    if (c.GroupAngle != 0) {
+      sel.GroupAngle = c.GroupAngle;
+      sel.GroupPoly = {QPoint(85, 0), QPoint(170, 85), QPoint(85, 170), QPoint(0, 85)};
+    }
+    QImage img = White();
+    {
+      QPainter g(&img);
+      DrawSelectionOverlay(g, sel, model, {200, 200});
+    }
+    const QRect ink = test::InkBox(img);
+    const QRect area = SelectionOverlayArea(sel, model, {200, 200});
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(area.contains(ink)) << "area " << area.x() << "," << area.y() << " " << area.width() << "x"
+                                    << area.height();
+    EXPECT_LE(area.width(), ink.width() + 6);
+    EXPECT_LE(area.height(), ink.height() + 6);
   }
 }
 

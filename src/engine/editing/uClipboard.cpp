@@ -1,7 +1,6 @@
 #include "engine/editing/uClipboard.h"
 
 #include "engine/editing/uSelecting.h"
-#include "render/uNoteCompose.h"
 
 namespace inkora {
 
@@ -80,11 +79,9 @@ void CopySelection(TEditContext& e, TClipboard& clip, bool cut) {
   }
   clip.PasteCount = 0;
   if (!cut) return;
-  // Cut erases the sources without erase events; the note is redrawn where they were.
-  const QRect frame = SelectionFrameArea(e);
+  // Cut erases the sources without erase events.
   e.Selection.ClearSelection();
   e.Doc.MarkDeleted(sources);
-  ShowAreaNow(e, frame);
 }
 
 void PasteClipboard(TEditContext& e, TClipboard& clip) {
@@ -149,14 +146,10 @@ void PasteClipboard(TEditContext& e, TClipboard& clip) {
       samples.push_back(s);
     }
   }
+  // The pasted objects are the topmost: the redraw policy draws them over
+  // the note as it is.
   const std::vector<int32_t> ids = e.Doc.AppendObjects(objs, samples);
   for (int32_t id : ids) AddToSelection(e, id);
-
-  // The pasted objects are the topmost: drawn over the note as it is.
-  e.Canvas.EndPainting();
-  const QRect drawn = CompositeObjectsOnTop(e.Canvas.BackBuffer(), e.Doc, e.Doc.CurNote(),
-                                            e.Canvas.Context(e.Settings, e.Doc.WorkFolder()), ids);
-  ShowAreaNow(e, drawn | SelectionFrameArea(e));
 }
 
 void DeleteSelection(TEditContext& e) {
@@ -164,10 +157,8 @@ void DeleteSelection(TEditContext& e) {
   if (!sel.Empty()) {
     std::vector<int32_t> ids;
     for (const TSelObjInfo& s : sel.SelList) ids.push_back(s.SelObj);
-    const QRect frame = SelectionFrameArea(e);
     sel.ClearSelection();
     e.Doc.MarkDeleted(ids);
-    ShowAreaNow(e, frame);
   }
   sel.GroupAngle = 0;
 }

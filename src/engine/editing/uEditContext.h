@@ -31,9 +31,6 @@ struct TEditContext {
   IUserPrompts& Prompts;
 
   QSize Board() const { return Canvas.Size(); }
-  // Composites the current note into BackBuffer when recomposite is set, then
-  // shows the whole of it; updateNow paints at once.
-  void Redraw(bool recomposite, bool updateNow) const;
 };
 
 }  // namespace inkora

@@ -3,7 +3,6 @@
 #include "base/uLang.h"
 #include "engine/editing/uSelecting.h"
 #include "formats/uProject.h"
-#include "render/uNoteCompose.h"
 #include "render/uPictureCache.h"
 
 #include <QCryptographicHash>
@@ -114,14 +113,8 @@ int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path) {
   obj.VScroll = e.Canvas.VScroll();
   obj.FileName = name;
   obj.NoteKey = e.Doc.CurNoteKey();
-  const int32_t id = e.Doc.AppendObject(obj);
-
-  e.Canvas.EndPainting();
-  const int32_t ids[] = {id};
-  const QRect drawn = CompositeObjectsOnTop(e.Canvas.BackBuffer(), e.Doc, e.Doc.CurNote(),
-                                            e.Canvas.Context(e.Settings, e.Doc.WorkFolder()), ids);
-  ShowAreaNow(e, drawn);
-  return id;
+  // Drawn over the note by the redraw policy.
+  return e.Doc.AppendObject(obj);
 }
 
 }  // namespace inkora

@@ -3,20 +3,10 @@
 #include "engine/editing/uHitTest.h"
 
 #include <QPolygon>
-#include <QRectF>
 
 namespace inkora {
 
 namespace {
-
-QRect toRect(const TRectS& r) { return QRectF(r.X, r.Y, r.Width, r.Height).toAlignedRect(); }
-
-QRect polygonArea(const std::array<QPoint, 4>& p) {
-  return QPolygon({p[0], p[1], p[2], p[3]}).boundingRect();
-}
-
-// The frame's line and the handles' outlines reach this far beyond their geometry.
-constexpr int kFramePenReach = 2;
 
 bool isSelectable(const TDrawObj& o, int32_t note) {
   return o.NoteNo == note && !o.Deleted && o.Kind >= okImage && o.Kind <= okSingleArrow;
@@ -28,45 +18,18 @@ bool AddToSelection(TEditContext& e, int32_t objId) {
   return e.Selection.AddToSelection(e.Doc, objId, e.Board());
 }
 
-void ClearSelection(TEditContext& e) {
-  const QRect shown = SelectionFrameArea(e);
-  e.Selection.ClearSelection();
-  if (!shown.isEmpty()) ShowAreaNow(e, shown);
-}
-
-QRect SelectionFrameArea(TEditContext& e) {
-  TSelection& sel = e.Selection;
-  QRect area;
-  if (sel.Count() == 1) {
-    if (const auto h = StoreSingleHandles(sel.SelList.front(), e.Doc, e.Board())) {
-      area = polygonArea(h->Frame);
-      for (int n : {kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft, kHandleRotate, kHandleMenu})
-        area |= toRect(h->Rects[n]);
-    }
-  } else if (sel.Count() > 1) {
-    if (const auto h = StoreGroupHandles(sel, e.Doc, e.Board()))
-      area = toRect(h->Box) | polygonArea(sel.GroupPoly) | toRect(h->Rects[kHandleRotate]) |
-             toRect(h->Rects[kHandleMenu]);
-  }
-  return area.isEmpty() ? area : area.adjusted(-kFramePenReach, -kFramePenReach, kFramePenReach, kFramePenReach);
-}
-
-void ShowAreaNow(TEditContext& e, const QRect& area) {
-  if (area.isEmpty()) return;
-  e.View.ShowRect(area);
-  e.View.UpdateNow();
-}
+void ClearSelection(TEditContext& e) { e.Selection.ClearSelection(); }
 
 void HoverTest(TEditContext& e, QPoint p) {
   TSelection& sel = e.Selection;
   sel.HoverHandle = -1;
   if (sel.Empty()) return;
   // The handle areas as the overlay draws them now.
-  UpdateSelectionHandles(sel, e.Doc, e.Board());
+  const THandleRects handles = SelectionHandleRects(sel, e.Doc, e.Board());
   if (sel.Count() == 1) {
     const TSelObjInfo& s = sel.SelList.front();
     for (int n : {kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft, kHandleRotate, kHandleMenu})
-      if (PointInHandle(s.HandleRects[n], p)) {
+      if (PointInHandle(handles[n], p)) {
         sel.HoverHandle = n;
         return;
       }
@@ -81,7 +44,7 @@ void HoverTest(TEditContext& e, QPoint p) {
     return;
   }
   for (int n : {kHandleRotate, kHandleMenu})
-    if (PointInHandle(sel.HandleRects[n], p)) {
+    if (PointInHandle(handles[n], p)) {
       sel.HoverHandle = n;
       return;
     }
@@ -115,7 +78,6 @@ int SelectAll(TEditContext& e) {
   const int32_t note = e.Doc.CurNote();
   for (const TDrawObj& o : e.Doc.ObjList())
     if (isSelectable(o, note)) AddToSelection(e, o.ObjId);
-  ShowAreaNow(e, SelectionFrameArea(e));
   return e.Selection.Count();
 }
 
@@ -128,7 +90,6 @@ void SelectAllForMove(TEditContext& e) {
 
 void TakeInRect(TEditContext& e, QPoint p1, QPoint p2) {
   for (int32_t id : ObjectsInBand(e.Doc, e.Doc.CurNote(), e.Board(), p1, p2)) AddToSelection(e, id);
-  ShowAreaNow(e, SelectionFrameArea(e));
 }
 
 }  // namespace inkora

@@ -1,6 +1,7 @@
 // Picking objects: the selection built by click, Shift-click, rubber band
-// and Select all, the handle under the pointer and its cursor, and showing
-// the selection's frame when it changes. Positions are BackBuffer pixels.
+// and Select all, and the handle under the pointer and its cursor. The
+// selection's frame is shown by the redraw policy when the selection
+// changes. Positions are BackBuffer pixels.
 #pragma once
 
 #include "engine/editing/uEditContext.h"
@@ -18,13 +19,8 @@ inline constexpr int kHandleInside = 10;
 
 // Adds the object to the selection with its frame on the current board.
 bool AddToSelection(TEditContext& e, int32_t objId);
-// Empties the selection; when something was selected its frame goes from the view.
+// Empties the selection.
 void ClearSelection(TEditContext& e);
-
-// The area the selection's frame and handles cover now; empty without a selection.
-QRect SelectionFrameArea(TEditContext& e);
-// Shows area and repaints at once: the frame was drawn there and is now elsewhere.
-void ShowAreaNow(TEditContext& e, const QRect& area);
 
 // Finds the handle under p (HoverHandle): 1, 3, 5, 7 the corners of a single
 // object, 9 rotation, 11 the menu, 10 inside the selection, -1 none.
@@ -33,13 +29,13 @@ void HoverTest(TEditContext& e, QPoint p);
 TBoardCursor HandleCursor(int handle);
 
 // Every live object of kinds 1..10 of the current note, first to last, with
-// the select tool made current; the frame is shown. Returns how many.
+// the select tool made current. Returns how many.
 int SelectAll(TEditContext& e);
 // Every live drawable object of the current note, topmost first, for
-// moving the whole note; nothing is shown.
+// moving the whole note (the board draws no frame for it).
 void SelectAllForMove(TEditContext& e);
 // The rubber band from p1 to p2 (any two corners): every object it touches
-// joins the selection, topmost first, and the frame is shown.
+// joins the selection, topmost first.
 void TakeInRect(TEditContext& e, QPoint p1, QPoint p2);
 
 }  // namespace inkora

@@ -148,7 +148,7 @@ void BeginFrameDrag(TEditContext& e) {
   for (TSelObjInfo& s : sel.SelList)
     if (const TDrawObj* o = e.Doc.Obj(s.SelObj)) s.FramePts = s.FramePts2 = cornersOnBoard(*o, e.Board());
   if (sel.Count() > 1) {
-    StoreGroupHandles(sel, e.Doc, e.Board());
+    TakeGroupOutline(sel, e.Doc, e.Board());
     sel.GroupStartPoly = sel.GroupPoly;
   }
 }
@@ -391,7 +391,6 @@ void ApplyRotate(TEditContext& e) {
 void MoveSelectionBy(TEditContext& e, QPoint delta) {
   TSelection& sel = e.Selection;
   if (sel.Empty() || delta.isNull()) return;
-  const QRect before = SelectionFrameArea(e);
   BeginFrameDrag(e);
   const TGroupExtent box = sel.GroupBox(e.Doc, e.Board());
   sel.DragAnchor = box.IsEmpty() ? QPoint() : box.Min;
@@ -403,13 +402,11 @@ void MoveSelectionBy(TEditContext& e, QPoint delta) {
     groupShift = ScaleToBoard(nudge(*o), o->BoardWidth, o->BoardHeight, board);
   dragFrames(e, nudge, groupShift);
   applyMoveBy(e, nudge);
-  ShowAreaNow(e, before | SelectionFrameArea(e));
 }
 
 void ResetShape(TEditContext& e) {
   TSelection& sel = e.Selection;
   if (sel.Empty()) return;
-  const QRect frame = SelectionFrameArea(e);
   TEditBatch batch(e);
   for (const TSelObjInfo& s : sel.SelList) {
     TDrawObj* o = batch.Edit(s.SelObj);
@@ -431,7 +428,6 @@ void ResetShape(TEditContext& e) {
   sel.GroupAngle = 0;
   batch.Commit(TTransformKind::Reset);
   ClearSelection(e);
-  ShowAreaNow(e, frame);
 }
 
 void BeginMoveAll(TEditContext& e, QPoint p) {

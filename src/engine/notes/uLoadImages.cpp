@@ -47,7 +47,7 @@ void LoadImages(TEditContext& e, TNoteCollection& notes) {
         if (first < 0) first = id;
       }
       e.Tools.SetTool(tcSelect);
-      if (first >= 0 && AddToSelection(e, first)) ShowAreaNow(e, SelectionFrameArea(e));
+      if (first >= 0) AddToSelection(e, first);
       return;
     }
     default: return;

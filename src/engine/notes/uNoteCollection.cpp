@@ -127,7 +127,6 @@ bool TNoteCollection::NewNote(int paperKind) {
   AppendNoteEvent(okNoteBackground, paperKind == pkPlainNote);
   AppendNoteEvent(okNoteChange, paperKind == pkPlainNote);
   P.Tools.SetTool(tcFreePen);
-  P.Redraw(false, false);
   return true;
 }
 
@@ -162,16 +161,16 @@ void TNoteCollection::ShowNote() {
   if (P.Doc.CacheIndex().isEmpty()) return;
   // The note shown is stored when it is left (StoreNoteCache): a note
   // composed now is not written out first, so it shows sooner.
-  const QImage picture = NotePicture(P.Doc.CurNote(), false);
-  if (!picture.isNull()) {
-    P.Canvas.Replace(picture);
-  } else {
-    // No cache picture to show: compose the note from its background and objects.
-    P.Canvas.Reset(P.Canvas.NoteSize());
-    P.Redraw(true, false);
+  QImage picture = NotePicture(P.Doc.CurNote(), false);
+  if (picture.isNull()) {
+    // No picture of the note to show: its objects on a plain page.
+    picture = QImage(P.Canvas.NoteSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(ToQColor(P.Canvas.PlainNoteColor()));
+    CompositeNote(picture, P.Doc, P.Doc.CurNote(), TComposeContext{P.Settings, P.Doc.WorkFolder(), 1.0f});
   }
+  // Replacing the bitmap shows the note, once.
+  P.Canvas.Replace(picture);
   P.Tools.SetTool(tcFreePen);
-  P.Redraw(false, false);
 }
 
 void TNoteCollection::SetCurrentNote(int n) {
@@ -246,7 +245,6 @@ void TNoteCollection::SetNoteBackground(const QString& path) {
   const QImage note = ComposeNote(cur);
   if (!note.isNull()) P.Canvas.Replace(note);
   StoreNoteCache(cur);
-  P.Redraw(false, false);
 }
 
 QImage TNoteCollection::ComposeNote(int n, int bands) const {

@@ -95,7 +95,7 @@ void TFigureTool::CreateFigure(const QRect& bandShown) {
   const QRect drawn = BandBox(TFigureBand{BandKindOf(kind), obj.P1, obj.P2}).adjusted(-reach, -reach, reach, reach);
   const QRect box = QRect(QPoint(minX, minY), QPoint(maxX, maxY))
                         .adjusted(-kFigureShowMargin, -kFigureShowMargin, kFigureShowMargin, kFigureShowMargin);
-  const int32_t id = C.Doc.AppendObject(obj, box | drawn);
+  const int32_t id = C.Doc.AppendObject(obj, box | drawn, TLiveDraw::Drawn);
 
   const bool opened = !C.Canvas.Painting();
   // Figures read no pictures, so no work folder is needed.

@@ -3,6 +3,7 @@
 #include "engine/editing/uHitTest.h"
 #include "engine/editing/uSelecting.h"
 #include "engine/editing/uTransforms.h"
+#include "render/uSelectionOverlay.h"
 
 namespace inkora {
 
@@ -74,7 +75,6 @@ void TSelectTool::Press(const TPointerEvent& e) {
     } else {
       AddToSelection(edit, hit);
     }
-    ShowAreaNow(edit, SelectionFrameArea(edit));
     return StartFrameDrag(smMove);
   }
   if (!sel.Empty()) ClearSelection(edit);
@@ -110,8 +110,10 @@ void TSelectTool::Move(const TPointerEvent& e) {
 void TSelectTool::Release(const TPointerEvent& e) {
   TEditContext edit = C.Edit();
   TSelection& sel = C.Selection;
-  const QRect feedback = FeedbackArea();
-  const QRect frameBefore = SelectionFrameArea(edit);
+  // The drag showed the selection's frame where it dragged it (a group's
+  // outline, its turned handles); that area is shown again with the frame
+  // as the release leaves it.
+  const QRect feedback = FeedbackArea() | SelectionOverlayArea(sel, C.Doc, C.Canvas.Size());
   const uint8_t mode = sel.SelMode;
   const bool dragged = FFrameShown, banding = FBanding, turned = FTurned;
   EndDrag();
@@ -135,7 +137,8 @@ void TSelectTool::Release(const TPointerEvent& e) {
     sel.GroupPoly = sel.GroupStartPoly;
   }
   sel.SelMode = smBand;
-  ShowAreaNow(edit, feedback | frameBefore | SelectionFrameArea(edit));
+  const QRect shown = feedback | SelectionOverlayArea(sel, C.Doc, C.Canvas.Size());
+  if (!shown.isEmpty()) C.View.ShowRect(shown);
 }
 
 void TSelectTool::EndDrag() {

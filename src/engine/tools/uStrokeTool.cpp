@@ -30,7 +30,7 @@ void TStrokeTool::BeginStroke(QPoint p, float brushWidth, bool pressure) {
   obj.NoteKey = C.Doc.CurNoteKey();
   FDown = p;
   FBox = QRect(p, p);
-  FStroke = C.Doc.AppendObject(obj, FBox);
+  FStroke = C.Doc.AppendObject(obj, FBox, TLiveDraw::Drawing);
   AppendSample(pkFirst, p, brushWidth, 0);
 }
 
@@ -68,7 +68,7 @@ void TStrokeTool::EndStroke(QPoint p, int32_t width, QPoint stored, float brushW
   obj.Angle = 0;
   obj.Transparent = C.Tools.TransMode() == 1 ? 1 : 0;
   obj.Width = width;
-  C.Doc.ReplaceObject(FStroke, obj, GrownBox());
+  C.Doc.ReplaceObject(FStroke, obj, GrownBox(), TLiveDraw::Drawn);
   FStroke = -1;
 }
 

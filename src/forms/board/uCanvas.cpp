@@ -88,13 +88,6 @@ TfrmCanvas::TfrmCanvas(TBoard& board, TSettings& settings, TPaintBox& paintBox, 
 
   connect(&FBoard, &TBoard::BackBufferReplaced, this, &TfrmCanvas::FitPaintBox);
   connect(pb, &TPaintBox::PopupMenuWanted, this, &TfrmCanvas::ShowPopupMenu);
-  // The navigator shows what was just drawn.
-  connect(pb, &TPaintBox::Released, this, [this] {
-    if (frmNavi) {
-      frmNavi->SetView();
-      frmNavi->RefreshView();
-    }
-  });
 
   mnuPopup = new QMenu(this);
   mnuPopup->setObjectName("mnuPopup");

@@ -257,7 +257,6 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
   TakePressure(*event);
   const QPoint p = BoardPos(event->position());
   FBoard.pbMouseUp(buttonOf(event->button()), shiftOf(event->buttons(), event->modifiers()), p.x(), p.y());
-  Q_EMIT Released();
 }
 
 void TPaintBox::wheelEvent(QWheelEvent* event) {

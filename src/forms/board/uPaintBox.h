@@ -45,8 +45,6 @@ class TPaintBox final : public QWidget, public IBoardView {
  Q_SIGNALS:
   // The engine opens the board's popup menu at the mouse cursor.
   void PopupMenuWanted();
-  // A mouse button came up over the board.
-  void Released();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -33,11 +33,30 @@ TfrmNavi::TfrmNavi(TBoard& board, QWidget* parent)
   Timer1.setObjectName("Timer1");
   Timer1.setSingleShot(true);
   Timer1.setInterval(100);
-  connect(&Timer1, &QTimer::timeout, this, &TfrmNavi::RefreshView);
+  connect(&Timer1, &QTimer::timeout, this, &TfrmNavi::TimerRefresh);
   // Scrolling the board moves the frame, except while the frame itself is dragged.
   connect(&FBoard.Zoom(), &TZoom::ScrollChanged, this, [this] {
     if (!FDragging && isVisible()) RefreshView();
   });
+  // Whatever changed the note (a stroke, a paste, a delete, a move by the
+  // keys) reaches the thumbnail with the next refresh.
+  connect(&FBoard, &TBoard::ShownNoteChanged, this, [this] {
+    FNoteChanged = true;
+    if (!Timer1.isActive()) Timer1.start();
+  });
+}
+
+void TfrmNavi::TimerRefresh() {
+  if (FNoteChanged) {
+    // A drag on the board (a move of the whole note) is followed once it ends.
+    if (FBoard.Drawing() || FDragging) {
+      Timer1.start();
+      return;
+    }
+    FNoteChanged = false;
+    SetView();
+  }
+  RefreshView();
 }
 
 void TfrmNavi::SetView() {

@@ -3,7 +3,8 @@
 // board shows and in colour inside it, framed. Dragging on the thumbnail
 // scrolls the board live; a press alone only moves the frame; the window
 // itself is dragged by its dark border. It exists only while the note is
-// zoomed and will not close before the zoom is back at 100 %.
+// zoomed and will not close before the zoom is back at 100 %. The
+// thumbnails follow every change of the note the board shows.
 #pragma once
 
 #include <QImage>
@@ -55,6 +56,8 @@ class TfrmNavi final : public QWidget {
   void CentreViewOn(QPoint p);
   // The grey thumbnail with the view's part in colour and its frame.
   void ShowView();
+  // The timer's refresh: the thumbnails taken afresh first when the note changed.
+  void TimerRefresh();
 
   TBoard& FBoard;
   QLabel* imgNavigator = nullptr;
@@ -64,6 +67,7 @@ class TfrmNavi final : public QWidget {
   bool FDragging = false;     // the left button went down on the thumbnail
   QPoint FWindowGrab;         // where the form was grabbed, for dragging it
   bool FMovingWindow = false;
+  bool FNoteChanged = false;  // the note changed since the thumbnails were taken
 };
 
 }  // namespace inkora
