@@ -78,6 +78,7 @@ class TBoard final : public QObject {
   TNoteCollection& Notes() { return *FNotes; }
   const TNoteCollection& Notes() const { return *FNotes; }
   TProjectCommands& Project() { return *FProject; }
+  const TProjectCommands& Project() const { return *FProject; }
   // Printing notes; SetNotePrinter gives it the system's printers.
   TNotePrinting& Printing() { return *FPrinting; }
   void SetNotePrinter(INotePrinter* printer);

@@ -4,6 +4,7 @@
 #include "../support/boardFixtures.h"
 #include "forms/board/uCanvas.h"
 #include "forms/board/uPaintBox.h"
+#include "engine/notes/uProjectCommands.h"
 #include "model/uSelection.h"
 
 #include <QAction>
@@ -69,12 +70,12 @@ TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheEditingItem
   EXPECT_EQ(test::MenuItems(popup), (QStringList{"mnuCut", "mnuCopy", "mnuPaste", "|", "mnuDelete", "|", "mnuSelectAll", "[|]",
                                 "[mnuBtF]", "[mnuStB]", "[mnuBF]", "[mnuSB]", "|", "mnuReset"}));
 
-  // The Save item follows the document's Save item of the menu in use.
-  TDocument& doc = form.Board().Doc();
+  // The Save item follows the project's Save item of the menu in use.
+  TSaveItems& items = form.Board().Project().SaveItems();
   settings.ToolbarPos = 1;
-  doc.SetSaveItemOfMenuInUse(1, false);
+  items.SetInUse(1, false);
   EXPECT_FALSE(form.CommandAction(TCommandId::Save)->isEnabled());
-  doc.Touch();
+  items.EnableBoth();
   EXPECT_TRUE(form.CommandAction(TCommandId::Save)->isEnabled());
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/uWorkFolders.h"
+#include "engine/notes/uSaveItems.h"
 #include "engine/uBoardParts.h"
 #include "formats/uArchive.h"
 
@@ -37,6 +38,10 @@ class TProjectCommands {
 
   // The folders of this run; a test or the command line points them elsewhere.
   TWorkFolders Folders;
+
+  // The two menus' Save items, which follow the project state.
+  TSaveItems& SaveItems() { return FSaveItems; }
+  const TSaveItems& SaveItems() const { return FSaveItems; }
 
   // An empty presentation (no path), or the board prepared for the project
   // at path, whose lists ReadProject then fills. Without a path the work and
@@ -92,6 +97,7 @@ class TProjectCommands {
 
   TBoardParts P;
   TNoteCollection& Notes;
+  TSaveItems FSaveItems;
   bool FOpening = false;
   // A new presentation is being set up: its first note is no change of it.
   bool FResetting = false;
