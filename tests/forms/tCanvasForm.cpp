@@ -140,7 +140,7 @@ TEST(CanvasForm, ShowsTheSelectionExceptWhileMovingTheNote) {
   TBoard& board = form.Board();
   const QSize buffer = board.BackBuffer().size();
   const int id = AddRect(board.Doc(), {100, 100, 200, 100}, buffer);
-  board.Selection().AddToSelection(board.Doc(), id, buffer);
+  board.Selection().AddToSelection(board.Doc(), id);
   board.ShowSelectionChanged();
 
   // The grab is in device pixels, which are BackBuffer pixels.
