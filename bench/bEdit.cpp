@@ -103,27 +103,28 @@ void BM_ApplyToScreen(benchmark::State& state) {
     // Each edit and the next one undo each other, so the note stays as it is.
     there = !there;
     const QPoint centre(int(obj.Bounds.X + obj.Bounds.Width / 2), int(obj.Bounds.Y + obj.Bounds.Height / 2));
-    BeginFrameDrag(e);
     switch (TEdit(state.range(0))) {
       case kMove: {
-        Parts(board).Selection.DragAnchor = centre;
+        TFrameDrag drag = BeginFrameDrag(e, centre);
         const QPoint to = centre + (there ? QPoint(40, 25) : QPoint(-40, -25));
-        DragMove(e, to);
-        ApplyMove(e, to);
+        DragMove(e, drag, to);
+        ApplyMove(e, drag, to);
         break;
       }
       case kResize: {
-        Parts(board).Selection.HoverHandle = kHandleBottomRight;
+        TFrameDrag drag = BeginFrameDrag(e, centre, kHandleBottomRight);
         const QPoint corner(int(obj.Bounds.X + obj.Bounds.Width), int(obj.Bounds.Y + obj.Bounds.Height));
         const QPoint to = corner + (there ? QPoint(30, 20) : QPoint(-30, -20));
-        DragResize(e, to);
-        ApplyResize(e, to);
+        DragResize(e, drag, to);
+        ApplyResize(e, drag);
         break;
       }
-      case kRotate:
-        DragRotate(e, there ? centre + QPoint(100, -60) : centre - QPoint(0, 100));
-        ApplyRotate(e);
+      case kRotate: {
+        TFrameDrag drag = BeginFrameDrag(e, centre);
+        DragRotate(e, drag, there ? centre + QPoint(100, -60) : centre - QPoint(0, 100));
+        ApplyRotate(e, drag);
         break;
+      }
     }
   }
   benchmark::DoNotOptimize(benchBoard().Screen().constBits());

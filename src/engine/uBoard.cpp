@@ -80,7 +80,7 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, const TBoardSetup&
   connect(&FTools, &TToolState::PenWidthChanged, this, &TBoard::PenWidthChanged);
   connect(&FDoc, &TDocument::CurrentNoteChanged, this, &TBoard::CurrentNoteChanged);
   connect(&FDoc, &TDocument::ModifiedChanged, this, &TBoard::ModifiedChanged);
-  connect(&FDoc, &TDocument::SaveItemsChanged, this, &TBoard::SaveItemsChanged);
+  connect(&FProject->SaveItems(), &TSaveItems::Changed, this, &TBoard::SaveItemsChanged);
   connect(&FClock, &TRecClock::RecStateChanged, this, &TBoard::RecStateChanged);
 }
 

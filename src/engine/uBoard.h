@@ -101,6 +101,8 @@ class TBoard final : public QObject {
   const TNoteCollection& Notes() const { return *FNotes; }
   // Zoom and scrolling of the note; its signals tell the form what to follow.
   const TZoom& Zoom() const { return *FZoom; }
+  // The project commands, to show their state (the Save items).
+  const TProjectCommands& Project() const { return *FProject; }
   // The capture graph, and the capture devices it listed when the board was
   // first shown (FillRecordDevices, once; empty without a capture graph).
   ICaptureGraph* Capture() const { return FCapture; }

@@ -32,8 +32,7 @@ TCommandParts& partsOf(TBoard& b) { return TCommandAccess::Parts(b); }
 bool notRecording(const TBoard& b);
 
 bool saveEnabled(const TBoard& b) {
-  const TProjectState& ps = b.Doc().ProjectState();
-  return notRecording(b) && (BoardMenuInUse(b.Settings().ToolbarPos) ? ps.BoardMenuSave : ps.FloatMenuSave);
+  return notRecording(b) && b.Project().SaveItems().InUse(b.Settings().ToolbarPos);
 }
 
 // While a recording with timeline runs, the presentation is not replaced or saved.

@@ -132,7 +132,8 @@ QString TrimGalleryEntry(QStringView s) {
   return s.sliced(b, e - b).toString();
 }
 
-// Sets the line's field to its default (lines that are not restored).
+// Sets the line's field to its default: for lines that are not restored, and
+// for every line of a settings object just made.
 void SetDefault(TSettings& s, const TSettingDef& d, const TConfigLocation& where) {
   switch (d.Kind) {
     case TSettingKind::Integer: s.*d.IntField = d.IntDefault(where); break;
@@ -184,7 +185,8 @@ int32_t TSettingDef::IntDefault(const TConfigLocation& where) const {
 }
 
 QString TSettingDef::StringDefault(const TConfigLocation& where) const {
-  return StringDefaultAt ? StringDefaultAt(where) : QString();
+  // Without a documents folder there is nowhere for the default folders.
+  return StringDefaultAt && !where.DocumentsFolder.isEmpty() ? StringDefaultAt(where) : QString();
 }
 
 int32_t TSettingDef::Checked(int32_t value, const TConfigLocation& where) const {
@@ -197,6 +199,10 @@ int32_t TSettingDef::Checked(int32_t value, const TConfigLocation& where) const 
 }
 
 std::span<const TSettingDef> SettingsTable() { return kSettingsTable; }
+
+TSettings::TSettings() {
+  for (const TSettingDef& d : SettingsTable()) SetDefault(*this, d, TConfigLocation{});
+}
 
 TConfigLocation DefaultConfigLocation() {
   TConfigLocation where;

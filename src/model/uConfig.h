@@ -24,9 +24,10 @@
 namespace inkora {
 
 // Where the configuration lives and what its screen-dependent default needs.
-// Tests give their own folder; the program uses DefaultConfigLocation().
+// Tests give their own folder; the program uses DefaultConfigLocation(). A
+// default-made TSettings takes its defaults for TConfigLocation{}.
 struct TConfigLocation {
-  QString DocumentsFolder;     // the user's documents folder
+  QString DocumentsFolder;     // the user's documents folder; empty: none known
   int32_t ScreenWidth = 1024;  // primary screen width: FloatingX defaults to it − 239
 };
 
@@ -92,7 +93,7 @@ struct TSettingDef {
 
   // The default of an Integer or Bool line (Bool: 1 or 0), the written value of a Constant.
   int32_t IntDefault(const TConfigLocation& where) const;
-  // The default of a String line.
+  // The default of a String line; empty without a documents folder.
   QString StringDefault(const TConfigLocation& where) const;
   // What the stored integer value reads as on an Integer line (Rule applied).
   int32_t Checked(int32_t value, const TConfigLocation& where) const;

@@ -351,14 +351,6 @@ void TDocument::StopReaders() {
   for (const auto& r : readers) r.second();
 }
 
-void TDocument::Touch() {
-  if (!(FState.BoardMenuSave && FState.FloatMenuSave)) {
-    FState.BoardMenuSave = FState.FloatMenuSave = true;
-    Q_EMIT SaveItemsChanged();
-  }
-  SetModified(true);
-}
-
 void TDocument::SetModified(bool modified) {
   if (FState.Modified == modified) return;
   FState.Modified = modified;
@@ -368,13 +360,6 @@ void TDocument::SetModified(bool modified) {
 void TDocument::SetProjectFile(const QString& path) {
   FState.HasFile = !path.isEmpty();
   FState.ProjectPath = path;
-}
-
-void TDocument::SetSaveItemOfMenuInUse(int toolbarPos, bool enabled) {
-  bool& item = BoardMenuInUse(toolbarPos) ? FState.BoardMenuSave : FState.FloatMenuSave;
-  if (item == enabled) return;
-  item = enabled;
-  Q_EMIT SaveItemsChanged();
 }
 
 }  // namespace inkora

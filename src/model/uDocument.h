@@ -28,15 +28,7 @@ struct TProjectState {
   bool HasFile = false;
   QString ProjectPath;
   bool Modified = false;
-  // The Save items of the two menus: the board menu's (tool bar docked at
-  // the bottom or top) and the floating tool bar menu's.
-  bool BoardMenuSave = true;
-  bool FloatMenuSave = true;
 };
-
-// The board menu's Save item is the one in use while the tool bar is docked
-// at the bottom or top (ToolbarPos 1 or 2), the floating bar's otherwise.
-inline bool BoardMenuInUse(int toolbarPos) { return toolbarPos == 1 || toolbarPos == 2; }
 
 enum class TChangeKind : uint8_t {
   ObjectAdded,      // Ids: the new object (or objects, pasted together)
@@ -219,10 +211,8 @@ class TDocument final : public QObject {
   // stay as they came (a presentation only drawn from).
   void Load(TLoadedPresentation&& loaded, bool roomToDraw = true);
 
-  // The presentation is modified and both Save items are enabled. Whoever
-  // owns the project state calls it for every change of the content
-  // (ChangesContent).
-  void Touch();
+  // Whoever owns the project state marks the presentation modified for every
+  // change of the content (ChangesContent).
   void SetModified(bool modified);
   // Readers on other threads (the note list's thumbnails): before any change
   // of the lists, the notes, the information record or the folders, stop
@@ -233,14 +223,11 @@ class TDocument final : public QObject {
 
   // The file the presentation now belongs to; empty: none.
   void SetProjectFile(const QString& path);
-  // The Save item of the menu in use (chosen by toolbarPos).
-  void SetSaveItemOfMenuInUse(int toolbarPos, bool enabled);
 
  Q_SIGNALS:
   void Changed(const inkora::TDocChange& change);
   void CurrentNoteChanged(int note);
   void ModifiedChanged(bool modified);
-  void SaveItemsChanged();
 
  private:
   void Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect,

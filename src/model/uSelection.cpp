@@ -31,15 +31,11 @@ QPoint rectCentre(const TRectS& r) {
 
 // ---- the selection list ----
 
-bool TSelection::AddToSelection(const TDocument& model, int32_t objId, QSize boardSize) {
+bool TSelection::AddToSelection(const TDocument& model, int32_t objId) {
   const TDrawObj* obj = model.Obj(objId);
   if (!obj || IsSelected(objId)) return false;
   TSelObjInfo info;
   info.SelObj = objId;
-  for (size_t i = 0; i < 4; ++i)
-    info.FramePts[i] =
-        roundPoint(ScaleToBoard(obj->Corners[i], obj->BoardWidth, obj->BoardHeight, boardSize));
-  info.FramePts2 = info.FramePts;
   info.StartBounds = obj->Bounds;
   info.StartAngle = obj->Angle;
   SelList.push_back(info);
@@ -51,7 +47,6 @@ void TSelection::ClearSelection() {
   const bool had = !SelList.empty();
   SelList.clear();
   GroupAngle = 0;
-  GroupPrevAngle = 0;
   if (had) Q_EMIT Changed();
 }
 

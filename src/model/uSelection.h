@@ -1,7 +1,8 @@
-// The selection: which objects are selected, the frame of each, and the
-// group state used when several are selected together; plus the geometry of
-// its handles, worked out from the selection and the objects whenever it is
-// needed (the overlay draws it, a hover tests it). Coordinates are
+// The selection: which objects are selected and the group's geometry when
+// several are selected together; plus the geometry of its handles, worked out
+// from the selection and the objects whenever it is needed (the overlay draws
+// it, a hover tests it). A drag of the selection in progress is no part of
+// it: the tool that drags keeps it until the release applies it. Coordinates are
 // BackBuffer pixels.
 #pragma once
 
@@ -44,9 +45,7 @@ inline constexpr int kMenuHandleShift = 15;
 class TSelObjInfo {
  public:
   int32_t SelObj = -1;                // ObjId; ObjList can grow, so no pointer
-  std::array<QPoint, 4> FramePts{};   // its Corners on the current board, rounded
-  std::array<QPoint, 4> FramePts2{};  // FramePts as they were when selected
-  TRectS StartBounds;                 // its Bounds when selected
+  TRectS StartBounds;                 // its Bounds when selected, moved with the group
   float StartAngle = 0;               // its Angle when selected
 };
 
@@ -62,10 +61,10 @@ class TSelection final : public QObject {
  public:
   TSelection() = default;
 
-  // Appends objId with its frame mapped to a board of size boardSize. An id
-  // that names no object, or one already selected, is not added; returns
-  // whether it was.
-  bool AddToSelection(const TDocument& model, int32_t objId, QSize boardSize);
+  // Appends objId with its bounds and angle as they are now. An id that
+  // names no object, or one already selected, is not added; returns whether
+  // it was.
+  bool AddToSelection(const TDocument& model, int32_t objId);
   // Empties the selection and resets the group angle.
   void ClearSelection();
   bool IsSelected(int32_t objId) const;
@@ -78,15 +77,11 @@ class TSelection final : public QObject {
   TGroupExtent GroupBox(const TDocument& model, QSize boardSize) const;
 
   std::vector<TSelObjInfo> SelList;  // in selection order
-  int32_t HoverHandle = -1;
-  uint8_t SelMode = 0;
-  QPoint DragAnchor;
+  // A group's turn so far; the objects carry it in their Angle. It stays while
+  // the group stays selected and changes only when a turn is applied.
   float GroupAngle = 0;
-  float GroupPrevAngle = 0;
   std::array<QPoint, 4> GroupCorners{};  // the unrotated group box, clockwise from top left
   std::array<QPoint, 4> GroupPoly{};     // the group outline as drawn
-  std::array<QPoint, 4> GroupStartPoly{};  // GroupPoly when the group's move began
-  float PendingAngle = 0;                // a single object's snapped angle while it is turned
 
  Q_SIGNALS:
   // Objects joined or left the selection.

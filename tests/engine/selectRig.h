@@ -2,6 +2,7 @@
 // makes with it.
 #pragma once
 
+#include "engine/tools/uSelectTool.h"
 #include "engine/uBoard.h"
 #include "render/uNoteCompose.h"
 #include "fakes.h"
@@ -37,6 +38,8 @@ class SelectRig : public ::testing::Test {
     board.pbMouseUp(TMouseButton::Left, 0, last.x(), last.y());
   }
   void Hover(QPoint p) { board.pbMouseMove(0, p.x(), p.y()); }
+  // The handle the select tool found under the pointer last.
+  int HoverHandle() const { return static_cast<const TSelectTool&>(board.Tool(tcSelect)).HoverHandle(); }
   std::vector<int32_t> Selected() const {
     std::vector<int32_t> ids;
     for (const TSelObjInfo& s : board.Selection().SelList) ids.push_back(s.SelObj);

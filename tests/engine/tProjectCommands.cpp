@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,7 @@ class ProjectCommandsTest : public ::testing::Test {
   TSettings& settings = rig.settings;
   test::TRecordingHost& host = rig.host;
   const TProjectState& ps = board.Doc().ProjectState();
+  const TSaveItems& items = board.Project().SaveItems();
 };
 
 TEST_F(ProjectCommandsTest, ResetGivesAFreshPresentationAndToolState) {
@@ -264,18 +266,39 @@ TEST_F(ProjectCommandsTest, StartupAndSecondStartFiles) {
   EXPECT_EQ(Strokes(), 2);
 }
 
+TEST(SaveItems, TheToolbarPositionChoosesTheItemAndEnablingBothIsAnnouncedOnce) {
+  TSaveItems items;
+  QSignalSpy changed(&items, &TSaveItems::Changed);
+  EXPECT_TRUE(items.BoardMenu() && items.FloatMenu());
+  // Toolbar positions 1 and 2 use the board menu, the others the floating one.
+  items.SetInUse(1, false);
+  items.SetInUse(5, false);
+  EXPECT_FALSE(items.BoardMenu());
+  EXPECT_FALSE(items.FloatMenu());
+  items.SetInUse(2, true);
+  EXPECT_TRUE(items.BoardMenu());
+  EXPECT_FALSE(items.FloatMenu());
+  for (int pos : {1, 2, 3, 4, 5}) EXPECT_EQ(items.InUse(pos), pos <= 2) << pos;
+  items.SetInUse(2, true);  // no change: not announced
+
+  items.EnableBoth();
+  EXPECT_TRUE(items.BoardMenu() && items.FloatMenu());
+  items.EnableBoth();  // already enabled: announced once
+  EXPECT_EQ(changed.count(), 4);
+}
+
 TEST_F(ProjectCommandsTest, SaveItemsFollowTheMenuInUse) {
   const QString file = SavedProject("lesson.ikp");
   for (int pos : {1, 2, 3, 5}) {
     settings.ToolbarPos = pos;
     Stroke();  // a change enables both
-    EXPECT_TRUE(ps.BoardMenuSave && ps.FloatMenuSave);
+    EXPECT_TRUE(items.BoardMenu() && items.FloatMenu());
     ASSERT_TRUE(Parts(board).Project.OpenProjectFile(file));
     const bool docked = pos <= 2;
-    EXPECT_EQ(ps.BoardMenuSave, !docked) << pos;
-    EXPECT_EQ(ps.FloatMenuSave, docked) << pos;
+    EXPECT_EQ(items.BoardMenu(), !docked) << pos;
+    EXPECT_EQ(items.FloatMenu(), docked) << pos;
     Parts(board).Project.ResetProject();
-    EXPECT_TRUE(ps.BoardMenuSave && ps.FloatMenuSave) << pos;
+    EXPECT_TRUE(items.BoardMenu() && items.FloatMenu()) << pos;
   }
   // Drawing during a recording with timeline changes nothing to save.
   Parts(board).Project.OpenProjectFile(file);
@@ -352,10 +375,10 @@ TEST_F(ProjectCommandsTest, EveryChangeOfTheContentMarksThePresentationAndLookin
   for (const Case& c : cases) {
     ASSERT_TRUE(Parts(board).Project.WriteProject(file).Ok);
     ASSERT_FALSE(ps.Modified);
-    ASSERT_FALSE(ps.BoardMenuSave);
+    ASSERT_FALSE(items.BoardMenu());
     c.run();
     EXPECT_EQ(ps.Modified, c.marks) << c.what;
-    EXPECT_EQ(ps.BoardMenuSave, c.marks) << c.what;
+    EXPECT_EQ(items.BoardMenu(), c.marks) << c.what;
     // New and Open ask about a modified presentation only; Cancel keeps it.
     host.Questions.clear();
     host.Answers = {R::Cancel};

@@ -158,7 +158,7 @@ TEST_F(SelectTest, HandlesAreFoundWhereTheyAreDrawnAndGiveTheirCursors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.At.x() << "," << c.At.y());
     Hover(c.At);
-    EXPECT_EQ(board.Selection().HoverHandle, c.Handle);
+    EXPECT_EQ(HoverHandle(), c.Handle);
     EXPECT_EQ(rig.host.Cursor, c.Cursor);
   }
 }
@@ -170,15 +170,15 @@ TEST_F(SelectTest, AGroupOffersOnlyRotationMenuAndMove) {
   ASSERT_EQ(board.Selection().Count(), 2);
   // The group box runs from (100, 100) to (240, 190), its frame 5 further out.
   Hover({95, 95});
-  EXPECT_EQ(board.Selection().HoverHandle, -1);
+  EXPECT_EQ(HoverHandle(), -1);
   Hover({245, 195});
-  EXPECT_EQ(board.Selection().HoverHandle, -1);
+  EXPECT_EQ(HoverHandle(), -1);
   Hover({170, 75});
-  EXPECT_EQ(board.Selection().HoverHandle, kHandleRotate);
+  EXPECT_EQ(HoverHandle(), kHandleRotate);
   Hover({185, 75});
-  EXPECT_EQ(board.Selection().HoverHandle, kHandleMenu);
+  EXPECT_EQ(HoverHandle(), kHandleMenu);
   Hover({170, 145});  // between the two, inside the box
-  EXPECT_EQ(board.Selection().HoverHandle, kHandleInside);
+  EXPECT_EQ(HoverHandle(), kHandleInside);
 }
 
 TEST_F(SelectTest, TheMenuHandleOpensThePopupAndEndsThePress) {

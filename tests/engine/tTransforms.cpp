@@ -211,6 +211,55 @@ TEST_F(TransformTest, AGroupMovesAndTurnsAboutItsCentre) {
   EXPECT_NEAR(obj(b).P1.y() + 10, 180, 1);
 }
 
+// A drag starts from each selected object's Corners on the board, rounded
+// half to even, and from the group's outline as drawn.
+TEST_F(TransformTest, ADragStartsFromTheObjectsCornersOnTheBoardRounded) {
+  // Captured on a board twice the size: every corner lands on a half.
+  AddFigure(doc(), okFilledRectangle, {11, 21, 40, 20}, {800, 600});
+  AddFigure(doc(), okFilledRectangle, {100, 100, 40, 20}, kBoard);
+  ASSERT_TRUE(RunCommand(board, TCommandId::SelectAll));
+  TEditContext e = Parts(board).Edit;
+  const TFrameDrag d = BeginFrameDrag(e, {120, 110});
+  using Frame = std::array<QPoint, 4>;
+  ASSERT_EQ(d.Frames.size(), 2u);
+  EXPECT_EQ(d.Frames[0], (Frame{QPoint(6, 10), QPoint(26, 10), QPoint(26, 20), QPoint(6, 20)}));
+  EXPECT_EQ(d.Frames[1], (Frame{QPoint(100, 100), QPoint(140, 100), QPoint(140, 120), QPoint(100, 120)}));
+  // The group box (6, 10) to (140, 120), 5 further out.
+  EXPECT_EQ(d.GroupStart, (Frame{QPoint(1, 5), QPoint(145, 5), QPoint(145, 125), QPoint(1, 125)}));
+  EXPECT_EQ(d.Group, d.GroupStart);
+}
+
+// A drag the board drops (its picture is replaced under it) changes nothing:
+// a turned group keeps its angle, outline and handles, and its objects stay.
+TEST_F(TransformTest, ADroppedGroupDragLeavesTheGroupAsItWas) {
+  const int a = AddFigure(doc(), okFilledRectangle, {100, 100, 40, 20}, kBoard);
+  const int b = AddFigure(doc(), okLine, {200, 140, 40, 20}, kBoard);
+  ASSERT_TRUE(RunCommand(board, TCommandId::SelectAll));
+  // A quarter turn about the group centre (170, 130).
+  DragThrough(HandleAt(kHandleRotate), {{230, 100}, {300, 131}});
+  ASSERT_EQ(board.Selection().GroupAngle, 90);
+  const TDrawObj aBefore = obj(a), bBefore = obj(b);
+  const std::array<QPoint, 4> outline = board.Selection().GroupPoly;
+  const QPoint handle = HandleAt(kHandleRotate);
+
+  const auto dropped = [&](QPoint from, QPoint to) {
+    board.pbMouseDown(TMouseButton::Left, ssLeft, from.x(), from.y());
+    board.pbMouseMove(ssLeft, (from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+    board.pbMouseMove(ssLeft, to.x(), to.y());
+    board.SetBoardSize(kBoard);
+    board.pbMouseUp(TMouseButton::Left, 0, to.x(), to.y());
+  };
+  dropped(handle, {170, 290});  // a turn towards straight down
+  dropped({170, 130}, {230, 170});  // a move
+  EXPECT_EQ(board.Selection().GroupAngle, 90);
+  EXPECT_EQ(board.Selection().GroupPoly, outline);
+  EXPECT_EQ(HandleAt(kHandleRotate), handle);
+  EXPECT_EQ(obj(a).Bounds, aBefore.Bounds);
+  EXPECT_EQ(obj(a).Angle, aBefore.Angle);
+  EXPECT_EQ(obj(b).P1, bBefore.P1);
+  EXPECT_EQ(obj(b).Angle, bBefore.Angle);
+}
+
 TEST_F(TransformTest, ResetRestoresTheShapeEveryObjectWasCreatedWith) {
   const int stroke = AddStroke(doc(), {{100, 100}, {150, 120}, {175, 105}, {200, 110}}, kBoard);
   const int line = AddFigure(doc(), okSingleArrow, {250, 200, 60, 40}, kBoard);

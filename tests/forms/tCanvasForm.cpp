@@ -5,6 +5,7 @@
 #include "../support/boardFixtures.h"
 #include "forms/board/uBoardWindow.h"
 #include "forms/board/uPaintBox.h"
+#include "engine/notes/uProjectCommands.h"
 #include "model/uSelection.h"
 
 #include <QAction>
@@ -71,12 +72,12 @@ TEST(CanvasForm, EveryCommandIsAnActionWithItsKeysAndThePopupHoldsTheEditingItem
   EXPECT_EQ(test::MenuItems(popup), (QStringList{"mnuCut", "mnuCopy", "mnuPaste", "|", "mnuDelete", "|", "mnuSelectAll", "[|]",
                                 "[mnuBtF]", "[mnuStB]", "[mnuBF]", "[mnuSB]", "|", "mnuReset"}));
 
-  // The Save item follows the document's Save item of the menu in use.
-  TDocument& doc = Parts(form.Board()).Doc;
+  // The Save item follows the project's Save item of the menu in use.
+  TSaveItems& items = Parts(form.Board()).Project.SaveItems();
   settings.ToolbarPos = 1;
-  doc.SetSaveItemOfMenuInUse(1, false);
+  items.SetInUse(1, false);
   EXPECT_FALSE(form.CommandAction(TCommandId::Save)->isEnabled());
-  doc.Touch();
+  items.EnableBoth();
   EXPECT_TRUE(form.CommandAction(TCommandId::Save)->isEnabled());
 }
 
@@ -145,7 +146,7 @@ TEST(CanvasForm, ShowsTheSelectionExceptWhileMovingTheNote) {
   const QSize buffer = board.BackBuffer().size();
   const int id = AddRect(Parts(board).Doc, {100, 100, 200, 100}, buffer);
   // Selecting shows the frame without anyone asking.
-  Parts(board).Selection.AddToSelection(board.Doc(), id, buffer);
+  Parts(board).Selection.AddToSelection(board.Doc(), id);
   QApplication::processEvents();
 
   // The grab is in device pixels, which are BackBuffer pixels.

@@ -1,5 +1,5 @@
-#include "model/uConfig.h"
 #include "base/uIniFile.h"
+#include "model/uConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -30,98 +30,106 @@ QT_END_NAMESPACE
 namespace inkora {
 namespace {
 
+using S = TSettings;
 using Getter = std::function<QVariant(const TSettings&)>;
+using Setter = std::function<void(TSettings&, const QVariant&)>;
+using DefaultOf = std::function<QVariant(const TConfigLocation&)>;
 
-struct Field {
-  const char* name;
-  Getter get;
+// One key of Config.ini as these tests know it, in the order the file is
+// written: how to read and set the field it fills, its default and a value
+// that differs from that default. A key without a field (Get empty) is
+// written as its default and never read.
+struct Row {
+  const char* Key;  // "Section/Key"
+  Getter Get;
+  Setter Set;
+  DefaultOf Default;
+  QVariant Unusual;
 };
 
-// Every setting LoadConfig fills, by the key it comes from.
-const std::vector<Field>& Fields() {
-  static const std::vector<Field> fields = {
-      {"Position/FloatingX", [](const TSettings& s) { return QVariant(s.FloatingX); }},
-      {"Position/FloatingY", [](const TSettings& s) { return QVariant(s.FloatingY); }},
-      {"Position/UseDual", [](const TSettings& s) { return QVariant(s.UseDual); }},
-      {"Gallery/User", [](const TSettings& s) { return QVariant(s.GalleryFolders); }},
-      {"Folder/DocFolder", [](const TSettings& s) { return QVariant(s.DocFolder); }},
-      {"Folder/SaveNote", [](const TSettings& s) { return QVariant(s.SaveNote); }},
-      {"Record/Folder", [](const TSettings& s) { return QVariant(s.RecFolder); }},
-      {"Record/Nameing", [](const TSettings& s) { return QVariant(s.Nameing); }},
-      {"Record/Name", [](const TSettings& s) { return QVariant(s.RecName); }},
-      {"Record/ContentsType", [](const TSettings& s) { return QVariant(s.ContentsType); }},
-      {"Record/VideoDevice", [](const TSettings& s) { return QVariant(s.VideoDevice); }},
-      {"Record/InputType", [](const TSettings& s) { return QVariant(s.InputType); }},
-      {"Record/VideoProfile", [](const TSettings& s) { return QVariant(s.VideoProfile); }},
-      {"Record/AudioDevice", [](const TSettings& s) { return QVariant(s.AudioDevice); }},
-      {"Record/AudioProfile", [](const TSettings& s) { return QVariant(s.AudioProfile); }},
-      {"Record/VideoPos", [](const TSettings& s) { return QVariant(s.VideoPos); }},
-      {"Note/Color", [](const TSettings& s) { return QVariant(s.NoteColor); }},
-      {"Note/LogoFile", [](const TSettings& s) { return QVariant(s.LogoFile); }},
-      {"Note/LogoPos", [](const TSettings& s) { return QVariant(s.LogoPos); }},
-      {"Note/LogoTrans", [](const TSettings& s) { return QVariant(s.LogoTrans); }},
-      {"Note/BGFile", [](const TSettings& s) { return QVariant(s.BGFile); }},
-      {"Note/BGTrans", [](const TSettings& s) { return QVariant(s.BGTrans); }},
-      {"Pen/Color", [](const TSettings& s) { return QVariant(s.ColorIndex); }},
-      {"Pen/Width", [](const TSettings& s) { return QVariant(s.PenWidth); }},
-      {"Pen/FPenWidth1", [](const TSettings& s) { return QVariant(s.FPenWidth1); }},
-      {"Pen/FPenWidth2", [](const TSettings& s) { return QVariant(s.FPenWidth2); }},
-      {"Pen/FPenWidth3", [](const TSettings& s) { return QVariant(s.FPenWidth3); }},
-      {"Pen/FPenWidth4", [](const TSettings& s) { return QVariant(s.FPenWidth4); }},
-      {"Option/Eraser", [](const TSettings& s) { return QVariant(s.ConfirmEraser); }},
-      {"Option/Record", [](const TSettings& s) { return QVariant(s.ConfirmRecord); }},
-      {"Option/UsePenOnlyDrawing",
-       [](const TSettings& s) { return QVariant(s.UsePenOnlyDrawing); }},
-      {"Option/ToolPos", [](const TSettings& s) { return QVariant(s.ToolbarPos); }},
-      {"Option/RememberToolPos", [](const TSettings& s) { return QVariant(s.RememberToolPos); }},
-      {"Option/ShowImportMsg", [](const TSettings& s) { return QVariant(s.ShowImportMsg); }},
-  };
-  return fields;
+template <class T>
+Row Line(const char* key, T TSettings::*field, DefaultOf def, QVariant unusual) {
+  return {key, [field](const TSettings& s) { return QVariant::fromValue(s.*field); },
+          [field](TSettings& s, const QVariant& v) { s.*field = v.value<T>(); }, std::move(def),
+          std::move(unusual)};
+}
+Row Written(const char* key, int value) {
+  return {key, {}, {}, [value](const TConfigLocation&) { return QVariant(value); }, {}};
 }
 
-const Field& FieldOf(const QString& name) {
-  for (const Field& f : Fields())
-    if (name == f.name) return f;
-  throw std::invalid_argument(name.toStdString());
+DefaultOf Is(QVariant v) {
+  return [v](const TConfigLocation&) { return v; };
+}
+// A folder in the configuration folder; none without a documents folder.
+DefaultOf Folder(const char* name) {
+  return [name](const TConfigLocation& where) {
+    return where.DocumentsFolder.isEmpty() ? QString()
+                                           : where.DocumentsFolder + "/Inkora 4/" + name;
+  };
+}
+// This many pixels left of the screen's right edge.
+DefaultOf LeftOfRightEdge(int pixels) {
+  return [pixels](const TConfigLocation& where) { return QVariant(where.ScreenWidth - pixels); };
+}
+
+const std::vector<Row>& Rows() {
+  static const std::vector<Row> rows = {
+      Line("Position/FloatingX", &S::FloatingX, LeftOfRightEdge(239), -120),
+      Line("Position/FloatingY", &S::FloatingY, Is(27), 640),
+      Line("Position/UseDual", &S::UseDual, Is(false), true),
+      Line("Gallery/User", &S::GalleryFolders, Is(QStringList()),
+           QStringList{"Maps|/home/t/maps",
+                       QStringLiteral("\u00C9t\u00E9|/home/t/\u00E9t\u00E9 2")}),
+      Line("Folder/DocFolder", &S::DocFolder, Folder("Inkora Prj"), "/srv/projects"),
+      Line("Folder/SaveNote", &S::SaveNote, Folder("Saved Notes"), "/srv/notes"),
+      Line("Record/Folder", &S::RecFolder, Folder("Inkora Contents"), "/srv/rec"),
+      Line("Record/Nameing", &S::Nameing, Is(false), true),
+      Line("Record/Name", &S::RecName, Is(QString()), "lesson"),
+      Line("Record/ContentsType", &S::ContentsType, Is(3), 1),
+      Line("Record/VideoDevice", &S::VideoDevice, Is(0), 2),
+      Line("Record/InputType", &S::InputType, Is(0), -1),
+      Line("Record/VideoProfile", &S::VideoProfile, Is(QString()), "Video 640x480.prx"),
+      Line("Record/AudioDevice", &S::AudioDevice, Is(0), 1),
+      Line("Record/AudioProfile", &S::AudioProfile, Is(QString()), "Audio \"voice\".prx"),
+      Line("Record/VideoPos", &S::VideoPos, Is(3), 0),
+      Written("Spot/Color", 0),
+      Written("Spot/Trans", 0),
+      Written("Spot/Size", 0),
+      Written("Warp/Color", 0),
+      Written("Warp/Trans", 0),
+      Line("Note/Color", &S::NoteColor, Is(15), 4),
+      Line("Note/LogoFile", &S::LogoFile, Is(QString()), "/home/t/logo.png"),
+      Line("Note/LogoPos", &S::LogoPos, Is(9), 2),
+      Line("Note/LogoTrans", &S::LogoTrans, Is(255), 100),
+      Line("Note/BGFile", &S::BGFile, Is(QString()), "C:=strange;name.png"),
+      Line("Note/BGTrans", &S::BGTrans, Is(255), 0),
+      Line("Pen/Color", &S::ColorIndex, Is(0), 16),
+      Line("Pen/Width", &S::PenWidth, Is(1), 8),
+      Line("Pen/FPenWidth1", &S::FPenWidth1, Is(1), 2),
+      Line("Pen/FPenWidth2", &S::FPenWidth2, Is(3), 4),
+      Line("Pen/FPenWidth3", &S::FPenWidth3, Is(7), 6),
+      Line("Pen/FPenWidth4", &S::FPenWidth4, Is(10), 9),
+      Line("Option/Eraser", &S::ConfirmEraser, Is(true), false),
+      Line("Option/Record", &S::ConfirmRecord, Is(true), false),
+      Line("Option/UsePenOnlyDrawing", &S::UsePenOnlyDrawing, Is(false), true),
+      Line("Option/ToolPos", &S::ToolbarPos, Is(5), 3),
+      Line("Option/RememberToolPos", &S::RememberToolPos, Is(true), false),
+      Line("Option/ShowImportMsg", &S::ShowImportMsg, Is(true), false),
+  };
+  return rows;
+}
+
+const Row& RowOf(const QString& key) {
+  for (const Row& r : Rows())
+    if (key == r.Key) return r;
+  throw std::invalid_argument(key.toStdString());
 }
 
 // A state whose every setting differs from its default.
 TSettings Unusual() {
   TSettings s;
-  s.FloatingX = -120;
-  s.FloatingY = 640;
-  s.UseDual = true;
-  s.GalleryFolders = {"Maps|/home/t/maps", QStringLiteral("\u00C9t\u00E9|/home/t/\u00E9t\u00E9 2")};
-  s.DocFolder = "/srv/projects";
-  s.SaveNote = "/srv/notes";
-  s.RecFolder = "/srv/rec";
-  s.Nameing = true;
-  s.RecName = "lesson";
-  s.ContentsType = 1;
-  s.VideoDevice = 2;
-  s.InputType = -1;
-  s.VideoProfile = "Video 640x480.prx";
-  s.AudioDevice = 1;
-  s.AudioProfile = "Audio \"voice\".prx";
-  s.VideoPos = 0;
-  s.NoteColor = 4;
-  s.LogoFile = "/home/t/logo.png";
-  s.LogoPos = 2;
-  s.LogoTrans = 100;
-  s.BGFile = "C:=strange;name.png";
-  s.BGTrans = 0;
-  s.ColorIndex = 16;
-  s.PenWidth = 8;
-  s.FPenWidth1 = 2;
-  s.FPenWidth2 = 4;
-  s.FPenWidth3 = 6;
-  s.FPenWidth4 = 9;
-  s.ConfirmEraser = false;
-  s.ConfirmRecord = false;
-  s.UsePenOnlyDrawing = true;
-  s.ToolbarPos = 3;
-  s.RememberToolPos = false;
-  s.ShowImportMsg = false;
+  for (const Row& r : Rows())
+    if (r.Set) r.Set(s, r.Unusual);
   return s;
 }
 
@@ -155,49 +163,26 @@ class ConfigTest : public ::testing::Test {
 };
 
 TEST_F(ConfigTest, MissingFileGivesEveryDefault) {
-  const QString base = tmp.filePath("Documents/Inkora 4");
-  const std::vector<std::pair<const char*, QVariant>> defaults = {
-      {"Position/FloatingX", 1920 - 239},
-      {"Position/FloatingY", 27},
-      {"Position/UseDual", false},
-      {"Gallery/User", QStringList()},
-      {"Folder/DocFolder", base + "/Inkora Prj"},
-      {"Folder/SaveNote", base + "/Saved Notes"},
-      {"Record/Folder", base + "/Inkora Contents"},
-      {"Record/Nameing", false},
-      {"Record/Name", QString()},
-      {"Record/ContentsType", 3},
-      {"Record/VideoDevice", 0},
-      {"Record/InputType", 0},
-      {"Record/VideoProfile", QString()},
-      {"Record/AudioDevice", 0},
-      {"Record/AudioProfile", QString()},
-      {"Record/VideoPos", 3},
-      {"Note/Color", 15},
-      {"Note/LogoFile", QString()},
-      {"Note/LogoPos", 9},
-      {"Note/LogoTrans", 255},
-      {"Note/BGFile", QString()},
-      {"Note/BGTrans", 255},
-      {"Pen/Color", 0},
-      {"Pen/Width", 1},
-      {"Pen/FPenWidth1", 1},
-      {"Pen/FPenWidth2", 3},
-      {"Pen/FPenWidth3", 7},
-      {"Pen/FPenWidth4", 10},
-      {"Option/Eraser", true},
-      {"Option/Record", true},
-      {"Option/UsePenOnlyDrawing", false},
-      {"Option/ToolPos", 5},
-      {"Option/RememberToolPos", true},
-      {"Option/ShowImportMsg", true},
-  };
-  ASSERT_EQ(defaults.size(), Fields().size());
   const TSettings s = Loaded();
-  for (const auto& [key, value] : defaults) {
-    SCOPED_TRACE(key);
-    EXPECT_EQ(FieldOf(key).get(s), value);
+  for (const Row& r : Rows()) {
+    if (!r.Get) continue;
+    SCOPED_TRACE(r.Key);
+    EXPECT_EQ(r.Get(s), r.Default(where));
   }
+}
+
+// A settings object made without reading a file starts as the program would
+// on a 1024-pixel-wide screen without a documents folder, not with values of
+// its own.
+TEST(Settings, ADefaultMadeOneCarriesTheTableDefaults) {
+  const TSettings s;
+  for (const Row& r : Rows()) {
+    if (!r.Get) continue;
+    SCOPED_TRACE(r.Key);
+    EXPECT_EQ(r.Get(s), r.Default(TConfigLocation{}));
+  }
+  EXPECT_EQ(s.ToolbarPos, 5);
+  EXPECT_EQ(s.FloatingX, 1024 - 239);
 }
 
 TEST_F(ConfigTest, CreatesTheThreeDefaultFoldersKeepingWhatIsInThem) {
@@ -220,12 +205,13 @@ TEST_F(ConfigTest, EveryKeyRoundTripsAndIsWrittenInTableOrder) {
 
   TSettings s;
   LoadConfig(s, where);
-  for (const Field& f : Fields()) {
-    SCOPED_TRACE(f.name);
-    if (QString(f.name) == "Pen/Width")
-      EXPECT_EQ(f.get(s), 1);  // written, never restored
+  for (const Row& r : Rows()) {
+    if (!r.Get) continue;
+    SCOPED_TRACE(r.Key);
+    if (QString(r.Key) == "Pen/Width")
+      EXPECT_EQ(r.Get(s), 1);  // written, never restored
     else
-      EXPECT_EQ(f.get(s), f.get(saved));
+      EXPECT_EQ(r.Get(s), r.Get(saved));
   }
 
   // Section headers and key names in the order they stand in the file.
@@ -236,22 +222,14 @@ TEST_F(ConfigTest, EveryKeyRoundTripsAndIsWrittenInTableOrder) {
     else if (line.contains('='))
       order << QString(line.left(line.indexOf('=')));
   }
-  // clang-format off
-  const QStringList expected = {
-      "[Custom]", "Keep",
-      "[Position]", "FloatingX", "FloatingY", "UseDual",
-      "[Gallery]", "User",
-      "[Folder]", "DocFolder", "SaveNote",
-      "[Record]", "Folder", "Nameing", "Name", "ContentsType", "VideoDevice", "InputType",
-      "VideoProfile", "AudioDevice", "AudioProfile", "VideoPos",
-      "[Spot]", "Color", "Trans", "Size",
-      "[Warp]", "Color", "Trans",
-      "[Note]", "Color", "LogoFile", "LogoPos", "LogoTrans", "BGFile", "BGTrans",
-      "[Pen]", "Color", "Width", "FPenWidth1", "FPenWidth2", "FPenWidth3", "FPenWidth4",
-      "[Option]", "Eraser", "Record", "UsePenOnlyDrawing", "ToolPos", "RememberToolPos",
-      "ShowImportMsg",
-  };
-  // clang-format on
+  QStringList expected = {"[Custom]", "Keep"};
+  QString section;
+  for (const Row& r : Rows()) {
+    const QStringList parts = QString(r.Key).split(u'/');
+    if (parts[0] != section) expected << "[" + parts[0] + "]";
+    section = parts[0];
+    expected << parts[1];
+  }
   EXPECT_EQ(order, expected);
   EXPECT_TRUE(ReadConfig().startsWith("; mine\n"));
 }
@@ -269,10 +247,14 @@ TEST_F(ConfigTest, SpotAndWarpAreWrittenAsZero) {
   ASSERT_TRUE(QDir().mkpath(Base()));
   ASSERT_TRUE(SaveConfig(Unusual(), where));
   const TIniFile ini = TIniFile::FromBytes(ReadConfig());
-  const std::pair<const char*, const char*> keys[] = {
-      {"Spot", "Color"}, {"Spot", "Trans"}, {"Spot", "Size"}, {"Warp", "Color"}, {"Warp", "Trans"}};
-  for (const auto& [section, key] : keys)
-    EXPECT_EQ(ini.ReadString(section, key, "absent"), "0") << section << "/" << key;
+  int written = 0;
+  for (const Row& r : Rows()) {
+    if (r.Get) continue;
+    const QStringList parts = QString(r.Key).split(u'/');
+    EXPECT_EQ(ini.ReadString(parts[0], parts[1], "absent"), "0") << r.Key;
+    ++written;
+  }
+  EXPECT_EQ(written, 5);
 }
 
 TEST_F(ConfigTest, GalleryEntriesIgnoreBlanksAndAreJoinedWithoutThem) {
@@ -350,7 +332,7 @@ TEST_F(ConfigTest, OddValuesFallBackToTheDefaultOrAreClamped) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.section << "/" << c.key << "=" << c.value);
     WriteConfig(QByteArray("[") + c.section + "]\n" + c.key + "=" + c.value + "\n");
-    EXPECT_EQ(FieldOf(QString(c.section) + "/" + c.key).get(Loaded()), c.expected);
+    EXPECT_EQ(RowOf(QString(c.section) + "/" + c.key).Get(Loaded()), c.expected);
   }
 }
 
@@ -408,7 +390,7 @@ TEST_F(ConfigTest, AValueThatCannotBeStoredIsNotWrittenButTheOthersAre) {
     c.set(s);
     EXPECT_FALSE(SaveConfig(s, where));
     const TSettings back = Loaded();
-    EXPECT_EQ(FieldOf(c.key).get(back), c.previous);
+    EXPECT_EQ(RowOf(c.key).Get(back), c.previous);
     EXPECT_EQ(back.ToolbarPos, 3);
     EXPECT_EQ(back.BGFile, s.BGFile);
   }
@@ -454,16 +436,17 @@ TEST(SettingsTable, EachKeyOnceFillingTheFieldItNamesWithADefaultInItsRange) {
     if (d.Kind == TSettingKind::Constant) continue;
 
     ++withField;
-    const auto field = std::find_if(Fields().begin(), Fields().end(),
-                                    [&](const Field& f) { return key == f.name; });
-    ASSERT_NE(field, Fields().end());
+    const auto row = std::find_if(Rows().begin(), Rows().end(),
+                                  [&](const Row& r) { return r.Get && key == r.Key; });
+    ASSERT_NE(row, Rows().end());
     // Copying through the line's pointer changes the field the key names.
     TSettings only;
     CopyField(d, unusual, only);
-    ASSERT_NE(field->get(TSettings()), field->get(unusual));
-    EXPECT_EQ(field->get(only), field->get(unusual));
+    ASSERT_NE(row->Get(TSettings()), row->Get(unusual));
+    EXPECT_EQ(row->Get(only), row->Get(unusual));
   }
-  EXPECT_EQ(withField, Fields().size());
+  EXPECT_EQ(withField, size_t(std::count_if(Rows().begin(), Rows().end(),
+                                            [](const Row& r) { return bool(r.Get); })));
 }
 
 TEST(ConfigLocation, IsInkora4ConfigIniUnderTheDocumentsFolder) {

@@ -252,25 +252,13 @@ TEST(Document, NotesCarryTheirObjectsWhenInsertedDeletedOrReordered) {
   EXPECT_EQ(deleted, (std::vector<bool>{false, true, true, true, true}));
 }
 
-TEST(Document, ATouchModifiesThePresentationAndEnablesBothSaveItems) {
+TEST(Document, ModifiedIsAnnouncedWhenItChangesAndTheProjectFileIsKept) {
   TDocument d;
   QSignalSpy modified(&d, &TDocument::ModifiedChanged);
-  QSignalSpy items(&d, &TDocument::SaveItemsChanged);
-  // Toolbar positions 1 and 2 use the board menu, the others the floating one.
-  d.SetSaveItemOfMenuInUse(1, false);
-  d.SetSaveItemOfMenuInUse(5, false);
-  EXPECT_FALSE(d.ProjectState().BoardMenuSave);
-  EXPECT_FALSE(d.ProjectState().FloatMenuSave);
-  d.SetSaveItemOfMenuInUse(2, true);
-  EXPECT_TRUE(d.ProjectState().BoardMenuSave);
-  EXPECT_FALSE(d.ProjectState().FloatMenuSave);
-
-  d.Touch();
+  d.SetModified(true);
   EXPECT_TRUE(d.ProjectState().Modified);
-  EXPECT_TRUE(d.ProjectState().BoardMenuSave && d.ProjectState().FloatMenuSave);
-  d.Touch();  // already modified: announced once
+  d.SetModified(true);  // already modified: announced once
   EXPECT_EQ(modified.count(), 1);
-  EXPECT_EQ(items.count(), 4);
   d.SetModified(false);
   EXPECT_EQ(modified.count(), 2);
 

@@ -69,20 +69,16 @@ TEST(Selection, PointInHandleIncludesTheEdges) {
     EXPECT_EQ(PointInHandle(r, p), inside) << p.x() << "," << p.y();
 }
 
-TEST(Selection, AddToSelectionMapsTheCornersToTheCurrentBoard) {
+TEST(Selection, AddToSelectionKeepsTheBoundsAndAngleAsStored) {
   TDocument model;
   AddRect(model, {0, 0, 5, 5});
-  // Captured on 200 x 100, shown on 300 x 150: every corner lands on a half.
+  // Captured on 200 x 100: the record keeps stored units, not the board's.
   const int id = AddRect(model, {11, 21, 40, 20}, {200, 100}, 30);
   TSelection sel;
-  ASSERT_TRUE(sel.AddToSelection(model, id, {300, 150}));
+  ASSERT_TRUE(sel.AddToSelection(model, id));
   ASSERT_EQ(sel.Count(), 1);
   const TSelObjInfo& s = sel.SelList[0];
   EXPECT_EQ(s.SelObj, id);
-  const std::array<QPoint, 4> expected{QPoint(16, 32), QPoint(76, 32), QPoint(76, 62),
-                                       QPoint(16, 62)};
-  EXPECT_EQ(s.FramePts, expected);
-  EXPECT_EQ(s.FramePts2, expected);
   EXPECT_EQ(s.StartBounds, (TRectS{11, 21, 40, 20}));  // as stored, not mapped
   EXPECT_EQ(s.StartAngle, 30);
 }
@@ -91,11 +87,11 @@ TEST(Selection, KeepsEachExistingObjectOnceInSelectionOrder) {
   TDocument model;
   for (int i = 0; i < 3; ++i) AddRect(model, {float(10 * i), 0, 5, 5});
   TSelection sel;
-  EXPECT_TRUE(sel.AddToSelection(model, 2, {200, 200}));
-  EXPECT_TRUE(sel.AddToSelection(model, 0, {200, 200}));
-  EXPECT_FALSE(sel.AddToSelection(model, 2, {200, 200}));  // already selected
-  EXPECT_FALSE(sel.AddToSelection(model, 3, {200, 200}));  // no such object
-  EXPECT_FALSE(sel.AddToSelection(model, -1, {200, 200}));
+  EXPECT_TRUE(sel.AddToSelection(model, 2));
+  EXPECT_TRUE(sel.AddToSelection(model, 0));
+  EXPECT_FALSE(sel.AddToSelection(model, 2));  // already selected
+  EXPECT_FALSE(sel.AddToSelection(model, 3));  // no such object
+  EXPECT_FALSE(sel.AddToSelection(model, -1));
   ASSERT_EQ(sel.Count(), 2);
   EXPECT_EQ(sel.SelList[0].SelObj, 2);
   EXPECT_EQ(sel.SelList[1].SelObj, 0);
@@ -103,12 +99,10 @@ TEST(Selection, KeepsEachExistingObjectOnceInSelectionOrder) {
   EXPECT_FALSE(sel.IsSelected(1));
 
   sel.GroupAngle = 30;
-  sel.GroupPrevAngle = 10;
   sel.ClearSelection();
   EXPECT_TRUE(sel.Empty());
   EXPECT_FALSE(sel.IsSelected(2));
   EXPECT_EQ(sel.GroupAngle, 0);
-  EXPECT_EQ(sel.GroupPrevAngle, 0);
 }
 
 struct SingleCase {
@@ -131,7 +125,7 @@ TEST(Selection, OneObjectsHandlesTurnWithIt) {
     TDocument model;
     AddRect(model, {25, 30, 50, 20}, {200, 200}, c.angle);
     TSelection sel;
-    sel.AddToSelection(model, 0, {400, 400});
+    sel.AddToSelection(model, 0);
     const THandleRects stored = SelectionHandleRects(sel, model, {400, 400});
     for (int i = 0; i < 6; ++i)
       EXPECT_EQ(stored[numbers[i]], Area(c.handle[i].x(), c.handle[i].y()))
@@ -145,8 +139,8 @@ class GroupTest : public ::testing::Test {
   void SetUp() override {
     AddRect(model, {20, 30, 40, 20});
     AddRect(model, {50, 40, 25, 30}, {100, 100});  // 100,80 .. 150,140 on the 200 board
-    sel.AddToSelection(model, 0, size);
-    sel.AddToSelection(model, 1, size);
+    sel.AddToSelection(model, 0);
+    sel.AddToSelection(model, 1);
   }
   TDocument model;
   TSelection sel;
@@ -222,7 +216,7 @@ TEST(SelectionOverlay, OneObjectShowsItsFrameCornersRotationAndMenuHandles) {
   TDocument model;
   AddRect(model, {50, 60, 100, 40});  // frame 45,55 .. 155,105
   TSelection sel;
-  sel.AddToSelection(model, 0, {200, 200});
+  sel.AddToSelection(model, 0);
   QImage img = White();
   {
     QPainter g(&img);
@@ -256,7 +250,7 @@ TEST(SelectionOverlay, ObjectsThatAreGoneOfferNoHandlesAndDrawNothing) {
     TSelection sel;
     for (int i = 0; i < count; ++i) {
       AddRect(model, {float(20 + 50 * i), 50, 40, 40});
-      sel.AddToSelection(model, i, {200, 200});
+      sel.AddToSelection(model, i);
     }
     QImage img = White();
     {
@@ -296,7 +290,7 @@ TEST(SelectionOverlay, ItsAreaHoldsEverythingItDraws) {
     TSelection sel;
     for (size_t i = 0; i < c.Objects.size(); ++i) {
       AddRect(model, c.Objects[i], {200, 200}, c.Angle);
-      sel.AddToSelection(model, int32_t(i), {200, 200});
+      sel.AddToSelection(model, int32_t(i));
     }
     if (c.GroupAngle != 0) {
       sel.GroupAngle = c.GroupAngle;

@@ -15,39 +15,31 @@ bool isSelectable(const TDrawObj& o, int32_t note) {
 }  // namespace
 
 bool AddToSelection(TEditContext& e, int32_t objId) {
-  return e.Selection.AddToSelection(e.Doc, objId, e.Board());
+  return e.Selection.AddToSelection(e.Doc, objId);
 }
 
 void ClearSelection(TEditContext& e) { e.Selection.ClearSelection(); }
 
-void HoverTest(TEditContext& e, QPoint p) {
+int HoverTest(TEditContext& e, QPoint p) {
   TSelection& sel = e.Selection;
-  sel.HoverHandle = -1;
-  if (sel.Empty()) return;
+  if (sel.Empty()) return -1;
   // The handle areas as the overlay draws them now.
   const THandleRects handles = SelectionHandleRects(sel, e.Doc, e.Board());
   if (sel.Count() == 1) {
     const TSelObjInfo& s = sel.SelList.front();
     for (int n : {kHandleTopLeft, kHandleTopRight, kHandleBottomRight, kHandleBottomLeft, kHandleRotate, kHandleMenu})
-      if (PointInHandle(handles[n], p)) {
-        sel.HoverHandle = n;
-        return;
-      }
+      if (PointInHandle(handles[n], p)) return n;
     const TDrawObj* obj = e.Doc.Obj(s.SelObj);
-    if (!obj) return;
+    if (!obj) return -1;
     QPolygonF corners;
     for (const TPointS& c : obj->Corners) {
       const TPointS b = ScaleToBoard(c, obj->BoardWidth, obj->BoardHeight, e.Board());
       corners << QPointF(b.X, b.Y);
     }
-    if (corners.containsPoint(QPointF(p), Qt::OddEvenFill)) sel.HoverHandle = kHandleInside;
-    return;
+    return corners.containsPoint(QPointF(p), Qt::OddEvenFill) ? kHandleInside : -1;
   }
   for (int n : {kHandleRotate, kHandleMenu})
-    if (PointInHandle(handles[n], p)) {
-      sel.HoverHandle = n;
-      return;
-    }
+    if (PointInHandle(handles[n], p)) return n;
   bool inside = false;
   if (sel.GroupAngle != 0) {
     const auto& g = sel.GroupPoly;
@@ -57,7 +49,7 @@ void HoverTest(TEditContext& e, QPoint p) {
     inside = !box.IsEmpty() && box.Min.x() <= p.x() && p.x() <= box.Max.x() && box.Min.y() <= p.y() &&
              p.y() <= box.Max.y();
   }
-  if (inside) sel.HoverHandle = kHandleInside;
+  return inside ? kHandleInside : -1;
 }
 
 TBoardCursor HandleCursor(int handle) {

@@ -13,8 +13,8 @@
 
 namespace inkora {
 
-// Handle number for "inside the selection" (HoverHandle), beside the handle
-// numbers of the selection.
+// Handle number for "inside the selection", beside the handle numbers of the
+// selection.
 inline constexpr int kHandleInside = 10;
 
 // Adds the object to the selection with its frame on the current board.
@@ -22,9 +22,9 @@ bool AddToSelection(TEditContext& e, int32_t objId);
 // Empties the selection.
 void ClearSelection(TEditContext& e);
 
-// Finds the handle under p (HoverHandle): 1, 3, 5, 7 the corners of a single
-// object, 9 rotation, 11 the menu, 10 inside the selection, -1 none.
-void HoverTest(TEditContext& e, QPoint p);
+// The handle under p: 1, 3, 5, 7 the corners of a single object, 9
+// rotation, 11 the menu, 10 inside the selection, -1 none.
+int HoverTest(TEditContext& e, QPoint p);
 // The paint-box cursor for a hover handle while a selection exists.
 TBoardCursor HandleCursor(int handle);
 

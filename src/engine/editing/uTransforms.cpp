@@ -73,10 +73,20 @@ std::array<TPointS, 4> turnedCorners(const TRectS& r, float angle) {
   return c;
 }
 
+// The dragged frame of the k-th selected object; none when the selection
+// changed under the drag.
+const std::array<QPoint, 4>* frameOf(const TFrameDrag& d, size_t k) {
+  return k < d.Frames.size() ? &d.Frames[k] : nullptr;
+}
+std::array<QPoint, 4>* frameOf(TFrameDrag& d, size_t k) {
+  return k < d.Frames.size() ? &d.Frames[k] : nullptr;
+}
+
 // The frame polygon becomes the object's Corners, in its stored units.
-void commitFrame(const TSelObjInfo& s, TDrawObj& o, QSize board) {
+void commitFrame(const std::array<QPoint, 4>* frame, TDrawObj& o, QSize board) {
+  if (!frame) return;
   for (size_t i = 0; i < 4; ++i)
-    o.Corners[i] = ScaleFromBoard(TPointS{float(s.FramePts[i].x()), float(s.FramePts[i].y())}, o.BoardWidth,
+    o.Corners[i] = ScaleFromBoard(TPointS{float((*frame)[i].x()), float((*frame)[i].y())}, o.BoardWidth,
                                   o.BoardHeight, board);
 }
 
@@ -110,7 +120,7 @@ class TEditBatch {
   QRect FArea;
 };
 
-// The index in FramePts of a corner handle.
+// The index in a frame of a corner handle.
 int cornerIndex(int handle) {
   switch (handle) {
     case kHandleTopLeft: return 0;
@@ -143,42 +153,49 @@ float CursorAngle(QPoint c, QPoint p) {
   return float(a);
 }
 
-void BeginFrameDrag(TEditContext& e) {
+TFrameDrag BeginFrameDrag(TEditContext& e, QPoint anchor, int handle) {
   TSelection& sel = e.Selection;
-  for (TSelObjInfo& s : sel.SelList)
-    if (const TDrawObj* o = e.Doc.Obj(s.SelObj)) s.FramePts = s.FramePts2 = cornersOnBoard(*o, e.Board());
+  TFrameDrag d;
+  d.Anchor = anchor;
+  d.Handle = handle;
+  d.Frames.reserve(sel.SelList.size());
+  for (const TSelObjInfo& s : sel.SelList) {
+    const TDrawObj* o = e.Doc.Obj(s.SelObj);
+    d.Frames.push_back(o ? cornersOnBoard(*o, e.Board()) : std::array<QPoint, 4>{});
+  }
   if (sel.Count() > 1) {
     TakeGroupOutline(sel, e.Doc, e.Board());
-    sel.GroupStartPoly = sel.GroupPoly;
+    d.GroupStart = d.Group = sel.GroupPoly;
   }
+  return d;
 }
 
 namespace {
 
 // The frame polygons of a move by deltaOf; a group's polygon shifts by
 // groupShift board pixels.
-void dragFrames(TEditContext& e, const TStoredDelta& deltaOf, QPoint groupShift) {
-  TSelection& sel = e.Selection;
-  for (TSelObjInfo& s : sel.SelList) {
-    const TDrawObj* o = e.Doc.Obj(s.SelObj);
-    if (!o) continue;
+void dragFrames(TEditContext& e, TFrameDrag& drag, const TStoredDelta& deltaOf, QPoint groupShift) {
+  const TSelection& sel = e.Selection;
+  for (size_t k = 0; k < sel.SelList.size(); ++k) {
+    const TDrawObj* o = e.Doc.Obj(sel.SelList[k].SelObj);
+    std::array<QPoint, 4>* frame = frameOf(drag, k);
+    if (!o || !frame) continue;
     const QPoint d = deltaOf(*o);
     for (size_t i = 0; i < 4; ++i) {
       const QPoint moved(RoundEven(o->Corners[i].X + d.x()), RoundEven(o->Corners[i].Y + d.y()));
-      s.FramePts[i] = ScaleToBoard(moved, o->BoardWidth, o->BoardHeight, e.Board());
+      (*frame)[i] = ScaleToBoard(moved, o->BoardWidth, o->BoardHeight, e.Board());
     }
-    s.FramePts2 = s.FramePts;
   }
   if (sel.Count() > 1)
-    for (size_t i = 0; i < 4; ++i) sel.GroupPoly[i] = sel.GroupStartPoly[i] + groupShift;
+    for (size_t i = 0; i < 4; ++i) drag.Group[i] = drag.GroupStart[i] + groupShift;
 }
 
 }  // namespace
 
-void DragMove(TEditContext& e, QPoint p) {
-  const QPoint anchor = e.Selection.DragAnchor;
+void DragMove(TEditContext& e, TFrameDrag& d, QPoint p) {
+  const QPoint anchor = d.Anchor;
   const QSize board = e.Board();
-  dragFrames(e, [&](const TDrawObj& o) { return storedDelta(o, anchor, p, board); }, p - anchor);
+  dragFrames(e, d, [&](const TDrawObj& o) { return storedDelta(o, anchor, p, board); }, p - anchor);
 }
 
 bool ResizeRefused(const TEditContext& e) {
@@ -187,11 +204,10 @@ bool ResizeRefused(const TEditContext& e) {
   return !o || (isStroke(*o) && e.Doc.SampleCount(o->ObjId) <= 2);
 }
 
-bool DragResize(TEditContext& e, QPoint p) {
-  const int dragged = cornerIndex(e.Selection.HoverHandle);
-  if (dragged < 0 || ResizeRefused(e)) return false;
-  TSelObjInfo& s = e.Selection.SelList.front();
-  const TDrawObj& o = *e.Doc.Obj(s.SelObj);
+bool DragResize(TEditContext& e, TFrameDrag& d, QPoint p) {
+  const int dragged = cornerIndex(d.Handle);
+  if (dragged < 0 || ResizeRefused(e) || d.Frames.empty()) return false;
+  const TDrawObj& o = *e.Doc.Obj(e.Selection.SelList.front().SelObj);
   const int fixed = (dragged + 2) % 4;
   const QPoint A = cornerOnBoard(o, o.Corners[size_t(fixed)], e.Board());
   // In the object's own, unturned axes the pointer must stay strictly on the
@@ -207,34 +223,32 @@ bool DragResize(TEditContext& e, QPoint p) {
   frame[size_t(fixed)] = A;
   frame[size_t(kSameX[fixed])] = RotatePoint(QPoint(A.x(), u.y()), A, o.Angle);
   frame[size_t(kSameY[fixed])] = RotatePoint(QPoint(u.x(), A.y()), A, o.Angle);
-  s.FramePts = s.FramePts2 = frame;
+  d.Frames.front() = frame;
   return true;
 }
 
-void DragRotate(TEditContext& e, QPoint p) {
-  TSelection& sel = e.Selection;
+void DragRotate(TEditContext& e, TFrameDrag& d, QPoint p) {
+  const TSelection& sel = e.Selection;
   if (sel.Count() == 1) {
-    TSelObjInfo& s = sel.SelList.front();
-    const TDrawObj* o = e.Doc.Obj(s.SelObj);
-    if (!o) return;
+    const TDrawObj* o = e.Doc.Obj(sel.SelList.front().SelObj);
+    if (!o || d.Frames.empty()) return;
     const TRectS r = ScaleToBoard(o->Bounds, o->BoardWidth, o->BoardHeight, e.Board());
     const QPoint c(RoundEven(r.X + r.Width / 2.0), RoundEven(r.Y + r.Height / 2.0));
-    sel.PendingAngle = CursorAngle(c, p);
+    d.Angle = CursorAngle(c, p);
     const std::array<TPointS, 4> corners = RectCorners(r);
     for (size_t i = 0; i < 4; ++i)
-      s.FramePts[i] = RotatePoint(QPoint(RoundEven(corners[i].X), RoundEven(corners[i].Y)), c, sel.PendingAngle);
-    s.FramePts2 = s.FramePts;
+      d.Frames.front()[i] = RotatePoint(QPoint(RoundEven(corners[i].X), RoundEven(corners[i].Y)), c, d.Angle);
   } else if (sel.Count() > 1) {
     const QPoint c = midpoint(sel.GroupCorners[0], sel.GroupCorners[2]);
-    sel.GroupAngle = CursorAngle(c, p);
-    for (size_t i = 0; i < 4; ++i) sel.GroupPoly[i] = RotatePoint(sel.GroupCorners[i], c, sel.GroupAngle);
+    d.Angle = CursorAngle(c, p);
+    for (size_t i = 0; i < 4; ++i) d.Group[i] = RotatePoint(sel.GroupCorners[i], c, d.Angle);
   }
 }
 
 namespace {
 
 // Moves the selected objects by deltaOf as one change.
-void applyMoveBy(TEditContext& e, const TStoredDelta& deltaOf) {
+void applyMoveBy(TEditContext& e, const TFrameDrag& drag, const TStoredDelta& deltaOf) {
   TSelection& sel = e.Selection;
   const QSize board = e.Board();
   TEditBatch batch(e);
@@ -243,7 +257,7 @@ void applyMoveBy(TEditContext& e, const TStoredDelta& deltaOf) {
     TSelObjInfo& s = sel.SelList[k];
     TDrawObj* o = batch.Edit(s.SelObj);
     if (!o) continue;
-    commitFrame(s, *o, board);
+    commitFrame(frameOf(drag, k), *o, board);
     const QPoint d = deltaOf(*o);
     shifts[k] = d;
     o->Bounds.X += d.x();
@@ -260,42 +274,43 @@ void applyMoveBy(TEditContext& e, const TStoredDelta& deltaOf) {
       o->LineP2 += d;
     }
   }
+  // The group's outline goes where it was dragged, before the change is
+  // announced, so whoever draws the change draws the outline there.
+  if (sel.Count() > 1) sel.GroupPoly = drag.Group;
   batch.Commit(TTransformKind::Move);
   if (sel.Count() > 1) {
     for (size_t k = 0; k < sel.SelList.size(); ++k) {
       TSelObjInfo& s = sel.SelList[k];
-      if (const TDrawObj* o = e.Doc.Obj(s.SelObj)) s.FramePts = s.FramePts2 = cornersOnBoard(*o, board);
       s.StartBounds.X += shifts[k].x();
       s.StartBounds.Y += shifts[k].y();
     }
     const QPoint c = midpoint(sel.GroupPoly[0], sel.GroupPoly[2]);
     for (size_t i = 0; i < 4; ++i) sel.GroupCorners[i] = RotatePoint(sel.GroupPoly[i], c, 360.0 - sel.GroupAngle);
-    sel.GroupStartPoly = sel.GroupPoly;
   }
 }
 
 }  // namespace
 
-void ApplyMove(TEditContext& e, QPoint p) {
-  const QPoint anchor = e.Selection.DragAnchor;
+void ApplyMove(TEditContext& e, const TFrameDrag& d, QPoint p) {
+  const QPoint anchor = d.Anchor;
   const QSize board = e.Board();
-  applyMoveBy(e, [&](const TDrawObj& o) { return storedDelta(o, anchor, p, board); });
+  applyMoveBy(e, d, [&](const TDrawObj& o) { return storedDelta(o, anchor, p, board); });
 }
 
-void ApplyResize(TEditContext& e, QPoint) {
-  if (ResizeRefused(e)) return;
+void ApplyResize(TEditContext& e, const TFrameDrag& d) {
+  if (ResizeRefused(e) || d.Frames.empty()) return;
   const QSize board = e.Board();
-  TSelObjInfo& s = e.Selection.SelList.front();
+  const std::array<QPoint, 4>& frame = d.Frames.front();
   TEditBatch batch(e);
-  TDrawObj* o = batch.Edit(s.SelObj);
+  TDrawObj* o = batch.Edit(e.Selection.SelList.front().SelObj);
   if (!o) return;
-  commitFrame(s, *o, board);
+  commitFrame(&frame, *o, board);
 
   // The new frame in the object's unturned axes and stored units.
-  const QPoint c = midpoint(s.FramePts[0], s.FramePts[2]);
+  const QPoint c = midpoint(frame[0], frame[2]);
   std::array<QPoint, 4> q;
   for (size_t i = 0; i < 4; ++i)
-    q[i] = ScaleFromBoard(RotatePoint(s.FramePts[i], c, 360.0 - o->Angle), o->BoardWidth, o->BoardHeight, board);
+    q[i] = ScaleFromBoard(RotatePoint(frame[i], c, 360.0 - o->Angle), o->BoardWidth, o->BoardHeight, board);
   const TRectS old = o->Bounds;
   const TRectS now{float(q[0].x()), float(q[0].y()), float(q[1].x() - q[0].x()), float(q[2].y() - q[1].y())};
   o->Bounds = now;
@@ -322,21 +337,22 @@ void ApplyResize(TEditContext& e, QPoint) {
   batch.Commit(TTransformKind::Resize);
 }
 
-void ApplyRotate(TEditContext& e) {
+void ApplyRotate(TEditContext& e, const TFrameDrag& d) {
   TSelection& sel = e.Selection;
   const QSize board = e.Board();
   TEditBatch batch(e);
   if (sel.Count() == 1) {
-    TSelObjInfo& s = sel.SelList.front();
-    TDrawObj* o = batch.Edit(s.SelObj);
+    TDrawObj* o = batch.Edit(sel.SelList.front().SelObj);
     if (!o) return;
-    commitFrame(s, *o, board);
+    commitFrame(frameOf(d, 0), *o, board);
     o->PrevAngle = o->Angle;
-    o->Angle = sel.PendingAngle;
+    o->Angle = d.Angle;
     batch.Commit(TTransformKind::Rotate);
     return;
   }
   if (sel.Count() < 2) return;
+  // The group turns from the angle its objects carry to the dragged one.
+  const float angle = d.Angle, carried = sel.GroupAngle;
 
   // The centre of the unturned group frame, on the board.
   const QPointF groupCentre((sel.GroupCorners[0].x() + sel.GroupCorners[1].x()) / 2.0,
@@ -352,16 +368,16 @@ void ApplyRotate(TEditContext& e) {
     std::array<QPointF, 4> turned;
     const std::array<TPointS, 4> start = RectCorners(s.StartBounds);
     for (size_t i = 0; i < 4; ++i)
-      turned[i] = turnF(QPointF(RoundEven(start[i].X), RoundEven(start[i].Y)), QPointF(g.X, g.Y), sel.GroupAngle);
+      turned[i] = turnF(QPointF(RoundEven(start[i].X), RoundEven(start[i].Y)), QPointF(g.X, g.Y), angle);
     const QPointF n = (turned[0] + turned[2]) / 2;
     std::array<QPointF, 4> upright;
-    for (size_t i = 0; i < 4; ++i) upright[i] = turnF(turned[i], n, 360.0 - sel.GroupAngle);
+    for (size_t i = 0; i < 4; ++i) upright[i] = turnF(turned[i], n, 360.0 - angle);
     const TRectS before = o->Bounds;
     for (size_t i = 0; i < 4; ++i) o->Corners[i] = {float(turned[i].x()), float(turned[i].y())};
     o->Bounds = {float(upright[0].x()), float(upright[0].y()), float(upright[1].x() - upright[0].x()),
                  float(upright[2].y() - upright[1].y())};
-    s.StartAngle = sel.GroupAngle;
-    o->Angle = o->Angle + sel.GroupAngle - sel.GroupPrevAngle;
+    s.StartAngle = angle;
+    o->Angle = o->Angle + angle - carried;
 
     // The content follows its bounds' origin. The move-all bases follow too,
     // so a later move of the whole note starts from here, not from before.
@@ -381,27 +397,25 @@ void ApplyRotate(TEditContext& e) {
       o->LineP2 = o->P2;
     }
   }
-  sel.GroupStartPoly = sel.GroupPoly;
+  // The group takes its new angle and outline before the change is announced,
+  // so whoever draws the change draws the turned group.
+  sel.GroupAngle = angle;
+  sel.GroupPoly = d.Group;
   batch.Commit(TTransformKind::Rotate);
-  for (TSelObjInfo& s : sel.SelList)
-    if (const TDrawObj* o = e.Doc.Obj(s.SelObj)) s.FramePts = s.FramePts2 = cornersOnBoard(*o, board);
-  sel.GroupPrevAngle = sel.GroupAngle;
 }
 
 void MoveSelectionBy(TEditContext& e, QPoint delta) {
   TSelection& sel = e.Selection;
   if (sel.Empty() || delta.isNull()) return;
-  BeginFrameDrag(e);
-  const TGroupExtent box = sel.GroupBox(e.Doc, e.Board());
-  sel.DragAnchor = box.IsEmpty() ? QPoint() : box.Min;
+  TFrameDrag drag = BeginFrameDrag(e, QPoint());
   const QSize board = e.Board();
   const auto nudge = [&](const TDrawObj& o) { return nudgeDelta(o, delta, board); };
   // A group's frame goes where its first object goes on the board.
   QPoint groupShift = delta;
   if (const TDrawObj* o = e.Doc.Obj(sel.SelList.front().SelObj))
     groupShift = ScaleToBoard(nudge(*o), o->BoardWidth, o->BoardHeight, board);
-  dragFrames(e, nudge, groupShift);
-  applyMoveBy(e, nudge);
+  dragFrames(e, drag, nudge, groupShift);
+  applyMoveBy(e, drag, nudge);
 }
 
 void ResetShape(TEditContext& e) {
@@ -430,20 +444,19 @@ void ResetShape(TEditContext& e) {
   ClearSelection(e);
 }
 
-void BeginMoveAll(TEditContext& e, QPoint p) {
+void BeginMoveAll(TEditContext& e) {
   ClearSelection(e);
-  e.Selection.DragAnchor = p;
   SelectAllForMove(e);
 }
 
-void MoveAll(TEditContext& e, QPoint p, bool final) {
+void MoveAll(TEditContext& e, QPoint anchor, QPoint p, bool final) {
   TSelection& sel = e.Selection;
   const QSize board = e.Board();
   TEditBatch batch(e);
   for (const TSelObjInfo& s : sel.SelList) {
     TDrawObj* o = batch.Edit(s.SelObj);
     if (!o) continue;
-    const QPoint d = storedDelta(*o, sel.DragAnchor, p, board);
+    const QPoint d = storedDelta(*o, anchor, p, board);
     o->Bounds.X = s.StartBounds.X + d.x();
     o->Bounds.Y = s.StartBounds.Y + d.y();
     // Turned objects keep their corners turned with them; unturned ones end upright.

@@ -32,7 +32,8 @@ TProjectCommands::~TProjectCommands() { QObject::disconnect(FWatch); }
 
 void TProjectCommands::DocumentChanged(const TDocChange& change) {
   if (FResetting || P.Clock.RecordingTimeline() || !ChangesContent(P.Doc, change)) return;
-  P.Doc.Touch();
+  FSaveItems.EnableBoth();
+  P.Doc.SetModified(true);
 }
 
 bool TProjectCommands::ResetProject(const QString& path) {
@@ -69,10 +70,10 @@ bool TProjectCommands::ResetProject(const QString& path) {
   if (!path.isEmpty()) {
     P.Doc.SetProjectFile(path);
     P.Doc.SetModified(false);
-    P.Doc.SetSaveItemOfMenuInUse(P.Settings.ToolbarPos, false);
+    FSaveItems.SetInUse(P.Settings.ToolbarPos, false);
     return true;
   }
-  P.Doc.SetSaveItemOfMenuInUse(P.Settings.ToolbarPos, true);
+  FSaveItems.SetInUse(P.Settings.ToolbarPos, true);
   Notes.StartEmptyPresentation();
   P.Doc.SetProjectFile({});
   P.Doc.SetModified(false);
@@ -217,7 +218,7 @@ TArchiveResult TProjectCommands::WriteProject(const QString& path) {
   if (!result.Ok) return result;
   P.Doc.SetProjectInfo(written);
   P.Doc.SetModified(false);
-  P.Doc.SetSaveItemOfMenuInUse(P.Settings.ToolbarPos, false);
+  FSaveItems.SetInUse(P.Settings.ToolbarPos, false);
   return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/uWorkFolders.h"
 #include "engine/ports/uUserPrompts.h"
+#include "engine/notes/uSaveItems.h"
 #include "formats/uArchive.h"
 #include "model/uDocument.h"
 #include "model/uRecClock.h"
@@ -55,6 +56,10 @@ class TProjectCommands {
 
   // The folders of this run; a test or the command line points them elsewhere.
   TWorkFolders Folders;
+
+  // The two menus' Save items, which follow the project state.
+  TSaveItems& SaveItems() { return FSaveItems; }
+  const TSaveItems& SaveItems() const { return FSaveItems; }
 
   // An empty presentation (no path), or the board prepared for the project
   // at path, whose lists ReadProject then fills. Without a path the work and
@@ -110,6 +115,7 @@ class TProjectCommands {
 
   TProjectContext P;
   TNoteCollection& Notes;
+  TSaveItems FSaveItems;
   bool FOpening = false;
   // A new presentation is being set up: its first note is no change of it.
   bool FResetting = false;

@@ -6,21 +6,22 @@ namespace inkora {
 
 void TMoveAllTool::Press(const TPointerEvent& e) {
   TEditContext edit = C.Edit();
-  BeginMoveAll(edit, e.Pos);
+  FDown = e.Pos;
+  BeginMoveAll(edit);
   FMoving = !C.Selection.Empty();
 }
 
 void TMoveAllTool::Move(const TPointerEvent& e) {
   if (!FMoving) return;
   TEditContext edit = C.Edit();
-  MoveAll(edit, e.Pos, false);
+  MoveAll(edit, FDown, e.Pos, false);
 }
 
 void TMoveAllTool::Release(const TPointerEvent& e) {
   if (!FMoving) return;
   FMoving = false;
   TEditContext edit = C.Edit();
-  MoveAll(edit, e.Pos, true);
+  MoveAll(edit, FDown, e.Pos, true);
 }
 
 }  // namespace inkora

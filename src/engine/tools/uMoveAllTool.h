@@ -17,8 +17,8 @@ class TMoveAllTool final : public ITool {
   TBoardCursor Cursor() const override { return TBoardCursor::Move; }
 
  private:
-
   TToolContext& C;
+  QPoint FDown;  // the press: the objects move by the pointer's way from here
   bool FMoving = false;
 };
 

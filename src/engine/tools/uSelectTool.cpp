@@ -9,8 +9,6 @@ namespace inkora {
 
 namespace {
 
-enum TSelMode : uint8_t { smBand = 0, smMove = 1, smResize = 2, smRotate = 3 };
-
 bool isCornerHandle(int h) { return h >= kHandleTopLeft && h <= 8; }
 
 // Shift alone adds to the selection; any other combination is a plain click.
@@ -21,11 +19,11 @@ bool shiftOnly(TShiftState s) { return (s & (ssShift | ssAlt | ssCtrl)) == ssShi
 QPolygon TSelectTool::DraggedFrame() const {
   if (!FFrameShown) return {};
   const TSelection& sel = C.Selection;
-  if (sel.Count() == 1) {
-    const auto& f = sel.SelList.front().FramePts;
+  if (sel.Count() == 1 && !FDrag.Frames.empty()) {
+    const auto& f = FDrag.Frames.front();
     return QPolygon({f[0], f[1], f[2], f[3]});
   }
-  if (sel.Count() > 1) return QPolygon({sel.GroupPoly[0], sel.GroupPoly[1], sel.GroupPoly[2], sel.GroupPoly[3]});
+  if (sel.Count() > 1) return QPolygon({FDrag.Group[0], FDrag.Group[1], FDrag.Group[2], FDrag.Group[3]});
   return {};
 }
 
@@ -36,11 +34,10 @@ void TSelectTool::ShowFeedback(const QRect& before) {
   if (!area.isEmpty()) C.View.ShowRect(area);
 }
 
-void TSelectTool::StartFrameDrag(uint8_t mode) {
+void TSelectTool::StartFrameDrag(TMode mode) {
   TEditContext e = C.Edit();
-  C.Selection.SelMode = mode;
-  C.Selection.DragAnchor = FDown;
-  BeginFrameDrag(e);
+  FMode = mode;
+  FDrag = BeginFrameDrag(e, FDown, FHover);
   FFrameShown = true;
   FTurned = false;
   ShowFeedback({});
@@ -53,13 +50,13 @@ void TSelectTool::Press(const TPointerEvent& e) {
   TEditContext edit = C.Edit();
   TSelection& sel = C.Selection;
   // The handle under the press itself, wherever the last hover was.
-  HoverTest(edit, e.Pos);
-  const int handle = sel.HoverHandle;
-  if (isCornerHandle(handle)) return StartFrameDrag(smResize);
-  if (handle == kHandleRotate) return StartFrameDrag(smRotate);
-  if (handle == kHandleInside) return StartFrameDrag(smMove);
+  FHover = HoverTest(edit, e.Pos);
+  const int handle = FHover;
+  if (isCornerHandle(handle)) return StartFrameDrag(TMode::Resize);
+  if (handle == kHandleRotate) return StartFrameDrag(TMode::Rotate);
+  if (handle == kHandleInside) return StartFrameDrag(TMode::Move);
   if (handle == kHandleMenu) {
-    sel.HoverHandle = -1;
+    FHover = -1;
     FPressEnded = true;
     C.View.ShowPopupMenu();
     return;
@@ -75,10 +72,10 @@ void TSelectTool::Press(const TPointerEvent& e) {
     } else {
       AddToSelection(edit, hit);
     }
-    return StartFrameDrag(smMove);
+    return StartFrameDrag(TMode::Move);
   }
   if (!sel.Empty()) ClearSelection(edit);
-  sel.SelMode = smBand;
+  FMode = TMode::Band;
   FBanding = true;
 }
 
@@ -87,20 +84,20 @@ void TSelectTool::Move(const TPointerEvent& e) {
   FCur = e.Pos;
   if (e.Pos != FDown) FMoved = true;
   TEditContext edit = C.Edit();
-  switch (C.Selection.SelMode) {
-    case smMove:
-      if (FFrameShown) DragMove(edit, e.Pos);
+  switch (FMode) {
+    case TMode::Move:
+      if (FFrameShown) DragMove(edit, FDrag, e.Pos);
       break;
-    case smResize:
-      if (FFrameShown) DragResize(edit, e.Pos);
+    case TMode::Resize:
+      if (FFrameShown) DragResize(edit, FDrag, e.Pos);
       break;
-    case smRotate:
+    case TMode::Rotate:
       if (FFrameShown && BeyondDragThreshold(FDown, e.Pos)) {
         FTurned = true;
-        DragRotate(edit, e.Pos);
+        DragRotate(edit, FDrag, e.Pos);
       }
       break;
-    default:
+    case TMode::Band:
       if (FBanding) FBand = TFigureBand{TBandKind::Rectangle, FDown, FCur};
       break;
   }
@@ -114,29 +111,28 @@ void TSelectTool::Release(const TPointerEvent& e) {
   // outline, its turned handles); that area is shown again with the frame
   // as the release leaves it.
   const QRect feedback = FeedbackArea() | SelectionOverlayArea(sel, C.Doc, C.Canvas.Size());
-  const uint8_t mode = sel.SelMode;
+  const TMode mode = FMode;
   const bool dragged = FFrameShown, banding = FBanding, turned = FTurned;
+  TFrameDrag drag = std::move(FDrag);
   EndDrag();
+  // A move or turn given up within the press's square is never applied, so
+  // the selection stays as it was.
   if (!dragged) {
     // The band ends where it was last shown.
     if (banding && sel.Empty()) TakeInRect(edit, FDown, FCur);
-  } else if (mode == smMove && BeyondDragThreshold(FDown, e.Pos)) {
-    DragMove(edit, e.Pos);
-    ApplyMove(edit, e.Pos);
-  } else if (mode == smResize && (FMoved || e.Pos != FDown)) {
+  } else if (mode == TMode::Move && BeyondDragThreshold(FDown, e.Pos)) {
+    DragMove(edit, drag, e.Pos);
+    ApplyMove(edit, drag, e.Pos);
+  } else if (mode == TMode::Resize && (FMoved || e.Pos != FDown)) {
     // A click on a corner handle without moving changes nothing: the handle
     // lies a few pixels off the corner, so the press point is no size.
-    DragResize(edit, e.Pos);
-    ApplyResize(edit, e.Pos);
-  } else if (mode == smRotate && turned && BeyondDragThreshold(FDown, e.Pos)) {
-    DragRotate(edit, e.Pos);
-    ApplyRotate(edit);
-  } else if (sel.Count() > 1) {
-    // A move or turn given up within the press's square leaves the group as it was.
-    sel.GroupAngle = sel.GroupPrevAngle;
-    sel.GroupPoly = sel.GroupStartPoly;
+    DragResize(edit, drag, e.Pos);
+    ApplyResize(edit, drag);
+  } else if (mode == TMode::Rotate && turned && BeyondDragThreshold(FDown, e.Pos)) {
+    DragRotate(edit, drag, e.Pos);
+    ApplyRotate(edit, drag);
   }
-  sel.SelMode = smBand;
+  FMode = TMode::Band;
   const QRect shown = feedback | SelectionOverlayArea(sel, C.Doc, C.Canvas.Size());
   if (!shown.isEmpty()) C.View.ShowRect(shown);
 }
@@ -146,23 +142,24 @@ void TSelectTool::EndDrag() {
   FBanding = false;
   FTurned = false;
   FBand = TFigureBand{};
+  FDrag = TFrameDrag{};
 }
 
 void TSelectTool::Hover(const TPointerEvent& e) {
   TEditContext edit = C.Edit();
-  HoverTest(edit, e.Pos);
+  FHover = HoverTest(edit, e.Pos);
 }
 
 void TSelectTool::Cancel() {
   const QRect shown = FeedbackArea();
   EndDrag();
-  C.Selection.SelMode = smBand;
+  FMode = TMode::Band;
   FPressEnded = false;
   if (!shown.isEmpty()) C.View.ShowRect(shown);
 }
 
 TBoardCursor TSelectTool::Cursor() const {
-  return C.Selection.Empty() ? TBoardCursor::Hand : HandleCursor(C.Selection.HoverHandle);
+  return C.Selection.Empty() ? TBoardCursor::Hand : HandleCursor(FHover);
 }
 
 void TSelectTool::PaintOverlay(QPainter& g, const QRect& area) const {

@@ -5,6 +5,7 @@
 // go; the release applies the move, resize or turn through the document.
 #pragma once
 
+#include "engine/editing/uTransforms.h"
 #include "engine/tools/uTool.h"
 #include "render/uFigureBand.h"
 
@@ -28,16 +29,25 @@ class TSelectTool final : public ITool {
 
   // The frame polygon shown while a move, resize or turn is dragged; empty otherwise.
   QPolygon DraggedFrame() const;
+  // The handle under the pointer at the last hover or press: a handle number
+  // of the selection, kHandleInside, or -1 for none.
+  int HoverHandle() const { return FHover; }
   const TFigureBand& Band() const { return FBand; }
 
  private:
   // Shows what the feedback covered and covers now.
   void ShowFeedback(const QRect& before);
   QRect FeedbackArea() const;
-  void StartFrameDrag(uint8_t mode);
+  // What the press started: a rubber band, or a move, resize or turn.
+  enum class TMode : uint8_t { Band, Move, Resize, Rotate };
+
+  void StartFrameDrag(TMode mode);
   void EndDrag();
 
   TToolContext& C;
+  int FHover = -1;
+  TMode FMode = TMode::Band;
+  TFrameDrag FDrag;          // the move, resize or turn being dragged
   QPoint FDown;
   QPoint FCur;
   bool FFrameShown = false;  // a move, resize or turn is being dragged
