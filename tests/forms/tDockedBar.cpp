@@ -120,7 +120,7 @@ TEST_F(DockedBarTest, TheSliderSetsTheWidthWithTheThickestPenAtItsTop) {
   EXPECT_EQ(slider->value(), 11 - form.Board().Tools().PenWidth());
   slider->setValue(1);
   EXPECT_EQ(form.Board().Tools().PenWidth(), 10);
-  EXPECT_EQ(button("btnWidth")->Pictures().Normal, "p10");
+  EXPECT_EQ(button("btnWidth")->Pictures().Normal, "P10");
   slider->setValue(4);
   EXPECT_EQ(form.Board().Tools().PenWidth(), 7);
 }

@@ -151,7 +151,6 @@ class TfrmCanvas final : public QWidget, public IBoardView, public IUserPrompts 
   TPaintBox* pb = nullptr;
   QMenu* mnuPopup = nullptr;
   QMenu* pm1 = nullptr;
-  QMenu* mnuPosition = nullptr;
   TDockedBar* pnlTopBottom = nullptr;
   TDockedBar* pnlLeftRight = nullptr;
   TfrmMenu* frmMenu = nullptr;
