@@ -132,6 +132,8 @@ void toggleHighlighter(TBoard& b) { b.Choice().ToggleTransMode(); }
 bool highlighterOffered(const TBoard& b) { return b.Tools().TransEnabled(); }
 bool highlighterOn(const TBoard& b) { return b.Tools().TransMode() == 1; }
 bool autoColorOffered(const TBoard& b) { return b.AutoColorOffered(); }
+// Move all extends only a note that can be extended; elsewhere it selects.
+bool moveAllAvailable(const TBoard& b) { return b.Notes().CanMoveAll(); }
 
 // ---- the tool bar's position ----
 
@@ -334,7 +336,8 @@ constexpr TCommand kCommands[] = {
      .FallbackKey = "S", .Group = tgSelect, .Tag = 1, .BoardKeys = true, .Run = chooseSelectMode<1>,
      .Checked = toolChecked<11>},
     {.Id = T::SelectMode2, .Name = "itmMoveAll", .Section = "Hint", .HintKey = 960, .Picture = "MoveAll",
-     .Group = tgSelect, .Tag = 2, .BoardKeys = true, .Run = chooseSelectMode<2>, .Checked = toolChecked<27>},
+     .Group = tgSelect, .Tag = 2, .BoardKeys = true, .Run = chooseSelectMode<2>, .Checked = toolChecked<27>,
+     .Available = moveAllAvailable, .UnavailableHintKey = 964},
     // Zoom: the desktop's zoom keys reach the steps and Ctrl+0 the actual
     // size (Ctrl + wheel runs the steps at the pointer).
     {.Id = T::ZoomClick, .Name = "btnZoom", .Section = "Hint", .HintKey = 941, .Picture = "ZoomIn", .Group = tgZoom,

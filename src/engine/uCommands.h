@@ -143,6 +143,12 @@ struct TCommand {
   bool (*Enabled)(const TBoard& board) = nullptr;
   // Whether its item shows checked; null: never.
   bool (*Checked)(const TBoard& board) = nullptr;
+  // Whether it can do what it says now; null: always. A sub-toolbar shows an
+  // item that cannot greyed (its picture's _dis state, the hint of
+  // UnavailableHintKey), and choosing it still runs the command, which then
+  // does what it can.
+  bool (*Available)(const TBoard& board) = nullptr;
+  int UnavailableHintKey = 0;
   TPanel Opens = TPanel::None;
   const char* Arrow = "";         // object name of the narrow arrow beside its docked button; "" for none
   // Group buttons: the item the button stands for now. Other buttons show

@@ -154,6 +154,7 @@ void fillMenu(QMenu* menu, std::span<const TBarItem> items, const std::function<
       submenu->setObjectName(command.Name);
       fillMenu(submenu, item.Submenu(), actionOf, actions);
       action = submenu->menuAction();
+      action->setObjectName(command.Name);
       actions.emplace_back(&command, action);
     } else {
       action = actionOf(item.Id);
