@@ -1,12 +1,13 @@
 // The command table: one row per user command with everything the menus,
 // tool bars and keys need to show and run it. Rows are indexed by their id,
-// so every id has its row. The bars and menus are lists of ids (uBars) that
+// so every id has its row. The bars and menus are lists of ids (below) that
 // render from this table, so a command is wired once.
 #pragma once
 
 #include <QKeySequence>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -171,5 +172,41 @@ TCurrentItem CurrentItem(const TBoard& board, const TCommand& command);
 
 // The keys of a command: the desktop's binding of Key, else FallbackKey.
 QList<QKeySequence> CommandKeys(const TCommand& command);
+
+// ---- the bars' layouts ----
+// The docked tool bar, the board menu and the popup menu are each a list of
+// command ids in the order they show. Their renderers take everything else
+// (picture, hint, keys, enabled and checked rules, what a click runs or
+// opens) from the table, so a new button is one row and one id in a list.
+
+enum TBarFlag : uint8_t {
+  bfSeparator = 1,  // a separator comes before it (menus)
+  bfHidden = 2,     // listed but never shown (menus); so is its separator
+  bfArrow = 4,      // the narrow arrow beside its button opens its panel (docked bar)
+  bfPanelByArrow = 8,  // PanelTop counts from its arrow's top, not the bar's (docked bar)
+};
+
+// One place in a bar or a menu.
+struct TBarItem {
+  TCommandId Id{};
+  uint8_t Flags = 0;  // TBarFlag
+  // On a vertical docked bar, where the panel it opens has its top.
+  int PanelTop = 0;
+  // A submenu's items (its command opens TPanel::Submenu).
+  const TBarItem* Items = nullptr;
+  std::size_t ItemCount = 0;
+
+  bool Has(TBarFlag flag) const { return (Flags & flag) != 0; }
+  std::span<const TBarItem> Submenu() const { return {Items, ItemCount}; }
+};
+
+// The docked tool bar, left to right (top to bottom on the left and right).
+std::span<const TBarItem> DockedBarItems();
+// The menu the bar's logo opens.
+std::span<const TBarItem> BoardMenuItems();
+// The board's popup menu (a right click on the note).
+std::span<const TBarItem> PopupMenuItems();
+// Every bar and menu above, for checks over all of them.
+std::span<const std::span<const TBarItem>> AllBars();
 
 }  // namespace inkora

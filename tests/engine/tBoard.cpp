@@ -7,7 +7,6 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/tools/uFigureTool.h"
-#include "engine/uBars.h"
 #include "engine/uBoard.h"
 #include "engine/uCommands.h"
 #include "render/uNoteCompose.h"

@@ -4,7 +4,6 @@
 // and the position items dock the tool bar through the board.
 #include "fakes.h"
 #include "base/uLang.h"
-#include "engine/uBars.h"
 #include "engine/uBoard.h"
 #include "engine/uCommands.h"
 #include "engine/tools/uToolChoice.h"

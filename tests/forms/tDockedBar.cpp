@@ -5,7 +5,6 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
 #include "engine/tools/uToolChoice.h"
-#include "engine/uBars.h"
 #include "engine/uCommands.h"
 #include "engine/zoom/uZoom.h"
 #include "forms/board/uCanvas.h"

@@ -1,6 +1,5 @@
 #include "forms/board/uCanvas.h"
 
-#include "engine/uBars.h"
 #include "forms/toolbars/uDockedBar.h"
 #include "forms/toolbars/uPenWidth.h"
 #include "forms/toolbars/uSubToolbar.h"

@@ -8,7 +8,7 @@
 // own business, so every kind of bar renders with this one.
 #pragma once
 
-#include "engine/uBars.h"
+#include "engine/uCommands.h"
 #include "forms/toolbars/uImageButton.h"
 
 #include <QObject>

@@ -7,7 +7,7 @@
 // beside it. The logo opens the board menu.
 #pragma once
 
-#include "engine/uBars.h"
+#include "engine/uCommands.h"
 #include "forms/toolbars/uCommandBar.h"
 
 #include <QWidget>
