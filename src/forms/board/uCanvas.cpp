@@ -430,8 +430,8 @@ void TfrmCanvas::changeEvent(QEvent* event) {
   }
 }
 
-// Every command of the table that runs becomes an action with its keys; the
-// popup menu shows those of its list.
+// Every command of the table becomes an action with its keys (a submenu
+// becomes a menu where a list shows it); the popup menu shows those of its list.
 void TfrmCanvas::CreateCommandActions() {
   for (const TCommand& command : Commands()) {
     if (command.Opens == TPanel::Submenu) continue;  // a submenu is made where a menu lists it
