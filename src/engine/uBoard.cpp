@@ -234,6 +234,15 @@ void TBoard::pbMouseUp(TMouseButton button, TShiftState shift, int X, int Y) {
   Current().Release({button, shift, QPoint(X, Y)});
 }
 
+bool TBoard::SetToolbarPos(int pos) {
+  if (pos < 1 || pos > 5 || pos == FSettings.ToolbarPos) return false;
+  FSettings.ToolbarPos = pos;
+  Q_EMIT ToolbarPosChanged(pos);
+  FChoice->FigureButtonClick();
+  Redraw(false, false);
+  return true;
+}
+
 void TBoard::FinishDrag() {
   if (FDrawing) pbMouseUp(TMouseButton::Left, ssLeft, FCurPt.x(), FCurPt.y());
 }

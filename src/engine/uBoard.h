@@ -192,6 +192,12 @@ class TBoard final : public QObject {
   // The close command: whoever runs the session decides (CloseRequested).
   void RequestClose() { Q_EMIT CloseRequested(); }
 
+  // Docks the tool bar at pos (1 bottom, 2 top, 3 left, 4 right, 5 floating):
+  // the settings keep it, the bars follow ToolbarPosChanged, then the figure
+  // button's pen or figure becomes current and the note is shown afresh.
+  // False when pos is out of range or already in use: nothing changes.
+  bool SetToolbarPos(int pos);
+
  Q_SIGNALS:
   void ToolChanged(int tool);
   void ColorChanged(int colorIndex);
@@ -201,6 +207,7 @@ class TBoard final : public QObject {
   void SaveItemsChanged();
   void RecStateChanged(int state);
   void CloseRequested();
+  void ToolbarPosChanged(int pos);
   // BackBuffer was replaced by one of this size (device pixels).
   void BackBufferReplaced(QSize size);
   // The current note's content changed as the board shows it (the redraw

@@ -110,12 +110,6 @@ template <int K>
 void zoom(TBoard& b) {
   partsOf(b).Zoom.ZoomCommand(K);
 }
-// The zoom button's click runs the zoom item its Tag names: in, out or the
-// rectangle; any other Tag does nothing.
-void zoomClick(TBoard& b) {
-  const int tag = b.Tools().GroupTag(tgZoom, partsOf(b).Choice.VerticalBar());
-  if (tag >= zsIn && tag <= zsRect) partsOf(b).Zoom.ZoomCommand(tag);
-}
 
 template <int Code>
 bool toolChecked(const TBoard& b) {
@@ -127,198 +121,377 @@ void noteList(TBoard& b) {
   ShowNoteList(p.NoteList, p.Notes, p.Project);
 }
 
-using P = TPopupPlace;
+void newProject(TBoard& b) { partsOf(b).Project.New(); }
+void openProject(TBoard& b) { partsOf(b).Project.Open(); }
+void saveProject(TBoard& b) { partsOf(b).Project.Save(); }
+void saveProjectAs(TBoard& b) { partsOf(b).Project.SaveAs(); }
+void saveNotes(TBoard& b) { SaveNotesAsImages(partsOf(b).SaveNotes); }
+void printNotes(TBoard& b) { partsOf(b).Printing.PrintNotes(); }
+void closeBoard(TBoard& b) { b.RequestClose(); }
+void prevNote(TBoard& b) { partsOf(b).Notes.PrevNote(); }
+void nextNote(TBoard& b) { partsOf(b).Notes.NextNote(); }
+void loadImages(TBoard& b) {
+  TEditContext e = partsOf(b).Edit;
+  LoadImages(e, partsOf(b).Notes);
+}
+void toggleHighlighter(TBoard& b) { partsOf(b).Choice.ToggleTransMode(); }
+bool highlighterOffered(const TBoard& b) { return b.Tools().TransEnabled(); }
+bool highlighterOn(const TBoard& b) { return b.Tools().TransMode() == 1; }
+bool autoColorOffered(const TBoard& b) { return b.AutoColorOffered(); }
+// Move all extends only a note that can be extended; elsewhere it selects.
+bool moveAllAvailable(const TBoard& b) { return b.Notes().CanMoveAll(); }
 
-// The popup menu lists its items in this order; the file items are the board menu's.
-const TCommand kCommands[] = {
-    {TCommandId::Cut, "mnuCut", "Popup", 1300, 0, "", K::Cut, "Ctrl+X", 0, 0, P::Item, true, onClipboard<cut>,
-     hasSelection, nullptr},
-    {TCommandId::Copy, "mnuCopy", "Popup", 1301, 0, "", K::Copy, "Ctrl+C", 0, 0, P::Item, true, onClipboard<copy>,
-     hasSelection, nullptr},
-    {TCommandId::Paste, "mnuPaste", "Popup", 1302, 0, "", K::Paste, "Ctrl+V", 0, 0, P::Item, true,
-     onClipboard<PasteClipboard>, hasClipboard, nullptr},
-    {TCommandId::Delete, "mnuDelete", "Popup", 1303, 0, "", K::Delete, "Del", 0, 0, P::AfterSeparator, true,
-     onEdit<DeleteSelection>, hasSelection, nullptr},
-    {TCommandId::SelectAll, "mnuSelectAll", "Popup", 1304, 0, "", K::SelectAll, "Ctrl+A", 0, 0, P::AfterSeparator,
-     true, onEdit<selectAll>, noteHasObjects, nullptr},
+// ---- the tool bar's position ----
+
+// The docked position in use: floating docks at the bottom until the round bar exists.
+int dockedPos(const TBoard& b) {
+  const int pos = b.Settings().ToolbarPos;
+  return pos >= 1 && pos <= 4 ? pos : 1;
+}
+template <int Pos>
+void dockAt(TBoard& b) {
+  b.SetToolbarPos(Pos);
+}
+// The position in use is not offered again.
+template <int Pos>
+bool dockOffered(const TBoard& b) {
+  return dockedPos(b) != Pos;
+}
+
+// ---- what the group buttons stand for ----
+
+// Item k (1-based) of the group whose first item is first.
+TCommandId itemOf(TCommandId first, int k) { return TCommandId(int(first) + k - 1); }
+
+// A group button's Tag on the bar in use (the left or right bar is the vertical one).
+int groupTag(const TBoard& b, TToolGroup group) {
+  const int pos = b.Settings().ToolbarPos;
+  return b.Tools().GroupTag(group, pos == 3 || pos == 4);
+}
+
+// The item of the group whose tool is current (its Checked rule holds); null for none.
+const TCommand* currentToolItem(const TBoard& b, TToolGroup group) {
+  for (const TCommand& c : Commands())
+    if (c.Group == group && c.Tag > 0 && c.Checked && c.Checked(b)) return &c;
+  return nullptr;
+}
+
+// A group button with the hint of item that runs runs: it shows picture's
+// picture, or, selected, the group's item whose tool is current.
+TCurrentItem showing(const TBoard& b, TToolGroup group, TCommandId picture, TCommandId item,
+                     std::optional<TCommandId> runs) {
+  const TCommand* current = currentToolItem(b, group);
+  return {(current ? *current : CommandOf(picture)).Picture, current != nullptr, item, runs};
+}
+
+// The group's item its Tag names, the first item for a Tag out of 1..count:
+// shown, and run only when the Tag names it.
+TCurrentItem tagItem(const TBoard& b, TToolGroup group, TCommandId first, int count) {
+  const int tag = groupTag(b, group);
+  const bool named = tag >= 1 && tag <= count;
+  const TCommandId item = itemOf(first, named ? tag : 1);
+  return showing(b, group, item, item, named ? std::optional(item) : std::nullopt);
+}
+
+// The paper button stands for itself and makes a plain note.
+TCurrentItem paperItem(const TBoard&) {
+  return {CommandOf(TCommandId::PaperClick).Picture, false, TCommandId::PaperClick, TCommandId::Note1};
+}
+// The colour button shows the current colour; its click does nothing (the palette opens by holding it).
+TCurrentItem colorItem(const TBoard& b) {
+  const TCommandId item = itemOf(TCommandId::Color1, std::clamp(b.Tools().ColorIndex(), 0, int(PaletteColors.size()) - 1) + 1);
+  return {CommandOf(item).Picture, false, item, std::nullopt};
+}
+TCurrentItem figureItem(const TBoard& b) { return tagItem(b, tgFigures, TCommandId::Figure1, kFigureItems); }
+TCurrentItem eraserItem(const TBoard& b) { return tagItem(b, tgErasers, TCommandId::Eraser1, 3); }
+TCurrentItem selectItem(const TBoard& b) { return tagItem(b, tgSelect, TCommandId::SelectMode1, 2); }
+// The zoom button runs zoom in, zoom out or the rectangle as its Tag says;
+// for any other Tag it shows zoom in with its own hint and runs nothing.
+TCurrentItem zoomItem(const TBoard& b) {
+  const int tag = groupTag(b, tgZoom);
+  if (tag >= zsIn && tag <= zsRect) return tagItem(b, tgZoom, TCommandId::Zoom1, zsRect);
+  return showing(b, tgZoom, TCommandId::Zoom1, TCommandId::ZoomClick, std::nullopt);
+}
+
+// The width button shows the width (p1 .. p10); a click opens the slider.
+constexpr const char* kWidthPictures[] = {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8", "p9", "p10"};
+TCurrentItem widthItem(const TBoard& b) {
+  return {kWidthPictures[std::clamp(b.Tools().PenWidth(), 1, 10) - 1], false, TCommandId::PenWidth, std::nullopt};
+}
+
+// A group button's click runs the item it stands for.
+template <TCommandId Group>
+void runCurrentItem(TBoard& b) {
+  if (const std::optional<TCommandId> item = CommandOf(Group).Current(b).Runs) CommandOf(*item).Run(b);
+}
+
+using T = TCommandId;
+constexpr TPanel kGroupPanel = TPanel::SubToolbar;
+
+// Row i is the command of id i. The tool bar's group buttons run the item
+// their Tag names; single keys reach the tools a teacher uses most (the
+// board window's alone, so they never take letters from other windows).
+constexpr TCommand kCommands[] = {
+    {.Id = T::Cut, .Name = "mnuCut", .Section = "Popup", .CaptionKey = 1300, .Key = K::Cut, .FallbackKey = "Ctrl+X",
+     .BoardKeys = true, .Run = onClipboard<cut>, .Enabled = hasSelection},
+    {.Id = T::Copy, .Name = "mnuCopy", .Section = "Popup", .CaptionKey = 1301, .Key = K::Copy, .FallbackKey = "Ctrl+C",
+     .BoardKeys = true, .Run = onClipboard<copy>, .Enabled = hasSelection},
+    {.Id = T::Paste, .Name = "mnuPaste", .Section = "Popup", .CaptionKey = 1302, .Key = K::Paste,
+     .FallbackKey = "Ctrl+V", .BoardKeys = true, .Run = onClipboard<PasteClipboard>, .Enabled = hasClipboard},
+    {.Id = T::Delete, .Name = "mnuDelete", .Section = "Popup", .CaptionKey = 1303, .Key = K::Delete,
+     .FallbackKey = "Del", .BoardKeys = true, .Run = onEdit<DeleteSelection>, .Enabled = hasSelection},
     // The stacking order is the order the objects were made: these four are never shown.
-    {TCommandId::BringToFront, "mnuBtF", "Popup", 1305, 0, "", K::UnknownKey, "", 0, 0, P::HiddenAfterSeparator,
-     false, nothing, hasSelection, nullptr},
-    {TCommandId::SendToBack, "mnuStB", "Popup", 1306, 0, "", K::UnknownKey, "", 0, 0, P::Hidden, false, nothing,
-     hasSelection, nullptr},
-    {TCommandId::BringForward, "mnuBF", "Popup", 1307, 0, "", K::UnknownKey, "", 0, 0, P::Hidden, false, nothing,
-     hasSelection, nullptr},
-    {TCommandId::SendBackward, "mnuSB", "Popup", 1308, 0, "", K::UnknownKey, "", 0, 0, P::Hidden, false, nothing,
-     hasSelection, nullptr},
-    {TCommandId::ResetShape, "mnuReset", "Popup", 1309, 0, "", K::UnknownKey, "", 0, 0, P::AfterSeparator, true,
-     onEdit<ResetShape>, hasSelection, nullptr},
-    {TCommandId::New, "mnuNew", "Menu", 800, 0, "", K::New, "", 0, 0, P::None, false,
-     [](TBoard& b) { partsOf(b).Project.New(); }, notRecording, nullptr},
-    {TCommandId::Open, "mnuOpen", "Menu", 801, 0, "", K::Open, "", 0, 0, P::None, false,
-     [](TBoard& b) { partsOf(b).Project.Open(); }, notRecording, nullptr},
-    {TCommandId::Save, "mnuSave", "Menu", 802, 0, "", K::Save, "", 0, 0, P::None, false,
-     [](TBoard& b) { partsOf(b).Project.Save(); }, saveEnabled, nullptr},
-    // Some desktops give Save as no key; Ctrl+Shift+S is what users expect.
-    {TCommandId::SaveAs, "mnuSaveas", "Menu", 803, 0, "", K::SaveAs, "Ctrl+Shift+S", 0, 0, P::None, false,
-     [](TBoard& b) { partsOf(b).Project.SaveAs(); }, notRecording, nullptr},
-    // Ctrl+E exports the notes as pictures or a PDF.
-    {TCommandId::SaveNote, "mnuSaveNote", "Menu", 804, 0, "", K::UnknownKey, "Ctrl+E", 0, 0, P::None, false,
-     [](TBoard& b) { SaveNotesAsImages(partsOf(b).SaveNotes); }, notRecording, nullptr},
-    // Ctrl+P prints, as in every desktop program.
-    {TCommandId::PrintNote, "mnuPrintNote", "Menu", 805, 0, "", K::Print, "Ctrl+P", 0, 0, P::None, false,
-     [](TBoard& b) { partsOf(b).Printing.PrintNotes(); }, notRecording, nullptr},
-    // Ctrl+Q closes the board, as every desktop program does.
-    {TCommandId::Close, "mnuClose", "Menu", 811, 0, "", K::Quit, "Ctrl+Q", 0, 0, P::None, false,
-     [](TBoard& b) { b.RequestClose(); }, nullptr, nullptr},
-    // Page Up and Page Down turn the notes, as presenter remotes send them.
-    {TCommandId::PrevNote, "btnPrev", "Hint", 0, 934, "btnPrev", K::UnknownKey, "PgUp", 0, 0, P::None, false,
-     [](TBoard& b) { partsOf(b).Notes.PrevNote(); }, hasPrevNote, nullptr},
-    {TCommandId::NextNote, "btnNext", "Hint", 0, 935, "btnNext", K::UnknownKey, "PgDown", 0, 0, P::None, false,
-     [](TBoard& b) { partsOf(b).Notes.NextNote(); }, hasNextNote, nullptr},
+    {.Id = T::BringToFront, .Name = "mnuBtF", .Section = "Popup", .CaptionKey = 1305, .Run = nothing,
+     .Enabled = hasSelection},
+    {.Id = T::SendToBack, .Name = "mnuStB", .Section = "Popup", .CaptionKey = 1306, .Run = nothing,
+     .Enabled = hasSelection},
+    {.Id = T::BringForward, .Name = "mnuBF", .Section = "Popup", .CaptionKey = 1307, .Run = nothing,
+     .Enabled = hasSelection},
+    {.Id = T::SendBackward, .Name = "mnuSB", .Section = "Popup", .CaptionKey = 1308, .Run = nothing,
+     .Enabled = hasSelection},
     // The notes group's last item; Ctrl+I as well.
-    {TCommandId::LoadImages, "btnLoadImage", "Hint", 0, 957, "LoadImage", K::UnknownKey, "Ctrl+I", tgNotes, 9, P::None,
-     true,
-     [](TBoard& b) {
-       TEditContext e = partsOf(b).Edit;
-       LoadImages(e, partsOf(b).Notes);
-     },
-     nullptr, nullptr},
-    // The tool bar's buttons. A group button's click runs the group's current
-    // item (its Tag); the items are listed by group, and single keys reach the
-    // tools a teacher uses most (the board window's alone, so they never take
-    // letters from other windows).
-    {TCommandId::PaperClick, "btnPaper", "Hint", 0, 901, "AddNote", K::UnknownKey, "", tgNotes, 0, P::None, true,
-     [](TBoard& b) { partsOf(b).Notes.NewNote(pkPlainNote); }, nullptr, nullptr},
-    {TCommandId::FigureClick, "btnFigure", "Hint", 0, 923, "FreePen", K::UnknownKey, "", tgFigures, 0, P::None, true,
-     [](TBoard& b) { partsOf(b).Choice.FigureButtonClick(); }, nullptr, nullptr},
-    {TCommandId::EraserClick, "btnEraser", "Hint", 0, 931, "EraserAll", K::UnknownKey, "", tgErasers, 0, P::None, true,
-     [](TBoard& b) { partsOf(b).Choice.EraserButtonClick(); }, nullptr, nullptr},
-    {TCommandId::SelectClick, "btnSelect", "Hint", 0, 936, "Select", K::UnknownKey, "", tgSelect, 0, P::None, true,
-     [](TBoard& b) { partsOf(b).Choice.SelectButtonClick(); }, nullptr, nullptr},
-    {TCommandId::ToggleHighlighter, "btnPenTrans", "Hint", 0, 922, "Trans", K::UnknownKey, "H", 0, 0, P::None, true,
-     [](TBoard& b) { partsOf(b).Choice.ToggleTransMode(); }, [](const TBoard& b) { return b.Tools().TransEnabled(); },
-     [](const TBoard& b) { return b.Tools().TransMode() == 1; }},
-    {TCommandId::Note1, "itmAddNote", "Hint", 0, 901, "AddNote", K::UnknownKey, "N", tgNotes, 1, P::None, true,
-     newNote<1>, nullptr, nullptr},
-    {TCommandId::Note2, "itmBlackBoard", "Hint", 0, 946, "BlackBoard", K::UnknownKey, "", tgNotes, 2, P::None, true,
-     newNote<2>, nullptr, nullptr},
-    {TCommandId::Note3, "itmMusicNote", "Hint", 0, 947, "MusicNote", K::UnknownKey, "", tgNotes, 3, P::None, true,
-     newNote<3>, nullptr, nullptr},
-    {TCommandId::Note4, "itmEnglishNote", "Hint", 0, 948, "EnglishNote", K::UnknownKey, "", tgNotes, 4, P::None, true,
-     newNote<4>, nullptr, nullptr},
-    {TCommandId::Note5, "itmManuScript", "Hint", 0, 949, "ManuScript", K::UnknownKey, "", tgNotes, 5, P::None, true,
-     newNote<5>, nullptr, nullptr},
-    {TCommandId::Note6, "itmGraphNote", "Hint", 0, 950, "GraphNote", K::UnknownKey, "", tgNotes, 6, P::None, true,
-     newNote<6>, nullptr, nullptr},
-    {TCommandId::Color1, "itmBlack", "Hint", 0, 905, "Black", K::UnknownKey, "", tgColors, 1, P::None, true,
-     chooseColor<1>, nullptr, colorChecked<1>},
-    {TCommandId::Color2, "itmMaroon", "Hint", 0, 906, "Maroon", K::UnknownKey, "", tgColors, 2, P::None, true,
-     chooseColor<2>, nullptr, colorChecked<2>},
-    {TCommandId::Color3, "itmGreen", "Hint", 0, 907, "Green", K::UnknownKey, "", tgColors, 3, P::None, true,
-     chooseColor<3>, nullptr, colorChecked<3>},
-    {TCommandId::Color4, "itmOlive", "Hint", 0, 908, "Olive", K::UnknownKey, "", tgColors, 4, P::None, true,
-     chooseColor<4>, nullptr, colorChecked<4>},
-    {TCommandId::Color5, "itmNavy", "Hint", 0, 909, "Navy", K::UnknownKey, "", tgColors, 5, P::None, true,
-     chooseColor<5>, nullptr, colorChecked<5>},
-    {TCommandId::Color6, "itmPurple", "Hint", 0, 910, "Purple", K::UnknownKey, "", tgColors, 6, P::None, true,
-     chooseColor<6>, nullptr, colorChecked<6>},
-    {TCommandId::Color7, "itmTeal", "Hint", 0, 911, "Teal", K::UnknownKey, "", tgColors, 7, P::None, true,
-     chooseColor<7>, nullptr, colorChecked<7>},
-    {TCommandId::Color8, "itmGray", "Hint", 0, 912, "Gray", K::UnknownKey, "", tgColors, 8, P::None, true,
-     chooseColor<8>, nullptr, colorChecked<8>},
-    {TCommandId::Color9, "itmSilver", "Hint", 0, 913, "Silver", K::UnknownKey, "", tgColors, 9, P::None, true,
-     chooseColor<9>, nullptr, colorChecked<9>},
-    {TCommandId::Color10, "itmRed", "Hint", 0, 914, "Red", K::UnknownKey, "", tgColors, 10, P::None, true,
-     chooseColor<10>, nullptr, colorChecked<10>},
-    {TCommandId::Color11, "itmLime", "Hint", 0, 915, "Lime", K::UnknownKey, "", tgColors, 11, P::None, true,
-     chooseColor<11>, nullptr, colorChecked<11>},
-    {TCommandId::Color12, "itmYellow", "Hint", 0, 916, "Yellow", K::UnknownKey, "", tgColors, 12, P::None, true,
-     chooseColor<12>, nullptr, colorChecked<12>},
-    {TCommandId::Color13, "itmBlue", "Hint", 0, 917, "Blue", K::UnknownKey, "", tgColors, 13, P::None, true,
-     chooseColor<13>, nullptr, colorChecked<13>},
-    {TCommandId::Color14, "itmFuchsia", "Hint", 0, 918, "Fuchsia", K::UnknownKey, "", tgColors, 14, P::None, true,
-     chooseColor<14>, nullptr, colorChecked<14>},
-    {TCommandId::Color15, "itmAqua", "Hint", 0, 919, "Aqua", K::UnknownKey, "", tgColors, 15, P::None, true,
-     chooseColor<15>, nullptr, colorChecked<15>},
-    {TCommandId::Color16, "itmWhite", "Hint", 0, 920, "White", K::UnknownKey, "", tgColors, 16, P::None, true,
-     chooseColor<16>, nullptr, colorChecked<16>},
-    {TCommandId::Color17, "itmAutoColor", "Hint", 0, 953, "AutoColor", K::UnknownKey, "", tgColors, 17, P::None, true,
-     chooseColor<17>, [](const TBoard& b) { return b.AutoColorOffered(); }, colorChecked<17>},
-    {TCommandId::Figure1, "itmFreePen", "Hint", 0, 923, "FreePen", K::UnknownKey, "P", tgFigures, 1, P::None, true,
-     chooseFigure<1>, nullptr, toolChecked<2>},
-    {TCommandId::Figure2, "itmBrushPen", "Hint", 0, 959, "BrushPen", K::UnknownKey, "B", tgFigures, 2, P::None, true,
-     chooseFigure<2>, nullptr, toolChecked<3>},
-    {TCommandId::Figure3, "itmLine", "Hint", 0, 924, "Line", K::UnknownKey, "", tgFigures, 3, P::None, true,
-     chooseFigure<3>, nullptr, toolChecked<4>},
-    {TCommandId::Figure4, "itmRectangle", "Hint", 0, 925, "Rectangle", K::UnknownKey, "", tgFigures, 4, P::None, true,
-     chooseFigure<4>, nullptr, toolChecked<5>},
-    {TCommandId::Figure5, "itmFillRectangle", "Hint", 0, 926, "FillRectangle", K::UnknownKey, "", tgFigures, 5, P::None, true,
-     chooseFigure<5>, nullptr, toolChecked<6>},
-    {TCommandId::Figure6, "itmEllipse", "Hint", 0, 927, "Ellipse", K::UnknownKey, "", tgFigures, 6, P::None, true,
-     chooseFigure<6>, nullptr, toolChecked<7>},
-    {TCommandId::Figure7, "itmFillEllipse", "Hint", 0, 928, "FillEllipse", K::UnknownKey, "", tgFigures, 7, P::None, true,
-     chooseFigure<7>, nullptr, toolChecked<8>},
-    {TCommandId::Figure8, "itmBArrow", "Hint", 0, 929, "BArrow", K::UnknownKey, "", tgFigures, 8, P::None, true,
-     chooseFigure<8>, nullptr, toolChecked<9>},
-    {TCommandId::Figure9, "itmEArrow", "Hint", 0, 930, "EArrow", K::UnknownKey, "", tgFigures, 9, P::None, true,
-     chooseFigure<9>, nullptr, toolChecked<10>},
-    {TCommandId::Eraser1, "itmEraserAll", "Hint", 0, 931, "EraserAll", K::UnknownKey, "", tgErasers, 1, P::None, true,
-     chooseEraser<1>, nullptr, nullptr},
-    {TCommandId::Eraser2, "itmEraserFreeSel", "Hint", 0, 932, "EraserFreeSel", K::UnknownKey, "E", tgErasers, 2, P::None, true,
-     chooseEraser<2>, nullptr, toolChecked<tcObjectEraser>},
-    {TCommandId::Eraser3, "itmEraserSel", "Hint", 0, 933, "EraserSel", K::UnknownKey, "", tgErasers, 3, P::None, true,
-     chooseEraser<3>, nullptr, toolChecked<tcAreaEraser>},
-    {TCommandId::SelectMode1, "itmSelect", "Hint", 0, 936, "Select", K::UnknownKey, "S", tgSelect, 1, P::None, true,
-     chooseSelectMode<1>, nullptr, toolChecked<11>},
-    {TCommandId::SelectMode2, "itmMoveAll", "Hint", 0, 960, "MoveAll", K::UnknownKey, "", tgSelect, 2, P::None, true,
-     chooseSelectMode<2>, nullptr, toolChecked<27>},
-    // Zoom: the button runs its Tag's item; the desktop's zoom keys reach
-    // the steps and Ctrl+0 the actual size (Ctrl + wheel runs the steps at the pointer).
-    {TCommandId::ZoomClick, "btnZoom", "Hint", 0, 941, "ZoomIn", K::UnknownKey, "", tgZoom, 0, P::None, true,
-     zoomClick, nullptr, nullptr},
-    {TCommandId::Zoom1, "itmZoomIn", "Hint", 0, 955, "ZoomIn", K::ZoomIn, "Ctrl++", tgZoom, 1, P::None, true, zoom<1>,
-     nullptr, nullptr},
-    {TCommandId::Zoom2, "itmZoomOut", "Hint", 0, 956, "ZoomOut", K::ZoomOut, "Ctrl+-", tgZoom, 2, P::None, true,
-     zoom<2>, nullptr, nullptr},
-    {TCommandId::Zoom3, "itmZoomRect", "Hint", 0, 952, "ZoomRect", K::UnknownKey, "", tgZoom, 3, P::None, true,
-     zoom<3>, nullptr, toolChecked<tcZoomRect>},
-    {TCommandId::Zoom4, "itmZoom100", "Hint", 0, 942, "Zoom100", K::UnknownKey, "Ctrl+0", tgZoom, 4, P::None, true,
-     zoom<4>, nullptr, nullptr},
-    {TCommandId::Zoom5, "itmZoom200", "Hint", 0, 943, "Zoom200", K::UnknownKey, "", tgZoom, 5, P::None, true,
-     zoom<5>, nullptr, nullptr},
-    {TCommandId::Zoom6, "itmZoom300", "Hint", 0, 944, "Zoom300", K::UnknownKey, "", tgZoom, 6, P::None, true,
-     zoom<6>, nullptr, nullptr},
-    {TCommandId::Zoom7, "itmZoom400", "Hint", 0, 945, "Zoom400", K::UnknownKey, "", tgZoom, 7, P::None, true,
-     zoom<7>, nullptr, nullptr},
+    {.Id = T::LoadImages, .Name = "btnLoadImage", .Section = "Hint", .HintKey = 957, .Picture = "LoadImage",
+     .FallbackKey = "Ctrl+I", .Group = tgNotes, .Tag = 9, .BoardKeys = true, .Run = loadImages},
+    {.Id = T::PaperClick, .Name = "btnPaper", .Section = "Hint", .HintKey = 901, .Picture = "AddNote",
+     .Group = tgNotes, .BoardKeys = true, .Run = runCurrentItem<T::PaperClick>, .Opens = kGroupPanel,
+     .Arrow = "btnNoteUp", .Current = paperItem},
+    {.Id = T::FigureClick, .Name = "btnFigure", .Section = "Hint", .HintKey = 923, .Picture = "FreePen",
+     .Group = tgFigures, .BoardKeys = true, .Run = runCurrentItem<T::FigureClick>, .Opens = kGroupPanel,
+     .Arrow = "btnFigureUp", .Current = figureItem},
+    {.Id = T::EraserClick, .Name = "btnEraser", .Section = "Hint", .HintKey = 931, .Picture = "EraserAll",
+     .Group = tgErasers, .BoardKeys = true, .Run = runCurrentItem<T::EraserClick>, .Opens = kGroupPanel,
+     .Arrow = "btnEraserUp", .Current = eraserItem},
+    {.Id = T::SelectClick, .Name = "btnSelect", .Section = "Hint", .HintKey = 936, .Picture = "Select",
+     .Group = tgSelect, .BoardKeys = true, .Run = runCurrentItem<T::SelectClick>, .Opens = kGroupPanel,
+     .Arrow = "btnSelUp", .Current = selectItem},
+    {.Id = T::ToggleHighlighter, .Name = "btnPenTrans", .Section = "Hint", .HintKey = 922, .Picture = "Trans",
+     .FallbackKey = "H", .BoardKeys = true, .Run = toggleHighlighter, .Enabled = highlighterOffered,
+     .Checked = highlighterOn},
+    {.Id = T::Note1, .Name = "itmAddNote", .Section = "Hint", .HintKey = 901, .Picture = "AddNote", .FallbackKey = "N",
+     .Group = tgNotes, .Tag = 1, .BoardKeys = true, .Run = newNote<1>},
+    {.Id = T::Note2, .Name = "itmBlackBoard", .Section = "Hint", .HintKey = 946, .Picture = "BlackBoard",
+     .Group = tgNotes, .Tag = 2, .BoardKeys = true, .Run = newNote<2>},
+    {.Id = T::Note3, .Name = "itmMusicNote", .Section = "Hint", .HintKey = 947, .Picture = "MusicNote",
+     .Group = tgNotes, .Tag = 3, .BoardKeys = true, .Run = newNote<3>},
+    {.Id = T::Note4, .Name = "itmEnglishNote", .Section = "Hint", .HintKey = 948, .Picture = "EnglishNote",
+     .Group = tgNotes, .Tag = 4, .BoardKeys = true, .Run = newNote<4>},
+    {.Id = T::Note5, .Name = "itmManuScript", .Section = "Hint", .HintKey = 949, .Picture = "ManuScript",
+     .Group = tgNotes, .Tag = 5, .BoardKeys = true, .Run = newNote<5>},
+    {.Id = T::Note6, .Name = "itmGraphNote", .Section = "Hint", .HintKey = 950, .Picture = "GraphNote",
+     .Group = tgNotes, .Tag = 6, .BoardKeys = true, .Run = newNote<6>},
+    {.Id = T::Color1, .Name = "itmBlack", .Section = "Hint", .HintKey = 905, .Picture = "Black", .Group = tgColors,
+     .Tag = 1, .BoardKeys = true, .Run = chooseColor<1>, .Checked = colorChecked<1>},
+    {.Id = T::Color2, .Name = "itmMaroon", .Section = "Hint", .HintKey = 906, .Picture = "Maroon", .Group = tgColors,
+     .Tag = 2, .BoardKeys = true, .Run = chooseColor<2>, .Checked = colorChecked<2>},
+    {.Id = T::Color3, .Name = "itmGreen", .Section = "Hint", .HintKey = 907, .Picture = "Green", .Group = tgColors,
+     .Tag = 3, .BoardKeys = true, .Run = chooseColor<3>, .Checked = colorChecked<3>},
+    {.Id = T::Color4, .Name = "itmOlive", .Section = "Hint", .HintKey = 908, .Picture = "Olive", .Group = tgColors,
+     .Tag = 4, .BoardKeys = true, .Run = chooseColor<4>, .Checked = colorChecked<4>},
+    {.Id = T::Color5, .Name = "itmNavy", .Section = "Hint", .HintKey = 909, .Picture = "Navy", .Group = tgColors,
+     .Tag = 5, .BoardKeys = true, .Run = chooseColor<5>, .Checked = colorChecked<5>},
+    {.Id = T::Color6, .Name = "itmPurple", .Section = "Hint", .HintKey = 910, .Picture = "Purple", .Group = tgColors,
+     .Tag = 6, .BoardKeys = true, .Run = chooseColor<6>, .Checked = colorChecked<6>},
+    {.Id = T::Color7, .Name = "itmTeal", .Section = "Hint", .HintKey = 911, .Picture = "Teal", .Group = tgColors,
+     .Tag = 7, .BoardKeys = true, .Run = chooseColor<7>, .Checked = colorChecked<7>},
+    {.Id = T::Color8, .Name = "itmGray", .Section = "Hint", .HintKey = 912, .Picture = "Gray", .Group = tgColors,
+     .Tag = 8, .BoardKeys = true, .Run = chooseColor<8>, .Checked = colorChecked<8>},
+    {.Id = T::Color9, .Name = "itmSilver", .Section = "Hint", .HintKey = 913, .Picture = "Silver", .Group = tgColors,
+     .Tag = 9, .BoardKeys = true, .Run = chooseColor<9>, .Checked = colorChecked<9>},
+    {.Id = T::Color10, .Name = "itmRed", .Section = "Hint", .HintKey = 914, .Picture = "Red", .Group = tgColors,
+     .Tag = 10, .BoardKeys = true, .Run = chooseColor<10>, .Checked = colorChecked<10>},
+    {.Id = T::Color11, .Name = "itmLime", .Section = "Hint", .HintKey = 915, .Picture = "Lime", .Group = tgColors,
+     .Tag = 11, .BoardKeys = true, .Run = chooseColor<11>, .Checked = colorChecked<11>},
+    {.Id = T::Color12, .Name = "itmYellow", .Section = "Hint", .HintKey = 916, .Picture = "Yellow", .Group = tgColors,
+     .Tag = 12, .BoardKeys = true, .Run = chooseColor<12>, .Checked = colorChecked<12>},
+    {.Id = T::Color13, .Name = "itmBlue", .Section = "Hint", .HintKey = 917, .Picture = "Blue", .Group = tgColors,
+     .Tag = 13, .BoardKeys = true, .Run = chooseColor<13>, .Checked = colorChecked<13>},
+    {.Id = T::Color14, .Name = "itmFuchsia", .Section = "Hint", .HintKey = 918, .Picture = "Fuchsia", .Group = tgColors,
+     .Tag = 14, .BoardKeys = true, .Run = chooseColor<14>, .Checked = colorChecked<14>},
+    {.Id = T::Color15, .Name = "itmAqua", .Section = "Hint", .HintKey = 919, .Picture = "Aqua", .Group = tgColors,
+     .Tag = 15, .BoardKeys = true, .Run = chooseColor<15>, .Checked = colorChecked<15>},
+    {.Id = T::Color16, .Name = "itmWhite", .Section = "Hint", .HintKey = 920, .Picture = "White", .Group = tgColors,
+     .Tag = 16, .BoardKeys = true, .Run = chooseColor<16>, .Checked = colorChecked<16>},
+    {.Id = T::Color17, .Name = "itmAutoColor", .Section = "Hint", .HintKey = 953, .Picture = "AutoColor", .Group = tgColors,
+     .Tag = 17, .BoardKeys = true, .Run = chooseColor<17>, .Enabled = autoColorOffered, .Checked = colorChecked<17>},
+    {.Id = T::Figure1, .Name = "itmFreePen", .Section = "Hint", .HintKey = 923, .Picture = "FreePen", .FallbackKey = "P",
+     .Group = tgFigures, .Tag = 1, .BoardKeys = true, .Run = chooseFigure<1>, .Checked = toolChecked<2>},
+    {.Id = T::Figure2, .Name = "itmBrushPen", .Section = "Hint", .HintKey = 959, .Picture = "BrushPen", .FallbackKey = "B",
+     .Group = tgFigures, .Tag = 2, .BoardKeys = true, .Run = chooseFigure<2>, .Checked = toolChecked<3>},
+    {.Id = T::Figure3, .Name = "itmLine", .Section = "Hint", .HintKey = 924, .Picture = "Line",
+     .Group = tgFigures, .Tag = 3, .BoardKeys = true, .Run = chooseFigure<3>, .Checked = toolChecked<4>},
+    {.Id = T::Figure4, .Name = "itmRectangle", .Section = "Hint", .HintKey = 925, .Picture = "Rectangle",
+     .Group = tgFigures, .Tag = 4, .BoardKeys = true, .Run = chooseFigure<4>, .Checked = toolChecked<5>},
+    {.Id = T::Figure5, .Name = "itmFillRectangle", .Section = "Hint", .HintKey = 926, .Picture = "FillRectangle",
+     .Group = tgFigures, .Tag = 5, .BoardKeys = true, .Run = chooseFigure<5>, .Checked = toolChecked<6>},
+    {.Id = T::Figure6, .Name = "itmEllipse", .Section = "Hint", .HintKey = 927, .Picture = "Ellipse",
+     .Group = tgFigures, .Tag = 6, .BoardKeys = true, .Run = chooseFigure<6>, .Checked = toolChecked<7>},
+    {.Id = T::Figure7, .Name = "itmFillEllipse", .Section = "Hint", .HintKey = 928, .Picture = "FillEllipse",
+     .Group = tgFigures, .Tag = 7, .BoardKeys = true, .Run = chooseFigure<7>, .Checked = toolChecked<8>},
+    {.Id = T::Figure8, .Name = "itmBArrow", .Section = "Hint", .HintKey = 929, .Picture = "BArrow",
+     .Group = tgFigures, .Tag = 8, .BoardKeys = true, .Run = chooseFigure<8>, .Checked = toolChecked<9>},
+    {.Id = T::Figure9, .Name = "itmEArrow", .Section = "Hint", .HintKey = 930, .Picture = "EArrow",
+     .Group = tgFigures, .Tag = 9, .BoardKeys = true, .Run = chooseFigure<9>, .Checked = toolChecked<10>},
+    {.Id = T::Eraser1, .Name = "itmEraserAll", .Section = "Hint", .HintKey = 931, .Picture = "EraserAll",
+     .Group = tgErasers, .Tag = 1, .BoardKeys = true, .Run = chooseEraser<1>},
+    {.Id = T::Eraser2, .Name = "itmEraserFreeSel", .Section = "Hint", .HintKey = 932, .Picture = "EraserFreeSel",
+     .FallbackKey = "E", .Group = tgErasers, .Tag = 2, .BoardKeys = true, .Run = chooseEraser<2>,
+     .Checked = toolChecked<tcObjectEraser>},
+    {.Id = T::Eraser3, .Name = "itmEraserSel", .Section = "Hint", .HintKey = 933, .Picture = "EraserSel",
+     .Group = tgErasers, .Tag = 3, .BoardKeys = true, .Run = chooseEraser<3>, .Checked = toolChecked<tcAreaEraser>},
+    {.Id = T::SelectMode1, .Name = "itmSelect", .Section = "Hint", .HintKey = 936, .Picture = "Select",
+     .FallbackKey = "S", .Group = tgSelect, .Tag = 1, .BoardKeys = true, .Run = chooseSelectMode<1>,
+     .Checked = toolChecked<11>},
+    {.Id = T::SelectMode2, .Name = "itmMoveAll", .Section = "Hint", .HintKey = 960, .Picture = "MoveAll",
+     .Group = tgSelect, .Tag = 2, .BoardKeys = true, .Run = chooseSelectMode<2>, .Checked = toolChecked<27>,
+     .Available = moveAllAvailable, .UnavailableHintKey = 964},
+    // Zoom: the desktop's zoom keys reach the steps and Ctrl+0 the actual
+    // size (Ctrl + wheel runs the steps at the pointer).
+    {.Id = T::ZoomClick, .Name = "btnZoom", .Section = "Hint", .HintKey = 941, .Picture = "ZoomIn", .Group = tgZoom,
+     .BoardKeys = true, .Run = runCurrentItem<T::ZoomClick>, .Opens = kGroupPanel, .Arrow = "btnZoomUp",
+     .Current = zoomItem},
+    {.Id = T::Zoom1, .Name = "itmZoomIn", .Section = "Hint", .HintKey = 955, .Picture = "ZoomIn", .Key = K::ZoomIn,
+     .FallbackKey = "Ctrl++", .Group = tgZoom, .Tag = 1, .BoardKeys = true, .Run = zoom<1>},
+    {.Id = T::Zoom2, .Name = "itmZoomOut", .Section = "Hint", .HintKey = 956, .Picture = "ZoomOut", .Key = K::ZoomOut,
+     .FallbackKey = "Ctrl+-", .Group = tgZoom, .Tag = 2, .BoardKeys = true, .Run = zoom<2>},
+    {.Id = T::Zoom3, .Name = "itmZoomRect", .Section = "Hint", .HintKey = 952, .Picture = "ZoomRect", .Group = tgZoom,
+     .Tag = 3, .BoardKeys = true, .Run = zoom<3>, .Checked = toolChecked<tcZoomRect>},
+    {.Id = T::Zoom4, .Name = "itmZoom100", .Section = "Hint", .HintKey = 942, .Picture = "Zoom100",
+     .FallbackKey = "Ctrl+0", .Group = tgZoom, .Tag = 4, .BoardKeys = true, .Run = zoom<4>},
+    {.Id = T::Zoom5, .Name = "itmZoom200", .Section = "Hint", .HintKey = 943, .Picture = "Zoom200", .Group = tgZoom,
+     .Tag = 5, .BoardKeys = true, .Run = zoom<5>},
+    {.Id = T::Zoom6, .Name = "itmZoom300", .Section = "Hint", .HintKey = 944, .Picture = "Zoom300", .Group = tgZoom,
+     .Tag = 6, .BoardKeys = true, .Run = zoom<6>},
+    {.Id = T::Zoom7, .Name = "itmZoom400", .Section = "Hint", .HintKey = 945, .Picture = "Zoom400", .Group = tgZoom,
+     .Tag = 7, .BoardKeys = true, .Run = zoom<7>},
+    {.Id = T::New, .Name = "mnuNew", .Section = "Menu", .CaptionKey = 800, .Key = K::New, .Run = newProject,
+     .Enabled = notRecording},
+    {.Id = T::Open, .Name = "mnuOpen", .Section = "Menu", .CaptionKey = 801, .Key = K::Open, .Run = openProject,
+     .Enabled = notRecording},
+    {.Id = T::Save, .Name = "mnuSave", .Section = "Menu", .CaptionKey = 802, .Key = K::Save, .Run = saveProject,
+     .Enabled = saveEnabled},
+    // Some desktops give Save as no key; Ctrl+Shift+S is what users expect.
+    {.Id = T::SaveAs, .Name = "mnuSaveas", .Section = "Menu", .CaptionKey = 803, .Key = K::SaveAs,
+     .FallbackKey = "Ctrl+Shift+S", .Run = saveProjectAs, .Enabled = notRecording},
+    // Ctrl+E exports the notes as pictures or a PDF.
+    {.Id = T::SaveNote, .Name = "mnuSaveNote", .Section = "Menu", .CaptionKey = 804, .FallbackKey = "Ctrl+E",
+     .Run = saveNotes, .Enabled = notRecording},
+    // Ctrl+P prints, as in every desktop program.
+    {.Id = T::PrintNote, .Name = "mnuPrintNote", .Section = "Menu", .CaptionKey = 805, .Key = K::Print,
+     .FallbackKey = "Ctrl+P", .Run = printNotes, .Enabled = notRecording},
+    // Ctrl+Q closes the board, as every desktop program does.
+    {.Id = T::Close, .Name = "mnuClose", .Section = "Menu", .CaptionKey = 811, .Key = K::Quit, .FallbackKey = "Ctrl+Q",
+     .Run = closeBoard},
+    // Page Up and Page Down turn the notes, as presenter remotes send them.
+    {.Id = T::PrevNote, .Name = "btnPrev", .Section = "Hint", .HintKey = 934, .Picture = "btnPrev",
+     .FallbackKey = "PgUp", .Run = prevNote, .Enabled = hasPrevNote},
+    {.Id = T::NextNote, .Name = "btnNext", .Section = "Hint", .HintKey = 935, .Picture = "btnNext",
+     .FallbackKey = "PgDown", .Run = nextNote, .Enabled = hasNextNote},
+    {.Id = T::SelectAll, .Name = "mnuSelectAll", .Section = "Popup", .CaptionKey = 1304, .Key = K::SelectAll,
+     .FallbackKey = "Ctrl+A", .BoardKeys = true, .Run = onEdit<selectAll>, .Enabled = noteHasObjects},
+    {.Id = T::ResetShape, .Name = "mnuReset", .Section = "Popup", .CaptionKey = 1309, .BoardKeys = true,
+     .Run = onEdit<ResetShape>, .Enabled = hasSelection},
     // Escape lets go of the selection.
-    {TCommandId::Deselect, "keyDeselect", "Inkora", 24, 0, "", K::Cancel, "Escape", 0, 0, P::None, true,
-     onEdit<ClearSelection>, selectionToMove, nullptr},
-    {TCommandId::MoveLeft, "keyMoveLeft", "Inkora", 25, 0, "", K::UnknownKey, "Left", 0, 0, P::None, true,
-     moveSelection<-kNudge, 0>, selectionToMove, nullptr},
-    {TCommandId::MoveRight, "keyMoveRight", "Inkora", 26, 0, "", K::UnknownKey, "Right", 0, 0, P::None, true,
-     moveSelection<kNudge, 0>, selectionToMove, nullptr},
-    {TCommandId::MoveUp, "keyMoveUp", "Inkora", 27, 0, "", K::UnknownKey, "Up", 0, 0, P::None, true,
-     moveSelection<0, -kNudge>, selectionToMove, nullptr},
-    {TCommandId::MoveDown, "keyMoveDown", "Inkora", 28, 0, "", K::UnknownKey, "Down", 0, 0, P::None, true,
-     moveSelection<0, kNudge>, selectionToMove, nullptr},
-    {TCommandId::MoveLeftFar, "keyMoveLeftFar", "Inkora", 29, 0, "", K::UnknownKey, "Shift+Left", 0, 0, P::None,
-     true, moveSelection<-kNudgeFar, 0>, selectionToMove, nullptr},
-    {TCommandId::MoveRightFar, "keyMoveRightFar", "Inkora", 30, 0, "", K::UnknownKey, "Shift+Right", 0, 0, P::None,
-     true, moveSelection<kNudgeFar, 0>, selectionToMove, nullptr},
-    {TCommandId::MoveUpFar, "keyMoveUpFar", "Inkora", 31, 0, "", K::UnknownKey, "Shift+Up", 0, 0, P::None, true,
-     moveSelection<0, -kNudgeFar>, selectionToMove, nullptr},
-    {TCommandId::MoveDownFar, "keyMoveDownFar", "Inkora", 32, 0, "", K::UnknownKey, "Shift+Down", 0, 0, P::None,
-     true, moveSelection<0, kNudgeFar>, selectionToMove, nullptr},
-    {TCommandId::NoteList, "btnPaperList", "Hint", 0, 937, "PaperList", K::UnknownKey, "", 0, 0, P::None, false,
-     noteList, nullptr, nullptr},
+    {.Id = T::Deselect, .Name = "keyDeselect", .Section = "Inkora", .CaptionKey = 24, .Key = K::Cancel,
+     .FallbackKey = "Escape", .BoardKeys = true, .Run = onEdit<ClearSelection>, .Enabled = selectionToMove},
+    {.Id = T::MoveLeft, .Name = "keyMoveLeft", .Section = "Inkora", .CaptionKey = 25, .FallbackKey = "Left",
+     .BoardKeys = true, .Run = moveSelection<-kNudge, 0>, .Enabled = selectionToMove},
+    {.Id = T::MoveRight, .Name = "keyMoveRight", .Section = "Inkora", .CaptionKey = 26, .FallbackKey = "Right",
+     .BoardKeys = true, .Run = moveSelection<kNudge, 0>, .Enabled = selectionToMove},
+    {.Id = T::MoveUp, .Name = "keyMoveUp", .Section = "Inkora", .CaptionKey = 27, .FallbackKey = "Up",
+     .BoardKeys = true, .Run = moveSelection<0, -kNudge>, .Enabled = selectionToMove},
+    {.Id = T::MoveDown, .Name = "keyMoveDown", .Section = "Inkora", .CaptionKey = 28, .FallbackKey = "Down",
+     .BoardKeys = true, .Run = moveSelection<0, kNudge>, .Enabled = selectionToMove},
+    {.Id = T::MoveLeftFar, .Name = "keyMoveLeftFar", .Section = "Inkora", .CaptionKey = 29,
+     .FallbackKey = "Shift+Left", .BoardKeys = true, .Run = moveSelection<-kNudgeFar, 0>, .Enabled = selectionToMove},
+    {.Id = T::MoveRightFar, .Name = "keyMoveRightFar", .Section = "Inkora", .CaptionKey = 30,
+     .FallbackKey = "Shift+Right", .BoardKeys = true, .Run = moveSelection<kNudgeFar, 0>, .Enabled = selectionToMove},
+    {.Id = T::MoveUpFar, .Name = "keyMoveUpFar", .Section = "Inkora", .CaptionKey = 31, .FallbackKey = "Shift+Up",
+     .BoardKeys = true, .Run = moveSelection<0, -kNudgeFar>, .Enabled = selectionToMove},
+    {.Id = T::MoveDownFar, .Name = "keyMoveDownFar", .Section = "Inkora", .CaptionKey = 32, .FallbackKey = "Shift+Down",
+     .BoardKeys = true, .Run = moveSelection<0, kNudgeFar>, .Enabled = selectionToMove},
+    {.Id = T::NoteList, .Name = "btnPaperList", .Section = "Hint", .HintKey = 937, .Picture = "PaperList",
+     .Run = noteList},
+    {.Id = T::ColorClick, .Name = "btnColor", .Section = "Hint", .HintKey = 963, .Group = tgColors, .BoardKeys = true, .Run = runCurrentItem<T::ColorClick>, .Opens = kGroupPanel,
+     .Arrow = "btnColorUp", .Current = colorItem},
+    {.Id = T::PenWidth, .Name = "btnWidth", .Section = "Hint", .HintKey = 921, .Opens = TPanel::PenWidth, .Arrow = "btnPenWidthUp", .Current = widthItem},
+    // The board menu's submenu of the tool bar's positions.
+    {.Id = T::ToolbarPosition, .Name = "mnuPosition", .Section = "Menu", .CaptionKey = 807, .Enabled = notRecording,
+     .Opens = TPanel::Submenu},
+    {.Id = T::DockBottom, .Name = "mnuBottom", .Section = "Menu", .CaptionKey = 8074, .Run = dockAt<1>,
+     .Enabled = dockOffered<1>},
+    {.Id = T::DockTop, .Name = "mnuTop", .Section = "Menu", .CaptionKey = 8073, .Run = dockAt<2>,
+     .Enabled = dockOffered<2>},
+    {.Id = T::DockLeft, .Name = "mnuLeft", .Section = "Menu", .CaptionKey = 8071, .Run = dockAt<3>,
+     .Enabled = dockOffered<3>},
+    {.Id = T::DockRight, .Name = "mnuRight", .Section = "Menu", .CaptionKey = 8072, .Run = dockAt<4>,
+     .Enabled = dockOffered<4>},
 };
+
+static_assert(std::size(kCommands) == kCommandCount, "every command id has exactly one row");
+
+constexpr bool rowsInIdOrder() {
+  for (std::size_t i = 0; i < std::size(kCommands); ++i)
+    if (std::size_t(kCommands[i].Id) != i) return false;
+  return true;
+}
+static_assert(rowsInIdOrder(), "row i is the command of id i");
+
+// ---- the bars' layouts ----
+
+// Buttons of features still to come (window mode, recording) are left out
+// rather than shown dead.
+constexpr TBarItem kDockedBar[] = {
+    {.Id = T::PaperClick, .Flags = bfArrow},
+    {.Id = T::ColorClick, .Flags = bfArrow},
+    {.Id = T::PenWidth, .Flags = bfArrow | bfPanelByArrow, .PanelTop = -40},
+    {.Id = T::ToggleHighlighter},
+    {.Id = T::FigureClick, .Flags = bfArrow, .PanelTop = 180},
+    {.Id = T::EraserClick, .Flags = bfArrow | bfPanelByArrow, .PanelTop = -40},
+    {.Id = T::PrevNote},
+    {.Id = T::NextNote},
+    {.Id = T::SelectClick, .Flags = bfArrow | bfPanelByArrow, .PanelTop = -40},
+    {.Id = T::NoteList},
+    {.Id = T::ZoomClick, .Flags = bfArrow | bfPanelByArrow, .PanelTop = -110},
+};
+
+constexpr TBarItem kPositionMenu[] = {{.Id = T::DockBottom}, {.Id = T::DockTop}, {.Id = T::DockLeft}, {.Id = T::DockRight}};
+
+// The file items, the bar's position, closing.
+constexpr TBarItem kBoardMenu[] = {
+    {.Id = T::New},
+    {.Id = T::Open},
+    {.Id = T::Save},
+    {.Id = T::SaveAs},
+    {.Id = T::SaveNote},
+    {.Id = T::PrintNote},
+    {.Id = T::ToolbarPosition, .Flags = bfSeparator, .Items = kPositionMenu, .ItemCount = std::size(kPositionMenu)},
+    {.Id = T::Close, .Flags = bfSeparator},
+};
+
+// The editing items; the stacking order is the order the objects were made,
+// so its four items are never shown.
+constexpr TBarItem kPopupMenu[] = {
+    {.Id = T::Cut},
+    {.Id = T::Copy},
+    {.Id = T::Paste},
+    {.Id = T::Delete, .Flags = bfSeparator},
+    {.Id = T::SelectAll, .Flags = bfSeparator},
+    {.Id = T::BringToFront, .Flags = bfSeparator | bfHidden},
+    {.Id = T::SendToBack, .Flags = bfHidden},
+    {.Id = T::BringForward, .Flags = bfHidden},
+    {.Id = T::SendBackward, .Flags = bfHidden},
+    {.Id = T::ResetShape, .Flags = bfSeparator},
+};
+
+constexpr std::span<const TBarItem> kAllBars[] = {kDockedBar, kBoardMenu, kPopupMenu};
 
 }  // namespace
 
 std::span<const TCommand> Commands() { return kCommands; }
 
 const TCommand& CommandOf(TCommandId id) {
-  return *std::find_if(std::begin(kCommands), std::end(kCommands), [id](const TCommand& c) { return c.Id == id; });
+  Q_ASSERT(std::size_t(id) < kCommandCount);
+  return kCommands[std::size_t(id)];
 }
 
 const TCommand* FindCommand(std::string_view name) {
@@ -334,9 +507,15 @@ bool CommandEnabled(const TBoard& board, const TCommand& command) {
 
 bool RunCommand(TBoard& board, TCommandId id) {
   const TCommand& command = CommandOf(id);
-  if (!CommandEnabled(board, command)) return false;
+  if (!command.Run || !CommandEnabled(board, command)) return false;
   command.Run(board);
   return true;
+}
+
+TCurrentItem CurrentItem(const TBoard& board, const TCommand& command) {
+  if (command.Current) return command.Current(board);
+  return {command.Picture, command.Checked && command.Checked(board), command.Id,
+          command.Run ? std::optional(command.Id) : std::nullopt};
 }
 
 QList<QKeySequence> CommandKeys(const TCommand& command) {
@@ -345,5 +524,10 @@ QList<QKeySequence> CommandKeys(const TCommand& command) {
   if (keys.isEmpty() && *command.FallbackKey) keys << QKeySequence(QString::fromLatin1(command.FallbackKey));
   return keys;
 }
+
+std::span<const TBarItem> DockedBarItems() { return kDockedBar; }
+std::span<const TBarItem> BoardMenuItems() { return kBoardMenu; }
+std::span<const TBarItem> PopupMenuItems() { return kPopupMenu; }
+std::span<const std::span<const TBarItem>> AllBars() { return kAllBars; }
 
 }  // namespace inkora

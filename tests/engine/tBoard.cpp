@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace inkora {
@@ -264,12 +265,21 @@ class CommandTest : public ::testing::Test {
 };
 
 TEST_F(CommandTest, EveryCommandIsNamedOnceAndHasItsTextInTheLanguageTable) {
+  std::set<TCommandId> inBars;
+  const std::function<void(std::span<const TBarItem>)> collect = [&](std::span<const TBarItem> items) {
+    for (const TBarItem& item : items) {
+      inBars.insert(item.Id);
+      collect(item.Submenu());
+    }
+  };
+  for (const std::span<const TBarItem> bar : AllBars()) collect(bar);
+  const auto listed = [&](TCommandId id) { return inBars.count(id) > 0; };
   std::set<std::string> names;
   for (const TCommand& c : Commands()) {
     EXPECT_TRUE(names.insert(c.Name).second) << c.Name;
     EXPECT_EQ(&CommandOf(c.Id), &c);
     EXPECT_EQ(FindCommand(c.Name), &c);
-    EXPECT_NE(c.Run, nullptr) << c.Name;
+    EXPECT_TRUE(c.Run || c.Opens != TPanel::None) << c.Name;
     EXPECT_TRUE(c.CaptionKey || c.HintKey) << c.Name;
     if (c.CaptionKey) {
       EXPECT_FALSE(Str(c.Section, c.CaptionKey).isEmpty()) << c.Name;
@@ -277,9 +287,9 @@ TEST_F(CommandTest, EveryCommandIsNamedOnceAndHasItsTextInTheLanguageTable) {
     if (c.HintKey) {
       EXPECT_FALSE(Str(c.Section, c.HintKey).isEmpty()) << c.Name;
     }
-    // A command is reached by its keys, its popup item or its tool-bar button
-    // (in a group, or a button of its own with its picture).
-    EXPECT_TRUE(c.Popup != TPopupPlace::None || !CommandKeys(c).isEmpty() || c.Group != 0 || *c.Picture) << c.Name;
+    // A command is reached by its keys, its place in a bar or menu, or its
+    // group's sub-toolbar.
+    EXPECT_TRUE(listed(c.Id) || !CommandKeys(c).isEmpty() || c.Group != 0) << c.Name;
   }
   EXPECT_EQ(FindCommand("mnuNothing"), nullptr);
 }

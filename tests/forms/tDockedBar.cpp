@@ -3,6 +3,8 @@
 // run in the order of the dock side; the pen-width slider; the positions.
 #include "base/uLang.h"
 #include "../support/boardProbe.h"
+#include "engine/notes/uNoteCollection.h"
+#include "engine/notes/uProjectCommands.h"
 #include "engine/tools/uToolChoice.h"
 #include "engine/uCommands.h"
 #include "engine/zoom/uZoom.h"
@@ -11,12 +13,18 @@
 #include "forms/toolbars/uPenWidth.h"
 #include "forms/toolbars/uSubToolbar.h"
 
+#include <QDir>
+#include <QImage>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "../support/menuItems.h"
+
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -123,7 +131,7 @@ TEST_F(DockedBarTest, TheSliderSetsTheWidthWithTheThickestPenAtItsTop) {
   EXPECT_EQ(slider->value(), 11 - form.Board().Tools().PenWidth());
   slider->setValue(1);
   EXPECT_EQ(form.Board().Tools().PenWidth(), 10);
-  EXPECT_EQ(button("btnWidth")->Pictures().Normal, "p10");
+  EXPECT_EQ(button("btnWidth")->Pictures().Normal, "P10");
   slider->setValue(4);
   EXPECT_EQ(form.Board().Tools().PenWidth(), 7);
 }
@@ -240,6 +248,132 @@ TEST_F(DockedBarTest, ButtonsShowTheToolStateAndTheirKeys) {
   EXPECT_EQ(button("btnFigure")->Pictures().Normal, "BRUSHPEN");
   EXPECT_TRUE(button("btnPenTrans")->isEnabled());
   EXPECT_TRUE(button("btnFigure")->toolTip().contains("(B)"));
+}
+
+// The board menu is made of its list; its position items offer every
+// position but the one in use and dock the bar there.
+TEST_F(DockedBarTest, TheBoardMenuOffersEveryPositionButTheOneInUse) {
+  EXPECT_EQ(test::MenuItems(form.BoardMenu()), (QStringList{"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas", "mnuSaveNote",
+                                                            "mnuPrintNote", "|", "mnuPosition", "|", "mnuClose"}));
+  QMenu* position = form.BoardMenu()->findChild<QMenu*>("mnuPosition");
+  ASSERT_NE(position, nullptr);
+  EXPECT_EQ(position->title(), Str("Menu", 807));
+  ASSERT_EQ(test::MenuItems(position), (QStringList{"mnuBottom", "mnuTop", "mnuLeft", "mnuRight"}));
+  for (const auto& [pos, inUse] : {std::pair{3, "mnuLeft"}, std::pair{5, "mnuBottom"}, std::pair{1, "mnuBottom"}}) {
+    SCOPED_TRACE(pos);
+    form.SetToolbarPos(pos);
+    for (const QAction* item : position->actions()) EXPECT_EQ(item->isEnabled(), item->objectName() != inUse);
+  }
+  position->actions().at(1)->trigger();
+  EXPECT_EQ(settings.ToolbarPos, 2);
+  EXPECT_EQ(form.Bar(false)->geometry().top(), 0);
+  EXPECT_FALSE(position->actions().at(1)->isEnabled());
+}
+
+// A board with two notes, showing the first.
+class TwoNotesBarTest : public DockedBarTest {
+ protected:
+  void SetUp() override {
+    DockedBarTest::SetUp();
+    ASSERT_TRUE(QDir().mkpath(work.filePath("base")));
+    Parts(board).Project.Folders = TWorkFolders(work.filePath("base") + "/");
+    ASSERT_TRUE(Parts(board).Project.ResetProject());
+    ASSERT_TRUE(RunCommand(board, TCommandId::Note1));
+    ASSERT_TRUE(RunCommand(board, TCommandId::PrevNote));
+    ASSERT_EQ(board.Doc().CurNote(), 1);
+    ASSERT_EQ(board.Doc().NoteCount(), 2);
+  }
+  TBoard& board = form.Board();
+  QTemporaryDir work;
+};
+
+// A bar is made of its list alone: those buttons, in that order, each with
+// its command's picture and hint, its click running its command, the arrow
+// and the button without a command opening their panels.
+TEST_F(TwoNotesBarTest, ABarIsMadeFromItsListAndRunsItsCommands) {
+  static constexpr TBarItem kItems[] = {
+      {.Id = TCommandId::NextNote},
+      {.Id = TCommandId::PrevNote},
+      {.Id = TCommandId::ToggleHighlighter},
+      {.Id = TCommandId::EraserClick, .Flags = bfArrow},
+      {.Id = TCommandId::PenWidth},
+  };
+  TDockedBar bar(board, false, *form.SubToolbar(), *form.PenWidthForm(), &form, kItems);
+  bar.setGeometry(0, 0, 800, kBarHeight);
+  bar.show();
+  QList<TImageButton*> buttons = bar.findChildren<TImageButton*>();
+  std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+  QStringList names;
+  for (const TImageButton* b : buttons) names << b->objectName();
+  EXPECT_EQ(names, (QStringList{"btnNext", "btnPrev", "btnPenTrans", "btnEraser", "btnEraserUp", "btnWidth"}));
+
+  TImageButton* next = bar.Button("btnNext");
+  TImageButton* prev = bar.Button("btnPrev");
+  EXPECT_EQ(next->Pictures().Normal, "BTNNEXT");
+  EXPECT_EQ(next->toolTip(),
+            Str("Hint", 935) + " (" + QKeySequence(Qt::Key_PageDown).toString(QKeySequence::NativeText) + ")");
+  EXPECT_TRUE(next->isEnabled());
+  EXPECT_FALSE(prev->isEnabled());
+  next->click();
+  EXPECT_EQ(board.Doc().CurNote(), 2);
+  EXPECT_FALSE(next->isEnabled());
+  EXPECT_TRUE(prev->isEnabled());
+  prev->click();
+  EXPECT_EQ(board.Doc().CurNote(), 1);
+
+  bar.Button("btnPenTrans")->click();
+  EXPECT_EQ(board.Tools().TransMode(), 1);
+  EXPECT_EQ(bar.Button("btnPenTrans")->Pictures().Normal, "TRANS_SELECT");
+
+  bar.Button("btnEraserUp")->click();
+  EXPECT_TRUE(form.SubToolbar()->isVisible());
+  EXPECT_EQ(form.SubToolbar()->SubToolbarKind, int(tgErasers));
+  form.SubToolbar()->close();
+  bar.Button("btnWidth")->click();
+  EXPECT_TRUE(form.PenWidthForm()->isVisible());
+  form.PenWidthForm()->close();
+}
+
+// An item that cannot do what it says is shown greyed with the hint that
+// says why, and choosing it runs what its command can: move all, on a note
+// that cannot be extended, selects.
+TEST_F(TwoNotesBarTest, MoveAllIsGreyedWhereTheNoteCannotBeExtendedAndThenSelects) {
+  TfrmMenu* menu = form.SubToolbar();
+  ASSERT_TRUE(board.Notes().CanMoveAll());
+  form.Bar(false)->OpenSubToolbar(tgSelect, button("btnSelUp"));
+  ASSERT_EQ(menu->ItemCount, 2);
+  EXPECT_EQ(menu->ItemButtons[1]->Pictures().Normal, "MoveAll");
+  EXPECT_EQ(menu->ItemButtons[1]->toolTip(), Str("Hint", 960));
+  menu->close();
+
+  // A note whose background came from a picture cannot be extended.
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  ASSERT_TRUE(picture.save(work.filePath("bg.png")));
+  Parts(board).Notes.SetNoteBackground(work.filePath("bg.png"));
+  ASSERT_FALSE(board.Notes().CanMoveAll());
+  form.Bar(false)->OpenSubToolbar(tgSelect, button("btnSelUp"));
+  EXPECT_EQ(menu->ItemButtons[0]->Pictures().Normal, "Select");
+  TImageButton* moveAll = menu->ItemButtons[1];
+  EXPECT_EQ(moveAll->Pictures(), (TButtonPictures{"MoveAll_dis", "MoveAll_dis", "MoveAll_dis", "MoveAll_dis", "MoveAll_dis"}));
+  EXPECT_EQ(moveAll->toolTip(), Str("Hint", 964));
+  moveAll->click();
+  EXPECT_EQ(board.Tools().CurTool(), tcSelect);
+}
+
+// A drag in progress leaves every button as its command's rule says; a
+// click meanwhile is refused by the command itself.
+TEST_F(TwoNotesBarTest, ADragInProgressDoesNotGreyTheBar) {
+  board.pbMouseDown(TMouseButton::Left, ssLeft, 100, 100);
+  ASSERT_TRUE(board.Drawing());
+  form.Bar(false)->Refresh();
+  EXPECT_TRUE(button("btnNext")->isEnabled());
+  EXPECT_TRUE(button("btnPenTrans")->isEnabled());
+  button("btnNext")->click();
+  EXPECT_EQ(board.Doc().CurNote(), 1);
+  board.pbMouseUp(TMouseButton::Left, 0, 100, 100);
+  button("btnNext")->click();
+  EXPECT_EQ(board.Doc().CurNote(), 2);
 }
 
 }  // namespace

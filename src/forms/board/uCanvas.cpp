@@ -1,6 +1,5 @@
 #include "forms/board/uCanvas.h"
 
-#include "engine/tools/uToolChoice.h"
 #include "forms/toolbars/uDockedBar.h"
 #include "forms/toolbars/uPenWidth.h"
 #include "forms/toolbars/uSubToolbar.h"
@@ -41,6 +40,32 @@ class THintStyle final : public QProxyStyle {
     return QProxyStyle::styleHint(hint, option, widget, returnData);
   }
 };
+
+// Fills menu from its list: each command's action, a separator where the
+// list asks, hidden entries kept but not shown, and a submenu for a command
+// that opens one, filled from its own list. The submenus are added to
+// actions with their commands, so they follow the commands' rules.
+void fillMenu(QMenu* menu, std::span<const TBarItem> items, const std::function<QAction*(TCommandId)>& actionOf,
+              std::vector<std::pair<const TCommand*, QAction*>>& actions) {
+  for (const TBarItem& item : items) {
+    const bool shown = !item.Has(bfHidden);
+    if (item.Has(bfSeparator)) menu->addSeparator()->setVisible(shown);
+    const TCommand& command = CommandOf(item.Id);
+    QAction* action = nullptr;
+    if (command.Opens == TPanel::Submenu) {
+      QMenu* submenu = menu->addMenu(Str(command.Section, command.CaptionKey));
+      submenu->setObjectName(command.Name);
+      fillMenu(submenu, item.Submenu(), actionOf, actions);
+      action = submenu->menuAction();
+      action->setObjectName(command.Name);
+      actions.emplace_back(&command, action);
+    } else {
+      action = actionOf(item.Id);
+      menu->addAction(action);
+    }
+    action->setVisible(shown);
+  }
+}
 
 }  // namespace
 
@@ -124,30 +149,18 @@ void TfrmCanvas::CreateToolBars() {
   // The board menu: the file items, the bar's position, closing.
   pm1 = new QMenu(this);
   pm1->setObjectName("pm1");
-  for (TCommandId id : {TCommandId::New, TCommandId::Open, TCommandId::Save, TCommandId::SaveAs, TCommandId::SaveNote,
-                        TCommandId::PrintNote})
-    pm1->addAction(CommandAction(id));
-  pm1->addSeparator();
-  mnuPosition = pm1->addMenu(Str("Menu", 807));
-  mnuPosition->setObjectName("mnuPosition");
-  const std::tuple<const char*, int, int> positions[] = {
-      {"mnuBottom", 8074, 1}, {"mnuTop", 8073, 2}, {"mnuLeft", 8071, 3}, {"mnuRight", 8072, 4}};
-  for (const auto& [name, key, pos] : positions) {
-    QAction* item = mnuPosition->addAction(Str("Menu", key));
-    item->setObjectName(name);
-    const int p = pos;
-    connect(item, &QAction::triggered, this, [this, p] { SetToolbarPos(p); });
-  }
-  pm1->addSeparator();
-  pm1->addAction(CommandAction(TCommandId::Close));
+  fillMenu(pm1, BoardMenuItems(), [this](TCommandId id) { return CommandAction(id); }, FActions);
   for (TDockedBar* bar : {pnlTopBottom, pnlLeftRight})
     connect(bar, &TDockedBar::LogoClicked, this, [this](QPoint at) { pm1->popup(at); });
   // While a recording with timeline runs the file items and the position
-  // wait (the file items follow their commands' rules).
-  connect(&FBoard, &TBoard::RecStateChanged, this, [this](int state) {
-    mnuPosition->setEnabled(state != rsRecording);
+  // wait, as their commands' rules say.
+  connect(&FBoard, &TBoard::RecStateChanged, this, &TfrmCanvas::UpdateCommandStates);
+  // The engine keeps the position; the panel of the new one takes its place.
+  connect(&FBoard, &TBoard::ToolbarPosChanged, this, [this] {
+    PlaceToolBar();
     UpdateCommandStates();
   });
+  UpdateCommandStates();
 }
 
 // The panel along its edge, over the board; floating docks at the bottom
@@ -168,20 +181,9 @@ void TfrmCanvas::PlaceToolBar() {
   shown->show();
   shown->raise();
   FitScrollBox();
-  for (QAction* item : mnuPosition->actions())
-    item->setEnabled(item->objectName() !=
-                     QString::fromLatin1(pos == 1 ? "mnuBottom" : pos == 2 ? "mnuTop" : pos == 3 ? "mnuLeft" : "mnuRight"));
 }
 
-bool TfrmCanvas::SetToolbarPos(int pos) {
-  if (pos < 1 || pos > 5 || pos == Settings.ToolbarPos) return false;
-  Settings.ToolbarPos = pos;
-  PlaceToolBar();
-  // Back to the pen or figure with every picture shown afresh.
-  RunCommand(FBoard, TCommandId::FigureClick);
-  FBoard.Redraw(false, false);
-  return true;
-}
+bool TfrmCanvas::SetToolbarPos(int pos) { return FBoard.SetToolbarPos(pos); }
 
 void TfrmCanvas::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -306,10 +308,11 @@ void TfrmCanvas::changeEvent(QEvent* event) {
   }
 }
 
-// Every command of the table becomes an action with its keys; the popup
-// menu's items are among them.
+// Every command of the table becomes an action with its keys (a submenu
+// becomes a menu where a list shows it); the popup menu shows those of its list.
 void TfrmCanvas::CreateCommandActions() {
   for (const TCommand& command : Commands()) {
+    if (command.Opens == TPanel::Submenu) continue;  // a submenu is made where a menu lists it
     auto* action = new QAction(this);
     action->setObjectName(command.Name);
     if (command.CaptionKey) action->setText(Str(command.Section, command.CaptionKey));
@@ -319,22 +322,9 @@ void TfrmCanvas::CreateCommandActions() {
     const TCommandId id = command.Id;
     connect(action, &QAction::triggered, this, [this, id] { RunCommand(FBoard, id); });
     addAction(action);
-    switch (command.Popup) {
-      case TPopupPlace::None: break;
-      case TPopupPlace::AfterSeparator:
-      case TPopupPlace::HiddenAfterSeparator: {
-        QAction* separator = mnuPopup->addSeparator();
-        separator->setVisible(command.Popup == TPopupPlace::AfterSeparator);
-        [[fallthrough]];
-      }
-      case TPopupPlace::Item:
-      case TPopupPlace::Hidden:
-        action->setVisible(command.Popup == TPopupPlace::Item || command.Popup == TPopupPlace::AfterSeparator);
-        mnuPopup->addAction(action);
-        break;
-    }
     FActions.emplace_back(&command, action);
   }
+  fillMenu(mnuPopup, PopupMenuItems(), [this](TCommandId id) { return CommandAction(id); }, FActions);
   connect(&FBoard, &TBoard::SaveItemsChanged, this, &TfrmCanvas::UpdateCommandStates);
   connect(&FBoard, &TBoard::CurrentNoteChanged, this, &TfrmCanvas::UpdateCommandStates);
   // Before the popup opens its items follow the board as it is now.
@@ -356,7 +346,12 @@ void TfrmCanvas::UpdateCommandStates() {
     // Keys that act on the board (the selection's) stay live and their
     // command checks its rule when it runs; the open menu shows each state.
     const bool live = command->BoardKeys && !FMenuOpen;
-    action->setEnabled(live || !command->Enabled || command->Enabled(FBoard));
+    const bool enabled = live || !command->Enabled || command->Enabled(FBoard);
+    // A submenu carries its state on its own widget (shown greyed, it does not open).
+    if (QMenu* submenu = action->menu<QMenu*>())
+      submenu->setEnabled(enabled);
+    else
+      action->setEnabled(enabled);
     if (command->Checked) {
       action->setCheckable(true);
       action->setChecked(command->Checked(FBoard));

@@ -108,7 +108,6 @@ class TfrmCanvas final : public QWidget {
   TPaintBox* pb = nullptr;
   QMenu* mnuPopup = nullptr;
   QMenu* pm1 = nullptr;
-  QMenu* mnuPosition = nullptr;
   TDockedBar* pnlTopBottom = nullptr;
   TDockedBar* pnlLeftRight = nullptr;
   TfrmMenu* frmMenu = nullptr;

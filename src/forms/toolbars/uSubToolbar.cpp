@@ -1,7 +1,6 @@
 #include "forms/toolbars/uSubToolbar.h"
 
 #include "base/uLang.h"
-#include "engine/notes/uNoteCollection.h"
 #include "engine/uBoard.h"
 #include "engine/uCommands.h"
 #include "forms/toolbars/uButtonArt.h"
@@ -49,10 +48,12 @@ void TfrmMenu::Build(int kind, int toolbarPos) {
     const QString picture = QString::fromLatin1(c.Picture);
     button->SetPictures({picture, picture + "_Over", picture + "_Up", picture + "_Down", {}});
     button->setToolTip(Str(c.Section, c.HintKey ? c.HintKey : c.CaptionKey));
-    // Move all on a note that cannot be extended: shown greyed, and choosing it selects.
-    if (kind == tgSelect && c.Id == TCommandId::SelectMode2 && !FBoard.Notes().CanMoveAll()) {
-      button->SetPictures({"MoveAll_dis", "MoveAll_dis", "MoveAll_dis", "MoveAll_dis", "MoveAll_dis"});
-      button->setToolTip(Str("Hint", 964));
+    // An item that cannot do what it says now is shown greyed, and choosing
+    // it runs what its command can (move all on a note that cannot be extended selects).
+    if (c.Available && !c.Available(FBoard)) {
+      const QString greyed = picture + "_dis";
+      button->SetPictures({greyed, greyed, greyed, greyed, greyed});
+      button->setToolTip(Str(c.Section, c.UnavailableHintKey));
     }
     const TCommandId id = c.Id;
     connect(button, &QAbstractButton::clicked, this, [this, id, button] {
