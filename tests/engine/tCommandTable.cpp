@@ -159,6 +159,7 @@ TEST(CommandTable, ThePositionItemsDockTheBarThroughTheBoard) {
   const Case items[] = {{TCommandId::DockBottom, 1}, {TCommandId::DockTop, 2}, {TCommandId::DockLeft, 3},
                         {TCommandId::DockRight, 4}};
   // Floating docks at the bottom until the round bar exists: Bottom is not offered.
+  rig.settings.ToolbarPos = 1;
   ASSERT_TRUE(board.SetToolbarPos(5));
   EXPECT_EQ(docked.takeLast().at(0).toInt(), 5);
   EXPECT_FALSE(CommandEnabled(board, CommandOf(TCommandId::DockBottom)));
