@@ -4,6 +4,8 @@
 // command is wired once.
 #pragma once
 
+#include "base/uTextKeys.h"
+
 #include <QKeySequence>
 
 #include <span>
@@ -104,9 +106,8 @@ enum class TPopupPlace { None, Item, AfterSeparator, Hidden, HiddenAfterSeparato
 struct TCommand {
   TCommandId Id;
   const char* Name;        // object name of its menu item or button ("mnuNew", "btnNext")
-  const char* Section;     // language section of the caption and hint
-  int CaptionKey;          // 0: no caption
-  int HintKey;             // 0: no hint
+  TTextKey Caption;        // its menu caption; {} for none
+  TTextKey Hint;           // its button's hint; {} for none
   const char* Picture;     // name of its button picture; "" for none
   QKeySequence::StandardKey Key;  // the desktop's key for it, UnknownKey for none
   const char* FallbackKey;        // used when the desktop binds Key to nothing; "" for none

@@ -137,21 +137,21 @@ TEST_F(DockedBarTest, AtStartEveryGroupButtonRunsWhatItShowsAndItsHintSays) {
   struct Case {
     const char* Button;
     const char* Picture;
-    int HintKey;
+    TTextKey Hint;
     std::function<void()> Before;
     std::function<bool()> Ran;
   };
   int notes = 0, objects = 0;
   const Case cases[] = {
-      {"btnPaper", "AddNote", 901, [&] { notes = board.Doc().NoteCount(); },
+      {"btnPaper", "AddNote", kHintNewNote, [&] { notes = board.Doc().NoteCount(); },
        [&] { return board.Doc().NoteCount() == notes + 1; }},
-      {"btnFigure", "FREEPEN", 923, [&] { board.Choice().SelectTool(tcSelect); },
+      {"btnFigure", "FREEPEN", kHintPen, [&] { board.Choice().SelectTool(tcSelect); },
        [&] { return board.Tools().CurTool() == tcFreePen; }},
       // Erase all appends its event to the presentation.
-      {"btnEraser", "ERASERALL", 931, [&] { objects = board.Doc().ObjCount(); },
+      {"btnEraser", "ERASERALL", kHintEraseAll, [&] { objects = board.Doc().ObjCount(); },
        [&] { return board.Doc().ObjCount() == objects + 1 && board.Doc().ObjList().back().Kind == okEraseAll; }},
-      {"btnSelect", "SELECT", 936, [] {}, [&] { return board.Tools().CurTool() == tcSelect; }},
-      {"btnZoom", "ZOOMIN", 955, [] {}, [&] { return board.Zoom().Factor() == 1.2f; }},
+      {"btnSelect", "SELECT", kHintSelectObject, [] {}, [&] { return board.Tools().CurTool() == tcSelect; }},
+      {"btnZoom", "ZOOMIN", kHintZoomIn, [] {}, [&] { return board.Zoom().Factor() == 1.2f; }},
   };
   for (const bool vertical : {false, true}) {
     form.SetToolbarPos(vertical ? 3 : 1);
@@ -162,7 +162,7 @@ TEST_F(DockedBarTest, AtStartEveryGroupButtonRunsWhatItShowsAndItsHintSays) {
       board.Choice().SelectTool(tcLine);
       c.Before();
       EXPECT_EQ(b->Pictures().Normal.toUpper(), QString::fromLatin1(c.Picture).toUpper());
-      EXPECT_TRUE(b->toolTip().startsWith(Str("Hint", c.HintKey))) << b->toolTip().toStdString();
+      EXPECT_TRUE(b->toolTip().startsWith(Str(c.Hint))) << b->toolTip().toStdString();
       Press(b);
       Release(b);
       EXPECT_TRUE(c.Ran());

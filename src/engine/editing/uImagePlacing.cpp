@@ -22,7 +22,7 @@ namespace {
 
 // The formats the picture loader reads, as the open dialog offers them.
 QString pictureFilter() {
-  return Str("Inkora", 33) +
+  return Str(kInkoraFilterAll) +
          "|*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.emf;*.wmf;*.tif;*.tiff"
          "|GIF|*.gif|PNG|*.png|JPEG|*.jpg;*.jpeg|BMP|*.bmp|EMF|*.emf|WMF|*.wmf|TIFF|*.tif;*.tiff";
 }
@@ -82,7 +82,7 @@ int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path) {
   QString why;
   const QImage picture = CachedPicture(path, &why);
   if (picture.isNull()) {
-    e.Prompts.ShowError(Str("Inkora", 7).arg(path) + (why.isEmpty() ? QString() : "\n" + why));
+    e.Prompts.ShowError(Str(kInkoraCannotReadPicture).arg(path) + (why.isEmpty() ? QString() : "\n" + why));
     return -1;
   }
   const QSize form = e.Canvas.FormSize().isValid() ? e.Canvas.FormSize() : e.Board();
@@ -105,7 +105,7 @@ int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path) {
 
   const QString name = CopyIntoWorkFolder(e.Doc.WorkFolder(), path);
   if (name.isEmpty()) {
-    e.Prompts.ShowError(Str("Inkora", 8).arg(path));
+    e.Prompts.ShowError(Str(kInkoraCannotCopyPicture).arg(path));
     return -1;
   }
   TDrawObj obj;
@@ -135,13 +135,14 @@ int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path) {
 
 void LoadImages(TEditContext& e, TNoteCollection& notes) {
   TFileDialogRequest request;
-  request.Title = Str("Hint", 957);
+  request.Title = Str(kHintImportImage);
   request.Folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   if (request.Folder.isEmpty() || !QFileInfo(request.Folder).isDir()) request.Folder = QDir::homePath();
   request.Filter = pictureFilter();
   const QStringList files = e.Prompts.OpenFilesDialog(request);
   if (files.isEmpty()) return;
-  switch (e.Prompts.BoardMessageDlg(Str("Messages", 152), TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel)) {
+  switch (
+      e.Prompts.BoardMessageDlg(Str(kMsgImageSetAsBackground), TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel)) {
     case TModalResult::Yes:
       // One new note after the current one per picture, the picture its background.
       for (const QString& file : files) {

@@ -244,12 +244,12 @@ void TfrmCanvas::CreateToolBars() {
                         TCommandId::PrintNote})
     pm1->addAction(CommandAction(id));
   pm1->addSeparator();
-  mnuPosition = pm1->addMenu(Str("Menu", 807));
+  mnuPosition = pm1->addMenu(Str(kMenuToolbarPosition));
   mnuPosition->setObjectName("mnuPosition");
-  const std::tuple<const char*, int, int> positions[] = {
-      {"mnuBottom", 8074, 1}, {"mnuTop", 8073, 2}, {"mnuLeft", 8071, 3}, {"mnuRight", 8072, 4}};
+  const std::tuple<const char*, TTextKey, int> positions[] = {
+      {"mnuBottom", kMenuBottom, 1}, {"mnuTop", kMenuTop, 2}, {"mnuLeft", kMenuLeft, 3}, {"mnuRight", kMenuRight, 4}};
   for (const auto& [name, key, pos] : positions) {
-    QAction* item = mnuPosition->addAction(Str("Menu", key));
+    QAction* item = mnuPosition->addAction(Str(key));
     item->setObjectName(name);
     const int p = pos;
     connect(item, &QAction::triggered, this, [this, p] { SetToolbarPos(p); });
@@ -434,8 +434,8 @@ void TfrmCanvas::CreateCommandActions() {
   for (const TCommand& command : Commands()) {
     auto* action = new QAction(this);
     action->setObjectName(command.Name);
-    if (command.CaptionKey) action->setText(Str(command.Section, command.CaptionKey));
-    if (command.HintKey) action->setToolTip(Str(command.Section, command.HintKey));
+    if (command.Caption) action->setText(Str(command.Caption));
+    if (command.Hint) action->setToolTip(Str(command.Hint));
     action->setShortcuts(CommandKeys(command));
     action->setShortcutContext(command.BoardKeys ? Qt::WindowShortcut : Qt::ApplicationShortcut);
     const TCommandId id = command.Id;
@@ -619,7 +619,7 @@ void TfrmCanvas::EndWait() { QGuiApplication::restoreOverrideCursor(); }
 
 void TfrmCanvas::ShowProgress(const QString& status) {
   if (!frmProgress) frmProgress = new TfrmProgress(this);
-  frmProgress->setWindowTitle(Str("Progress", 1100));
+  frmProgress->setWindowTitle(Str(kProgressTitle));
   frmProgress->show();
   frmProgress->SetStatus(status);
 }

@@ -40,7 +40,7 @@ QString edgeSet(int pos) {
 // A hint with the key that reaches the same command, so the keys are learnt from the bar.
 QString hintOf(TCommandId id) {
   const TCommand& c = CommandOf(id);
-  QString hint = Str(c.Section, c.HintKey ? c.HintKey : c.CaptionKey);
+  QString hint = Str(c.Hint ? c.Hint : c.Caption);
   const QList<QKeySequence> keys = CommandKeys(c);
   if (!keys.isEmpty()) hint += QStringLiteral(" (%1)").arg(keys.first().toString(QKeySequence::NativeText));
   return hint;
@@ -162,7 +162,7 @@ void TDockedBar::Refresh() {
 
   const QString width = QStringLiteral("p%1").arg(std::clamp(t.PenWidth(), 1, 10));
   Button("btnWidth" + lr)->SetPictures(TButtonPictures::Of(width));
-  Button("btnWidth" + lr)->setToolTip(Str("Hint", 921));
+  Button("btnWidth" + lr)->setToolTip(Str(kHintPenThickness));
 
   TImageButton* trans = Button("btnPenTrans" + lr);
   trans->SetPictures(t.TransMode() == 1 ? TButtonPictures::Selected("TRANS") : TButtonPictures::Of("TRANS"));
@@ -198,7 +198,7 @@ void TDockedBar::Refresh() {
   Button("btnZoom" + lr)->SetPictures(tool == tcZoomRect ? TButtonPictures::Selected("ZOOMRECT")
                                                          : TButtonPictures::Of(zoomBase));
   Button("btnZoom" + lr)->setToolTip(zoom >= 1 && zoom <= 3 ? hintOf(TCommandId(int(TCommandId::Zoom1) + zoom - 1))
-                                                            : Str("Hint", 941));
+                                                            : Str(kHintMagnifier));
 
   for (const auto& [id, name] : {std::pair{TCommandId::PrevNote, "btnPrev"}, std::pair{TCommandId::NextNote, "btnNext"}}) {
     TImageButton* b = Button(name + lr);

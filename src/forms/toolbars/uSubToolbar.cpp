@@ -48,11 +48,11 @@ void TfrmMenu::Build(int kind, int toolbarPos) {
     button->move(0, kMargin + row * kRow);
     const QString picture = QString::fromLatin1(c.Picture);
     button->SetPictures({picture, picture + "_Over", picture + "_Up", picture + "_Down", {}});
-    button->setToolTip(Str(c.Section, c.HintKey ? c.HintKey : c.CaptionKey));
+    button->setToolTip(Str(c.Hint ? c.Hint : c.Caption));
     // Move all on a note that cannot be extended: shown greyed, and choosing it selects.
     if (kind == tgSelect && c.Id == TCommandId::SelectMode2 && !FBoard.Notes().CanMoveAll()) {
       button->SetPictures({"MoveAll_dis", "MoveAll_dis", "MoveAll_dis", "MoveAll_dis", "MoveAll_dis"});
-      button->setToolTip(Str("Hint", 964));
+      button->setToolTip(Str(kHintCannotExpandNote));
     }
     const TCommandId id = c.Id;
     connect(button, &QAbstractButton::clicked, this, [this, id, button] {
