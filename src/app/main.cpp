@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
   inkora::Lang().SelectLanguage(inkora::SystemLangId());
 
   QCommandLineParser parser;
-  parser.addPositionalArgument("file", inkora::Str("Inkora", 111), "[file]");
+  parser.addPositionalArgument("file", inkora::Str(inkora::kInkoraCliFile), "[file]");
   parser.process(app);
   const QStringList files = parser.positionalArguments();
 

@@ -41,8 +41,8 @@ constexpr QSize kCommandLineBoard(1920, 1080);
 // Whether a project can be read at all: a work area was made, and the file
 // is there.
 bool CanRead(bool workArea, const QString& path, QString* error) {
-  if (!workArea) *error = Str("Inkora", 117).arg(QDir::tempPath());
-  else if (!QFileInfo(path).isFile()) *error = Str("Inkora", 118).arg(path);
+  if (!workArea) *error = Str(kInkoraCannotCreateWorkArea).arg(QDir::tempPath());
+  else if (!QFileInfo(path).isFile()) *error = Str(kInkoraNoSuchFile).arg(path);
   else return true;
   return false;
 }
@@ -124,27 +124,29 @@ int RunCommandLineTask(int argc, char* argv[]) {
   Lang().SelectLanguage(SystemLangId());
 
   QCommandLineParser parser;
-  parser.setApplicationDescription(Str("Inkora", 105));
-  const QCommandLineOption help({"h", "help"}, Str("Inkora", 120));
+  parser.setApplicationDescription(Str(kInkoraCliDescription));
+  const QCommandLineOption help({"h", "help"}, Str(kInkoraCliHelp));
   parser.addOption(help);
   // Qt's own catalogue words this one in every language of ours.
   const QCommandLineOption version = parser.addVersionOption();
-  const QCommandLineOption exportNotes("export-notes", Str("Inkora", 106), "FILE");
-  const QCommandLineOption format("format", Str("Inkora", 107), "FORMAT", "png");
-  const QCommandLineOption outDir("out", Str("Inkora", 108), "DIR");
-  const QCommandLineOption base("base", Str("Inkora", 109), "NAME", "noname");
-  const QCommandLineOption info("info", Str("Inkora", 110), "FILE");
+  const QCommandLineOption exportNotes("export-notes", Str(kInkoraCliExportNotes), "FILE");
+  const QCommandLineOption format("format", Str(kInkoraCliFormat), "FORMAT", "png");
+  const QCommandLineOption outDir("out", Str(kInkoraCliOut), "DIR");
+  const QCommandLineOption base("base", Str(kInkoraCliBase), "NAME", "noname");
+  const QCommandLineOption info("info", Str(kInkoraCliInfo), "FILE");
   parser.addOptions({exportNotes, format, outDir, base, info});
-  parser.addPositionalArgument("file", Str("Inkora", 111), "[file]");
+  parser.addPositionalArgument("file", Str(kInkoraCliFile), "[file]");
 
   auto usage = [&](const QString& message) {
-    err << "inkora: " << message << "\n" << Str("Inkora", 112) << "\n";
+    err << "inkora: " << message << "\n" << Str(kInkoraCliTryHelp) << "\n";
     return 2;
   };
   if (!parser.parse(QGuiApplication::arguments())) return usage(parser.errorText());
   if (parser.isSet(help)) {
-    out << parser.helpText() << "\n" << Str("Inkora", 151) << "\n";
-    for (int key = 152; key <= 155; ++key) out << "  " << Str("Inkora", key) << "\n";
+    out << parser.helpText() << "\n" << Str(kInkoraCliExitCodes) << "\n";
+    for (TTextKey code :
+         {kInkoraCliExitDone, kInkoraCliExitUnreadable, kInkoraCliExitBadArguments, kInkoraCliExitPicturesNotDrawn})
+      out << "  " << Str(code) << "\n";
     return 0;
   }
   if (parser.isSet(version)) {
@@ -152,7 +154,7 @@ int RunCommandLineTask(int argc, char* argv[]) {
     return 0;
   }
   if (parser.isSet(exportNotes) == parser.isSet(info))
-    return usage(Str("Inkora", 113));
+    return usage(Str(kInkoraCliExportOrInfo));
 
   QString error;
   if (parser.isSet(info)) {
@@ -168,11 +170,11 @@ int RunCommandLineTask(int argc, char* argv[]) {
 
   const QString fmt = parser.value(format).toLower();
   if (fmt != "png" && fmt != "jpg" && fmt != "bmp" && fmt != "pdf")
-    return usage(Str("Inkora", 114).arg(parser.value(format)));
-  if (!parser.isSet(outDir)) return usage(Str("Inkora", 115));
+    return usage(Str(kInkoraCliBadFormat).arg(parser.value(format)));
+  if (!parser.isSet(outDir)) return usage(Str(kInkoraCliExportNeedsOut));
   const QString name = parser.value(base);
   if (name.isEmpty() || !IsBareFileName(name + "001." + fmt))
-    return usage(Str("Inkora", 116));
+    return usage(Str(kInkoraCliBadBaseName));
   TNoteExport done;
   if (fmt != "pdf") {
     // Pictures are drawn note by note from a projection of the samples.
@@ -196,7 +198,7 @@ int RunCommandLineTask(int argc, char* argv[]) {
       done = WriteNotesPdf(doc, project.Settings, kCommandLineBoard,
                            QDir(parser.value(outDir)).filePath(name + ".pdf"), 1, doc.NoteCount());
     else
-      done.Message = Str("Inkora", 104).arg(parser.value(outDir));
+      done.Message = Str(kInkoraCannotCreateFolder).arg(parser.value(outDir));
   }
   if (!done.Ok) {
     err << "inkora: " << done.Message << "\n";

@@ -3,10 +3,13 @@
 // program) and the translated resource module: a Qt catalogue (.qm) for the
 // texts Qt itself shows in standard dialogs (file dialogs, message-box buttons).
 //
-// Texts are addressed by section and decimal key: Str("Messages", 103).
+// A text is addressed by its section and decimal key, which the code names in
+// base/uTextKeys.h: Str(kMsgSaveChanges) is section "Messages", key 103.
 // Entries missing from the language file keep their English default; an entry
 // present with an empty value is empty.
 #pragma once
+
+#include "base/uTextKeys.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -48,9 +51,10 @@ QString LangFileName(TLangId id);
 // the identifier is unknown.
 QString LangAbbrev(TLangId id);
 
-// Form font of a language. Charset records the character set of the original
-// design (0 ANSI, 1 default, 128 Shift-JIS); Qt has no such setting: the font
-// family is asked for and fontconfig substitutes a face that has the glyphs.
+// Form font of a language. Charset is the Windows font character set that goes
+// with the family in the language table (0 ANSI, 1 the system default, 128
+// Shift-JIS); no QFont takes it, as Qt has no such setting: the family is
+// asked for and fontconfig substitutes a face that has the glyphs.
 struct TLangFont {
   QString Family;
   int PointSize = 8;
@@ -107,6 +111,7 @@ class TLang {
 // The process-wide table, filled once at the creation of the board.
 TLang& Lang();
 
-inline const QString& Str(std::string_view section, int key) { return Lang().Text(section, key); }
+// The text of a named key (base/uTextKeys.h) in the language in force.
+inline const QString& Str(TTextKey key) { return Lang().Text(key.Section, key.Key); }
 
 }  // namespace inkora

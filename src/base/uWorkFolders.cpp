@@ -93,32 +93,31 @@ QString DefaultTempFolder() { return QDir::tempPath() + QLatin1Char('/') + Priva
 
 TFolderCheck EnsurePrivateFolder(const QString& path) {
   const QString shown = withoutTrailingSlash(path);
-  if (shown.isEmpty()) return {Str("Inkora", 195)};
+  if (shown.isEmpty()) return {Str(kInkoraNoPrivateFolder)};
   const QByteArray p = QFile::encodeName(shown);
   // `text`: the entry that names the failed step (created, read, opened, made
   // private); errno says why.
-  const auto failed = [&shown](int text) {
+  const auto failed = [&shown](TTextKey text) {
     const int err = errno;
-    return TFolderCheck{Str("Inkora", text).arg(shown, errnoText(err))};
+    return TFolderCheck{Str(text).arg(shown, errnoText(err))};
   };
-  constexpr int kNotCreated = 196, kNotRead = 197, kNotOpened = 198, kNotPrivate = 199;
 
-  if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST) return failed(kNotCreated);
+  if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST) return failed(kInkoraFolderNotCreated);
 
   struct stat st {};
-  if (::lstat(p.constData(), &st) != 0) return failed(kNotRead);
-  if (S_ISLNK(st.st_mode)) return {Str("Inkora", 200).arg(shown)};
-  if (!S_ISDIR(st.st_mode)) return {Str("Inkora", 201).arg(shown)};
+  if (::lstat(p.constData(), &st) != 0) return failed(kInkoraFolderNotRead);
+  if (S_ISLNK(st.st_mode)) return {Str(kInkoraFolderIsSymlink).arg(shown)};
+  if (!S_ISDIR(st.st_mode)) return {Str(kInkoraNotAFolder).arg(shown)};
 
   // Every further check and change goes through a descriptor of the folder
   // itself, so a swap of the name in between cannot redirect them.
   TFd fd(::open(p.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) return failed(kNotOpened);
-  if (::fstat(fd.get(), &st) != 0) return failed(kNotRead);
-  if (st.st_uid != ::geteuid()) return {Str("Inkora", 202).arg(shown, QString::number(st.st_uid))};
+  if (fd.get() < 0) return failed(kInkoraFolderNotOpened);
+  if (::fstat(fd.get(), &st) != 0) return failed(kInkoraFolderNotRead);
+  if (st.st_uid != ::geteuid()) return {Str(kInkoraFolderOfAnotherUser).arg(shown, QString::number(st.st_uid))};
   // A folder of ours with any other mode (wider, or missing our own rights)
   // is set to exactly 0700.
-  if ((st.st_mode & 07777) != 0700 && ::fchmod(fd.get(), 0700) != 0) return failed(kNotPrivate);
+  if ((st.st_mode & 07777) != 0700 && ::fchmod(fd.get(), 0700) != 0) return failed(kInkoraFolderNotPrivate);
   return {};
 }
 

@@ -4,6 +4,8 @@
 // render from this table, so a command is wired once.
 #pragma once
 
+#include "base/uTextKeys.h"
+
 #include <QKeySequence>
 
 #include <cstddef>
@@ -127,9 +129,8 @@ struct TCurrentItem {
 struct TCommand {
   TCommandId Id{};
   const char* Name = "";          // object name of its menu item or button ("mnuNew", "btnNext")
-  const char* Section = "";       // language section of the caption and hint
-  int CaptionKey = 0;             // 0: no caption
-  int HintKey = 0;                // 0: no hint
+  TTextKey Caption{};             // none: no caption
+  TTextKey Hint{};                // none: no hint
   const char* Picture = "";       // name of its button picture; "" for none
   QKeySequence::StandardKey Key = QKeySequence::UnknownKey;  // the desktop's key for it, UnknownKey for none
   const char* FallbackKey = "";   // used when the desktop binds Key to nothing; "" for none
@@ -146,10 +147,10 @@ struct TCommand {
   bool (*Checked)(const TBoard& board) = nullptr;
   // Whether it can do what it says now; null: always. A sub-toolbar shows an
   // item that cannot greyed (its picture's _dis state, the hint of
-  // UnavailableHintKey), and choosing it still runs the command, which then
+  // UnavailableHint), and choosing it still runs the command, which then
   // does what it can.
   bool (*Available)(const TBoard& board) = nullptr;
-  int UnavailableHintKey = 0;
+  TTextKey UnavailableHint{};
   TPanel Opens = TPanel::None;
   const char* Arrow = "";         // object name of the narrow arrow beside its docked button; "" for none
   // Group buttons: the item the button stands for now. Other buttons show

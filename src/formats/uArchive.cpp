@@ -284,10 +284,10 @@ TArchiveResult ZipFolder(const QString& folder, const QString& archivePath,
   auto fail = [&](const QString& why) {
     result.Ok = false;
     result.Members.clear();
-    result.Message = Str("Inkora", 3).arg(archivePath, why);
+    result.Message = Str(kInkoraCannotSave).arg(archivePath, why);
     return result;
   };
-  if (targetName.isEmpty()) return fail(Str("Inkora", 180));
+  if (targetName.isEmpty()) return fail(Str(kInkoraNoFileName));
   const QByteArray targetDir = QFile::encodeName(target.absolutePath());
   const QByteArray targetPath = QFile::encodeName(target.absoluteFilePath());
   const QByteArray folderPath = QFile::encodeName(StripTrailingSlashes(folder));
@@ -306,9 +306,9 @@ TArchiveResult ZipFolder(const QString& folder, const QString& archivePath,
   std::vector<TFolderEntry> files;
   {
     TFd dfd(::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dfd.fd < 0) return fail(Str("Inkora", 181).arg(folder, ErrnoText(errno)));
+    if (dfd.fd < 0) return fail(Str(kInkoraCannotReadFolder).arg(folder, ErrnoText(errno)));
     DIR* dir = ::fdopendir(dfd.fd);
-    if (!dir) return fail(Str("Inkora", 181).arg(folder, ErrnoText(errno)));
+    if (!dir) return fail(Str(kInkoraCannotReadFolder).arg(folder, ErrnoText(errno)));
     dfd.release();
     errno = 0;
     while (const dirent* e = ::readdir(dir)) {
@@ -320,33 +320,33 @@ TArchiveResult ZipFolder(const QString& folder, const QString& archivePath,
       if (sameFolder && name.startsWith(tempPrefix)) continue;
       if (name.contains('\\')) {
         ::closedir(dir);
-        return fail(Str("Inkora", 182).arg(QFile::decodeName(name)));
+        return fail(Str(kInkoraNameNotStorable).arg(QFile::decodeName(name)));
       }
       files.push_back({name, uint64_t(st.st_size), st.st_mtime});
       errno = 0;
     }
     const int readErr = errno;
     ::closedir(dir);
-    if (readErr != 0) return fail(Str("Inkora", 181).arg(folder, ErrnoText(readErr)));
+    if (readErr != 0) return fail(Str(kInkoraCannotReadFolder).arg(folder, ErrnoText(readErr)));
   }
   std::sort(files.begin(), files.end(),
             [](const TFolderEntry& a, const TFolderEntry& b) { return a.name < b.name; });
 
   // Never write an archive that opening refuses.
   {
-    const QString& tooLarge = Str("Inkora", 183);
+    const QString& tooLarge = Str(kInkoraTooLargeToOpenAgain);
     if (files.size() > limits.MaxMembers)
-      return fail(tooLarge.arg(Str("Inkora", 184).arg(files.size()).arg(limits.MaxMembers)));
+      return fail(tooLarge.arg(Str(kInkoraTooManyFiles).arg(files.size()).arg(limits.MaxMembers)));
     uint64_t total = 0;
     for (const TFolderEntry& f : files) {
       // One arg() call: a "%2" in the file name stays as it is.
       if (f.size > limits.MaxMemberBytes)
-        return fail(tooLarge.arg(Str("Inkora", 185).arg(QFile::decodeName(f.name), QString::number(f.size),
+        return fail(tooLarge.arg(Str(kInkoraFileHoldsTooMuch).arg(QFile::decodeName(f.name), QString::number(f.size),
                                                         QString::number(limits.MaxMemberBytes))));
       total += f.size;  // each term is bounded, no overflow
     }
     if (total > limits.MaxTotalBytes)
-      return fail(tooLarge.arg(Str("Inkora", 186).arg(total).arg(limits.MaxTotalBytes)));
+      return fail(tooLarge.arg(Str(kInkoraTooManyBytes).arg(total).arg(limits.MaxTotalBytes)));
   }
 
   // The temporary file beside the target, locked while this save runs.
@@ -437,11 +437,11 @@ namespace {
 
 // Why a member name is not a bare file name; empty when it is one.
 QString BadNameReason(const QByteArray& raw, const QString& name) {
-  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return Str("Inkora", 128);
+  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return Str(kInkoraRefusedPath);
   // Empty, "." or "..", a zero character, too long for the file system.
   if (raw.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
       name.contains(QChar(0)) || QFile::encodeName(name).size() > NAME_MAX)
-    return Str("Inkora", 127);
+    return Str(kInkoraRefusedBadName);
   return {};
 }
 
@@ -450,12 +450,12 @@ QString BadAttributesReason(zip_t* za, zip_uint64_t index) {
   zip_uint8_t opsys = 0;
   zip_uint32_t attributes = 0;
   if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0)
-    return Str("Inkora", 130);
+    return Str(kInkoraNotPlainFile);
   const mode_t type = mode_t(attributes >> 16) & S_IFMT;
-  if (type == S_IFLNK) return Str("Inkora", 129);
-  if (type != 0 && type != S_IFREG) return Str("Inkora", 130);
+  if (type == S_IFLNK) return Str(kInkoraRefusedSymlink);
+  if (type != 0 && type != S_IFREG) return Str(kInkoraNotPlainFile);
   if (opsys == ZIP_OPSYS_DOS || opsys == ZIP_OPSYS_WINDOWS_NTFS || opsys == ZIP_OPSYS_VFAT) {
-    if (attributes & 0x10) return Str("Inkora", 130);
+    if (attributes & 0x10) return Str(kInkoraNotPlainFile);
   }
   return {};
 }
@@ -463,13 +463,13 @@ QString BadAttributesReason(zip_t* za, zip_uint64_t index) {
 QString ZipOpenErrorText(int code) {
   switch (code) {
     case ZIP_ER_NOZIP:
-      return Str("Inkora", 119);
+      return Str(kInkoraNotZip);
     case ZIP_ER_EXISTS:  // a name written twice, when opening without the check fails as well
     case ZIP_ER_INCONS:
     case ZIP_ER_EOF:
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
-      return Str("Inkora", 121);
+      return Str(kInkoraArchiveDamaged);
     default: {
       zip_error_t ze;
       zip_error_init_with_code(&ze, code);
@@ -505,7 +505,7 @@ class TMemberReader {
   bool Open(QString& why) {
     zf_ = zip_fopen_index(za_, m_.index, m_.deflated ? ZIP_FL_COMPRESSED : 0);
     if (!zf_)
-      return fail(why, Str("Inkora", 122).arg(m_.name, QString::fromUtf8(zip_strerror(za_))));
+      return fail(why, Str(kInkoraCannotReadMember).arg(m_.name, QString::fromUtf8(zip_strerror(za_))));
     if (m_.deflated) {
       state_ = std::make_unique<inflate_state>();
       isal_inflate_init(state_.get());
@@ -538,7 +538,7 @@ class TMemberReader {
   }
   // The member is damaged; detail: what the archive library says of it.
   QString damaged(const char* detail = nullptr) const {
-    const QString text = Str("Inkora", 123).arg(m_.name);
+    const QString text = Str(kInkoraMemberDamaged).arg(m_.name);
     return detail ? text + QStringLiteral(": ") + QString::fromUtf8(detail) : text;
   }
 
@@ -594,7 +594,7 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
   auto fail = [&](const QString& why) {
     result.Ok = false;
     result.Members.clear();
-    result.Message = Str("Inkora", 4).arg(archivePath, why);
+    result.Message = Str(kInkoraCannotOpen).arg(archivePath, why);
     return result;
   };
 
@@ -602,9 +602,9 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
   if (afd.fd < 0) return fail(ErrnoText(errno));
   struct stat ast {};
   if (::fstat(afd.fd, &ast) != 0) return fail(ErrnoText(errno));
-  if (!S_ISREG(ast.st_mode)) return fail(Str("Inkora", 21));
-  if (ast.st_size == 0) return fail(Str("Inkora", 124));
-  if (ast.st_size < 22) return fail(Str("Inkora", 119));
+  if (!S_ISREG(ast.st_mode)) return fail(Str(kInkoraNotRegularFile));
+  if (ast.st_size == 0) return fail(Str(kInkoraFileEmpty));
+  if (ast.st_size < 22) return fail(Str(kInkoraNotZip));
 
   // Checked for consistency; an archive whose only fault is a name written
   // twice is opened again without that check, and the last copy of the name
@@ -629,8 +629,8 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
   } closer{za};
 
   const zip_int64_t count = zip_get_num_entries(za, 0);
-  if (count < 0) return fail(Str("Inkora", 121));
-  if (uint64_t(count) > limits.MaxMembers) return fail(Str("Inkora", 125).arg(count).arg(limits.MaxMembers));
+  if (count < 0) return fail(Str(kInkoraArchiveDamaged));
+  if (uint64_t(count) > limits.MaxMembers) return fail(Str(kInkoraTooManyMembers).arg(count).arg(limits.MaxMembers));
 
   // Check every member before anything is written.
   std::vector<TMemberPlan> plan;
@@ -642,18 +642,18 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
     zip_stat_init(&st);
     if (zip_stat_index(za, i, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
         !(st.valid & ZIP_STAT_SIZE))
-      return fail(Str("Inkora", 121));
+      return fail(Str(kInkoraArchiveDamaged));
     const QByteArray raw(st.name);
     const QString name = DecodeUtf8OrCp1252(raw);
     const QString shown = name.left(80);
     if (const QString why = BadNameReason(raw, name); !why.isEmpty())
-      return fail(Str("Inkora", 126).arg(shown, why));
+      return fail(Str(kInkoraMemberRefused).arg(shown, why));
     if (const QString why = BadAttributesReason(za, i); !why.isEmpty())
-      return fail(Str("Inkora", 126).arg(shown, why));
+      return fail(Str(kInkoraMemberRefused).arg(shown, why));
     if (((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) ||
         !(st.valid & ZIP_STAT_COMP_METHOD) || !zip_compression_method_supported(zip_int32_t(st.comp_method), 0))
-      return fail(Str("Inkora", 131).arg(shown));
-    if (st.size > limits.MaxMemberBytes) return fail(Str("Inkora", 132).arg(shown).arg(limits.MaxMemberBytes));
+      return fail(Str(kInkoraMemberEncrypted).arg(shown));
+    if (st.size > limits.MaxMemberBytes) return fail(Str(kInkoraMemberTooLarge).arg(shown).arg(limits.MaxMemberBytes));
     // A name written twice is extracted overwriting: the last copy counts.
     if (const auto earlier = seen.constFind(name); earlier != seen.constEnd()) {
       total -= plan[*earlier].size;
@@ -663,7 +663,7 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
     seen.insert(name, plan.size());
     total += st.size;  // each term is bounded, no overflow
     if (total > limits.MaxTotalBytes)
-      return fail(Str("Inkora", 133).arg(limits.MaxTotalBytes));
+      return fail(Str(kInkoraMembersTooLarge).arg(limits.MaxTotalBytes));
     plan.push_back({i, name, QFile::encodeName(name), st.size, false,
                     st.comp_method == ZIP_CM_DEFLATE && (st.valid & ZIP_STAT_CRC), st.crc});
   }
@@ -671,7 +671,7 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
   TFd dfd(::open(QFile::encodeName(StripTrailingSlashes(folder)).constData(),
                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (dfd.fd < 0)
-    return fail(Str("Inkora", 134).arg(folder, ErrnoText(errno)));
+    return fail(Str(kInkoraCannotExtract).arg(folder, ErrnoText(errno)));
 
   // Extract; on any failure remove every file made so far.
   std::vector<QByteArray> created;
@@ -690,7 +690,7 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (out < 0) {
         const int e = errno;
-        return undo(Str("Inkora", 134).arg(m.name, ErrnoText(e)));
+        return undo(Str(kInkoraCannotExtract).arg(m.name, ErrnoText(e)));
       }
       outFd.reset(out);
       created.push_back(m.fsName);
@@ -709,24 +709,24 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
       // The header's size is not believed: count what actually comes out.
       written += n;
       if (written > m.size || written > limits.MaxMemberBytes || done + n > limits.MaxTotalBytes)
-        return undo(Str("Inkora", 135).arg(m.name));
+        return undo(Str(kInkoraMemberLongerThanClaimed).arg(m.name));
       if (sink) {
         if (!sink->Take(std::move(piece), &why)) return undo(why);
       } else {
         int e = 0;
         if (!WriteAll(outFd.fd, piece.constData(), size_t(n), e))
-          return undo(Str("Inkora", 134).arg(m.name, ErrnoText(e)));
+          return undo(Str(kInkoraCannotExtract).arg(m.name, ErrnoText(e)));
       }
       done += n;
       reporter.Report(total ? double(done) / double(total) : 0.0);
     }
     if (written != m.size)
-      return undo(Str("Inkora", 136).arg(m.name));
+      return undo(Str(kInkoraMemberShorterThanClaimed).arg(m.name));
     if (!reader.Close(why)) return undo(why);
     if (sink) {
       if (!sink->End(&why)) return undo(why);
     } else if (::close(outFd.release()) != 0) {
-      return undo(Str("Inkora", 134).arg(m.name, ErrnoText(errno)));
+      return undo(Str(kInkoraCannotExtract).arg(m.name, ErrnoText(errno)));
     }
     result.Members.push_back(m.name);
   }

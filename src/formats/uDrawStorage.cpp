@@ -143,26 +143,26 @@ TValidation ValidateObjects(const std::vector<TDrawObj>& objs, qsizetype noteCou
   for (qint64 i = 0; i < count; ++i) {
     const TDrawObj& o = objs[size_t(i)];
     if (o.ObjId != i)
-      v.Report(Str("Inkora", 142).arg(i).arg(o.ObjId));
+      v.Report(Str(kInkoraObjIdOutOfPlace).arg(i).arg(o.ObjId));
     // A deleted object keeps the number of a note that may itself be gone
     // (the last notes were deleted); its NoteNo never reaches a note.
     if (!o.Deleted && (o.NoteNo < 1 || o.NoteNo > noteCount))
-      v.Report(Str("Inkora", 143)
+      v.Report(Str(kInkoraObjectNoteOutOfRange)
                    .arg(i)
                    .arg(o.NoteNo)
                    .arg(noteCount));
     if (IsDrawableKind(o.Kind) && (o.BoardWidth <= 0 || o.BoardHeight <= 0))
-      v.Report(Str("Inkora", 144)
+      v.Report(Str(kInkoraObjectBoardSizeNotPositive)
                    .arg(i)
                    .arg(int(o.Kind))
                    .arg(o.BoardWidth)
                    .arg(o.BoardHeight));
     if (o.Kind == okErase && (o.TargetId < 0 || o.TargetId >= count))
-      v.Report(Str("Inkora", 145).arg(i).arg(o.TargetId));
+      v.Report(Str(kInkoraEraseOfMissingObject).arg(i).arg(o.TargetId));
     if (o.Kind == okNoteBackground && !IsBareFileName(o.NoteKey))
-      v.Report(Str("Inkora", 146).arg(i).arg(o.NoteKey));
+      v.Report(Str(kInkoraBackgroundNotFileName).arg(i).arg(o.NoteKey));
     if (o.Kind == okImage && !IsBareFileName(o.FileName))
-      v.Report(Str("Inkora", 147).arg(i).arg(o.FileName));
+      v.Report(Str(kInkoraImageNotFileName).arg(i).arg(o.FileName));
   }
   return v;
 }

@@ -18,7 +18,7 @@ bool LoadProjectInfo(const QString& path, TProjectInfo& info, QString* error) {
     if (error)
       *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(),
                                             f.exists() ? f.errorString()
-                                                       : Str("Inkora", 20));
+                                                       : Str(kInkoraFileNotFound));
     return false;
   }
   info.ReadFrom(data);
@@ -58,7 +58,7 @@ QStringList NoteIndexFromBytes(QByteArrayView bytes) {
 bool SaveNoteIndex(const QString& path, const QStringList& keys, QString* error) {
   for (const QString& key : keys) {
     if (key.contains(u'\r') || key.contains(u'\n')) {
-      if (error) *error = Str("Inkora", 188).arg(QFileInfo(path).fileName(), key);
+      if (error) *error = Str(kInkoraNoteKeyLineBreak).arg(QFileInfo(path).fileName(), key);
       return false;
     }
   }
@@ -75,13 +75,13 @@ bool LoadNoteIndex(const QString& path, QStringList& keys, QString* error) {
 
 TValidation ValidateNoteIndex(const QStringList& keys) {
   TValidation v;
-  if (keys.isEmpty()) v.Report(Str("Inkora", 139));
+  if (keys.isEmpty()) v.Report(Str(kInkoraNoNotes));
   QSet<QString> seen;
   for (qsizetype i = 0; i < keys.size(); ++i) {
     if (!IsBareFileName(keys[i]))
-      v.Report(Str("Inkora", 140).arg(i + 1).arg(keys[i]));
+      v.Report(Str(kInkoraNoteKeyNotFileName).arg(i + 1).arg(keys[i]));
     else if (seen.contains(keys[i]))
-      v.Report(Str("Inkora", 141).arg(i + 1).arg(keys[i]));
+      v.Report(Str(kInkoraNoteKeyRepeated).arg(i + 1).arg(keys[i]));
     seen.insert(keys[i]);
   }
   return v;

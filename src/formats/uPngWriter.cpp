@@ -143,7 +143,7 @@ bool WritePng(const QImage& picture, QIODevice& out, QString* error, TPngDeflate
     if (error) *error = why;
     return false;
   };
-  if (picture.isNull()) return fail(Str("Inkora", 190));
+  if (picture.isNull()) return fail(Str(kInkoraNoPicture));
   const QImage image = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32 ||
                                picture.format() == QImage::Format_ARGB32_Premultiplied
                            ? picture
@@ -162,7 +162,7 @@ bool WritePng(const QImage& picture, QIODevice& out, QString* error, TPngDeflate
 
   std::unique_ptr<TDeflater> z = deflater == TPngDeflater::Fast ? std::unique_ptr<TDeflater>(new TFastDeflater)
                                                                  : std::unique_ptr<TDeflater>(new TZlibDeflater);
-  if (!z->Start()) return fail(Str("Inkora", 191));
+  if (!z->Start()) return fail(Str(kInkoraCannotStartCompressing));
   std::vector<uint8_t> row(size_t(w) * 3 + 1), prev(size_t(w) * 3 + 1, 0), cur(size_t(w) * 3 + 1);
   bool ok = true;
   const auto chunk = [&](const uint8_t* data, size_t n) { return ok = writeChunk(out, "IDAT", data, n); };

@@ -88,9 +88,9 @@ int ZipProgressPosition(double fraction) {
 TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, const QString& path,
                             const TArchiveProgress& progress, TProjectInfo* written) {
   const QString work = doc.WorkFolder();
-  if (work.isEmpty()) return failure(Str("Inkora", 9));
+  if (work.isEmpty()) return failure(Str(kInkoraNoWorkAreaToSave));
   // Refused before anything is written.
-  if (const QString name = tooLongName(doc); !name.isEmpty()) return failure(Str("Inkora", 13).arg(name));
+  if (const QString name = tooLongName(doc); !name.isEmpty()) return failure(Str(kInkoraPictureNameTooLong).arg(name));
   QString error;
 
   TDrawStorage objects;
@@ -105,7 +105,7 @@ TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, con
   for (const char* name : kTimelineMembers) {
     QFile f(work + name);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      return failure(Str("Inkora", 103).arg(f.fileName(), f.errorString()));
+      return failure(Str(kInkoraCannotWrite).arg(f.fileName(), f.errorString()));
   }
 
   TProjectInfo info = doc.ProjectInfo();
@@ -144,7 +144,7 @@ struct TReadProject {
 TArchiveResult readProject(const QString& path, const QString& workFolder, const TArchiveProgress& progress,
                            TReadProject& read, IMemberSink& points,
                            const std::function<TValidation(qsizetype objCount)>& checkPoints) {
-  if (workFolder.isEmpty()) return failure(Str("Inkora", 10));
+  if (workFolder.isEmpty()) return failure(Str(kInkoraNoWorkAreaToOpen));
   const QString staging = stagingFolder(workFolder);
   DeleteTree(staging);
   if (!QDir().mkpath(staging) || !QFile::setPermissions(staging, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -152,7 +152,7 @@ TArchiveResult readProject(const QString& path, const QString& workFolder, const
     return failure(QString::fromUtf8(kWorkAreaError));
   auto refuse = [&](const QString& message) {
     DeleteTree(staging);
-    return failure(Str("Inkora", 1).arg(QFileInfo(path).fileName(), message));
+    return failure(Str(kInkoraProjectCannotBeOpened).arg(QFileInfo(path).fileName(), message));
   };
 
   TMemberPipe pointPipe(points);
@@ -160,7 +160,8 @@ TArchiveResult readProject(const QString& path, const QString& workFolder, const
       UnzipToFolder(path, staging, {}, progress, {{"MainEvt.evt", &read.Objects}, {"Pts.evt", &pointPipe}});
   if (!unpacked.Ok) return refuse(unpacked.Message);
   for (const QString member : {"MainEvt.evt", "Pts.evt"})
-    if (!unpacked.Members.contains(member)) return refuse(QStringLiteral("%1: %2").arg(member, Str("Inkora", 20)));
+    if (!unpacked.Members.contains(member))
+      return refuse(QStringLiteral("%1: %2").arg(member, Str(kInkoraFileNotFound)));
 
   QString error;
   if (!LoadProjectInfo(staging + "IKP.dat", read.Info, &error)) return refuse(error);
@@ -175,15 +176,15 @@ TArchiveResult readProject(const QString& path, const QString& workFolder, const
   if (!check.Ok()) return refuse(check.Text());
   for (const QString& key : keys)
     if (!QFileInfo(staging + key).isFile())
-      return refuse(Str("Inkora", 12).arg(keys.indexOf(key) + 1));
+      return refuse(Str(kInkoraNotePictureMissing).arg(keys.indexOf(key) + 1));
 
   // Everything checked: the staged folder becomes the work folder.
   const QString previous = QFileInfo(QDir::cleanPath(workFolder)).path() + "/$tmp_Previous";
   DeleteTree(previous);
-  if (!QDir().rename(QDir::cleanPath(workFolder), previous)) return refuse(Str("Inkora", 11));
+  if (!QDir().rename(QDir::cleanPath(workFolder), previous)) return refuse(Str(kInkoraWorkAreaInUse));
   if (!QDir().rename(QDir::cleanPath(staging), QDir::cleanPath(workFolder))) {
     QDir().rename(previous, QDir::cleanPath(workFolder));
-    return refuse(Str("Inkora", 11));
+    return refuse(Str(kInkoraWorkAreaInUse));
   }
   DeleteTree(previous);
   return {true, {}, unpacked.Members};

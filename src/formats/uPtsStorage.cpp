@@ -54,7 +54,7 @@ std::vector<TPoints> TPtsStorage::Points(size_t headroom) const {
 }
 
 QString StraySampleText(qint64 index, int32_t objId) {
-  return Str("Inkora", 148).arg(index).arg(objId);
+  return Str(kInkoraSampleOfMissingObject).arg(index).arg(objId);
 }
 
 TValidation ValidatePoints(const std::vector<TPoints>& pts, qsizetype objCount) {

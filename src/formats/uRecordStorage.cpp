@@ -25,12 +25,12 @@ bool ReadBoundedFile(const QString& path, qint64 maxSize, QByteArray& out, QStri
     return false;
   };
   QFile f(path);
-  if (!f.exists()) return fail(Str("Inkora", 20));
+  if (!f.exists()) return fail(Str(kInkoraFileNotFound));
   if (!f.open(QIODevice::ReadOnly)) return fail(f.errorString());
   // The size a file claims is only a hint (devices and pipes claim 0): read in
   // chunks and stop as soon as the bound is passed.
   if (f.size() > maxSize)
-    return fail(Str("Inkora", 137).arg(maxSize));
+    return fail(Str(kInkoraFileTooLarge).arg(maxSize));
   out.reserve(qsizetype(std::clamp<qint64>(f.size(), 0, maxSize)));
   constexpr qint64 kChunk = 1 << 20;
   QByteArray chunk(qsizetype(std::min(kChunk, maxSize + 1)), Qt::Uninitialized);
@@ -41,7 +41,7 @@ bool ReadBoundedFile(const QString& path, qint64 maxSize, QByteArray& out, QStri
     if (got == 0) break;
     out.append(chunk.constData(), qsizetype(got));
     if (out.size() > maxSize)
-      return fail(Str("Inkora", 137).arg(maxSize));
+      return fail(Str(kInkoraFileTooLarge).arg(maxSize));
   }
   return true;
 }
@@ -118,7 +118,7 @@ void TValidation::Report(const QString& message) {
 QString TValidation::Text() const {
   QString text = Messages.join(u'\n');
   if (IssueCount > Messages.size())
-    text += u'\n' + Str("Inkora", 149).arg(IssueCount - Messages.size());
+    text += u'\n' + Str(kInkoraAndMore).arg(IssueCount - Messages.size());
   return text;
 }
 
@@ -172,7 +172,7 @@ void TRecordStorage::Next() {
 bool TRecordStorage::SetBytes(QByteArray bytes, QString* error) {
   if (bytes.size() > MaxBytes()) {
     if (error)
-      *error = Str("Inkora", 138).arg(FMaxRecords).arg(FRecordSize);
+      *error = Str(kInkoraTooManyRecords).arg(FMaxRecords).arg(FRecordSize);
     return false;
   }
   FData = std::move(bytes);
@@ -190,7 +190,7 @@ void TRecordStorage::Clear() {
 bool TRecordStorage::SaveToFile(const QString& path, QString* error) const {
   if (FRefused > 0) {
     if (error)
-      *error = Str("Inkora", 187).arg(QFileInfo(path).fileName()).arg(FRefused).arg(FMaxRecords);
+      *error = Str(kInkoraRecordsDidNotFit).arg(QFileInfo(path).fileName()).arg(FRefused).arg(FMaxRecords);
     return false;
   }
   return WriteWholeFile(path, FData, error, false);
@@ -250,7 +250,7 @@ bool TRecordStreamSink::add(const char* record, QString* why) {
 
 bool TRecordStreamSink::tooMany(QString* why) const {
   if (why)
-    *why = QStringLiteral("%1: %2").arg(FMember, Str("Inkora", 138).arg(FMaxRecords).arg(FRecordSize));
+    *why = QStringLiteral("%1: %2").arg(FMember, Str(kInkoraTooManyRecords).arg(FMaxRecords).arg(FRecordSize));
   return false;
 }
 

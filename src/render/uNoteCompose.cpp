@@ -288,7 +288,7 @@ QImage ComposeNotePicture(const TDocument& doc, int n, const TSettings& settings
   QString why;
   const QImage background = noteBackground(doc, n, doc.WorkFolder(), &why);
   if (background.isNull() && error)
-    *error = Str("Inkora", 7).arg(key) + (why.isEmpty() ? QString() : "\n" + why);
+    *error = Str(kInkoraCannotReadPicture).arg(key) + (why.isEmpty() ? QString() : "\n" + why);
   // The note at the size the rule gives, its picture fitted in; objects
   // scale to it. Compositing paints every pixel (white, then the picture).
   const QSize size = NoteFrame(doc, n, background.size(), fallbackSize).Size;

@@ -330,7 +330,7 @@ QString LocalReference(const QXmlStreamAttributes& attributes) {
 // names a file), no <image> but those EmbeddedImageAllowed keeps; refused
 // when it is not well formed or exceeds the bounds above.
 std::optional<QByteArray> SafeSvg(const QByteArray& svg, const QString& kind, QString* error) {
-  const QString damaged = Str("Inkora", 15).arg(kind), complex = Str("Inkora", 17).arg(kind);
+  const QString damaged = Str(kInkoraPictureDamaged).arg(kind), complex = Str(kInkoraPictureTooComplex).arg(kind);
   QXmlStreamReader r(svg);
   r.setNamespaceProcessing(false);
   QByteArray out;
@@ -403,7 +403,7 @@ std::optional<QByteArray> SafeSvg(const QByteArray& svg, const QString& kind, QS
       default: w.writeCurrentToken(r); break;
     }
     if (out.size() > kMaxSvgBytes) {
-      setError(error, Str("Inkora", 16).arg(kind));
+      setError(error, Str(kInkoraPictureTooLarge).arg(kind));
       return std::nullopt;
     }
   }
@@ -473,7 +473,7 @@ QImage RenderSvg(const QByteArray& svg, const QRectF& view, QSize size, QSize wa
   if (!safe || Cancelled()) return {};
   QSvgRenderer renderer;
   if (!renderer.load(*safe) || !renderer.isValid()) {
-    setError(error, Str("Inkora", 15).arg(kind));
+    setError(error, Str(kInkoraPictureDamaged).arg(kind));
     return {};
   }
   if (!view.isEmpty()) renderer.setViewBox(view);
@@ -481,14 +481,14 @@ QImage RenderSvg(const QByteArray& svg, const QRectF& view, QSize size, QSize wa
     size = DrawSize(renderer.viewBoxF().size().isEmpty() ? QSizeF(renderer.defaultSize()) : renderer.viewBoxF().size(),
                     wanted);
     if (size.isEmpty()) {
-      setError(error, Str("Inkora", 18).arg(kind));
+      setError(error, Str(kInkoraPictureHasNoSize).arg(kind));
       return {};
     }
   }
   if (Cancelled()) return {};
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) {
-    setError(error, Str("Inkora", 16).arg(kind));
+    setError(error, Str(kInkoraPictureTooLarge).arg(kind));
     return {};
   }
   image.fill(Qt::transparent);
@@ -507,7 +507,7 @@ QImage LoadSvg(const QByteArray& bytes, QSize wanted, QString* error) {
     bool tooLarge = false;
     const std::optional<QByteArray> svg = Gunzip(bytes, &tooLarge);
     if (!svg) {
-      if (!Cancelled()) setError(error, Str("Inkora", tooLarge ? 16 : 15).arg(kind));
+      if (!Cancelled()) setError(error, Str(tooLarge ? kInkoraPictureTooLarge : kInkoraPictureDamaged).arg(kind));
       return {};
     }
     return RenderSvg(*svg, {}, {}, wanted, kind, error);
@@ -616,7 +616,7 @@ void SplitCdataEnds(QByteArray& svg) {
 // picture's frame through libemf2svg.
 QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString* error) {
   const QString kind = QStringLiteral("EMF");
-  const QString damaged = Str("Inkora", 15).arg(kind);
+  const QString damaged = Str(kInkoraPictureDamaged).arg(kind);
   uchar* p = buffer.data();
   constexpr size_t kHeaderSize = 88;
   if (length < kHeaderSize || le32(p + 4) < kHeaderSize) {
@@ -636,7 +636,7 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
       return {};
     }
     if (++records > kMaxRecords) {
-      setError(error, Str("Inkora", 17).arg(kind));
+      setError(error, Str(kInkoraPictureTooComplex).arg(kind));
       return {};
     }
     if ((records & 1023) == 0 && Cancelled()) return {};
@@ -669,7 +669,7 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
     return {};
   }
   if (holdsEmfPlus && !drawsEmf) {
-    setError(error, Str("Inkora", 150).arg(kind));
+    setError(error, Str(kInkoraPictureOnlyEmfPlus).arg(kind));
     return {};
   }
 
@@ -699,7 +699,7 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   int64_t bl = les32(p + 8), bt = les32(p + 12), br = les32(p + 16), bb = les32(p + 20);
   if (br <= bl || bb <= bt) {
     if (!frameOk) {
-      setError(error, Str("Inkora", 18).arg(kind));
+      setError(error, Str(kInkoraPictureHasNoSize).arg(kind));
       return {};
     }
     bl = int64_t(std::floor(frame.left()));
@@ -726,7 +726,7 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   }
   const QSize size = DrawSize(natural, wanted);
   if (size.isEmpty()) {
-    setError(error, Str("Inkora", 18).arg(kind));
+    setError(error, Str(kInkoraPictureHasNoSize).arg(kind));
     return {};
   }
 
@@ -750,7 +750,7 @@ QImage LoadEmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
     std::free(out);
   }
   if (!converted || svg.isEmpty()) {
-    setError(error, tooLarge ? Str("Inkora", 17).arg(kind) : damaged);
+    setError(error, tooLarge ? Str(kInkoraPictureTooComplex).arg(kind) : damaged);
     return {};
   }
   return RenderSvg(svg, view, size, {}, kind, error);
@@ -1160,7 +1160,7 @@ void ExactSvgDevice(wmfAPI* api) {
 // the extent of what it draws.
 QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString* error) {
   const QString kind = QStringLiteral("WMF");
-  const QString damaged = Str("Inkora", 15).arg(kind);
+  const QString damaged = Str(kInkoraPictureDamaged).arg(kind);
   uchar* p = buffer.data();
   const bool placeable = length >= 4 && le32(p) == 0x9AC6CDD7;
   const size_t header = placeable ? 22 : 0;
@@ -1177,7 +1177,7 @@ QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   }
   const TWmfLayout layout = WalkWmf(p, length, header + 18);
   if (!layout.Ok) {
-    setError(error, layout.TooMany ? Str("Inkora", 17).arg(kind) : damaged);
+    setError(error, layout.TooMany ? Str(kInkoraPictureTooComplex).arg(kind) : damaged);
     return {};
   }
   // The converter reads every record into a buffer of the header's largest
@@ -1196,7 +1196,7 @@ QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   const unsigned long flags =
       WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
   if (wmf_api_create(&api, flags, &options) != wmf_E_None || !api) {
-    setError(error, Str("Inkora", 19).arg(kind));
+    setError(error, Str(kInkoraCannotStartConverter).arg(kind));
     return {};
   }
   struct TDestroy {
@@ -1226,7 +1226,7 @@ QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   }
   const QSize size = box.isEmpty() ? QSize() : DrawSize(natural, wanted);
   if (size.isEmpty()) {
-    setError(error, Str("Inkora", 18).arg(kind));
+    setError(error, Str(kInkoraPictureHasNoSize).arg(kind));
     return {};
   }
 
@@ -1236,7 +1236,7 @@ QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   sink.Stream.reset = SinkReset;
   wmf_svg_t* device = WMF_SVG_GetData(api);
   if (!device) {
-    setError(error, Str("Inkora", 19).arg(kind));
+    setError(error, Str(kInkoraCannotStartConverter).arg(kind));
     return {};
   }
   device->out = &sink.Stream;
@@ -1251,7 +1251,7 @@ QImage LoadWmf(std::vector<uchar>& buffer, size_t length, QSize wanted, QString*
   const wmf_error_t status = wmf_play(api, 0, &played);
   device->out = nullptr;
   if (sink.Overflow) {
-    setError(error, Str("Inkora", 17).arg(kind));
+    setError(error, Str(kInkoraPictureTooComplex).arg(kind));
     return {};
   }
   if (status != wmf_E_None || sink.Svg.isEmpty()) {
@@ -1355,7 +1355,7 @@ QImage DecodeOnWorker(std::function<QImage(QString*)> decode, const std::functio
         std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec) > budget;
     if (overBudget || std::chrono::steady_clock::now() > ceiling) {
       job->Cancel = true;
-      setError(error, Str("Inkora", 17).arg(kind()));
+      setError(error, Str(kInkoraPictureTooComplex).arg(kind()));
       return {};
     }
   }
@@ -1392,7 +1392,7 @@ QImage DecodePicture(const QByteArray& bytes, QString* error, QSize size) {
   const TPictureKind kind = KindOf(bytes.left(64));
   if (kind != TPictureKind::Other) {
     if (bytes.size() > kMaxMetafileBytes) {
-      setError(error, Str("Inkora", 23).arg(kMaxMetafileBytes >> 20));
+      setError(error, Str(kInkoraPictureFileTooLarge).arg(kMaxMetafileBytes >> 20));
       return {};
     }
     std::vector<uchar> buffer(size_t(bytes.size()) + kPadding, 0);
@@ -1411,7 +1411,7 @@ QImage DecodePicture(const QByteArray& bytes, QString* error, QSize size) {
   // Qt's own SVG reader would follow the drawing's references.
   if (format.startsWith("svg")) return LoadSvg(bytes, size, error);
   if (!JpegMarkersFit(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()))) {
-    setError(error, Str("Inkora", 17).arg(QStringLiteral("JPEG")));
+    setError(error, Str(kInkoraPictureTooComplex).arg(QStringLiteral("JPEG")));
     return {};
   }
   QImage image = reader.read();
@@ -1423,29 +1423,29 @@ QImage LoadPicture(const QString& path, QString* error, QSize size) {
   if (error) error->clear();
   const QFileInfo info(path);
   if (path.isEmpty() || !info.exists()) {
-    setError(error, Str("Inkora", 20));
+    setError(error, Str(kInkoraFileNotFound));
     return {};
   }
   // A pipe or a device could block or never end.
   if (!info.isFile()) {
-    setError(error, Str("Inkora", 21));
+    setError(error, Str(kInkoraNotRegularFile));
     return {};
   }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    setError(error, Str("Inkora", 22).arg(file.errorString()));
+    setError(error, Str(kInkoraCannotReadFile).arg(file.errorString()));
     return {};
   }
   const qint64 length = file.size();
   const bool metafile = KindOf(file.peek(64)) != TPictureKind::Other;
   if (length > (metafile ? kMaxMetafileBytes : kMaxPictureFileBytes)) {
-    setError(error, Str("Inkora", 23).arg((metafile ? kMaxMetafileBytes : kMaxPictureFileBytes) >> 20));
+    setError(error, Str(kInkoraPictureFileTooLarge).arg((metafile ? kMaxMetafileBytes : kMaxPictureFileBytes) >> 20));
     return {};
   }
   QByteArray bytes;
   bytes.resize(length);
   if (file.read(bytes.data(), length) != length) {
-    setError(error, Str("Inkora", 22).arg(file.errorString()));
+    setError(error, Str(kInkoraCannotReadFile).arg(file.errorString()));
     return {};
   }
   file.close();

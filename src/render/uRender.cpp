@@ -331,7 +331,7 @@ QString ImageObjectProblem(const TDrawObj& obj, QSize target, const QString& wor
   const QRectF bounds = toQRect(ScaleToBoard(obj.Bounds, obj.BoardWidth, obj.BoardHeight, target));
   QString why;
   if (!imagePicture(obj, bounds, workFolder, &why).isNull()) return {};
-  return Str("Inkora", 7).arg(obj.FileName) + (why.isEmpty() ? QString() : "\n" + why);
+  return Str(kInkoraCannotReadPicture).arg(obj.FileName) + (why.isEmpty() ? QString() : "\n" + why);
 }
 
 void DrawObject(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize target,

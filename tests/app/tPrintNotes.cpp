@@ -149,7 +149,7 @@ TEST_F(PrintedNotes, WithoutPrintersTheTeacherIsToldAndNothingIsSent) {
   EXPECT_TRUE(printer.Printers().isEmpty());
   Parts(board).Printing.PrintNotes();
   ASSERT_EQ(host.Questions.size(), 1u);
-  EXPECT_EQ(host.Questions.front(), Str("Inkora", 46));
+  EXPECT_EQ(host.Questions.front(), Str(kInkoraNoPrinter));
   EXPECT_TRUE(host.PrintDialogs.empty());
 }
 
@@ -224,7 +224,7 @@ TEST_F(PrintedNotes, ARefusedRangeSendsNoJob) {
   host.PrintChoices.push_back(range);
   Parts(board).Printing.PrintNotes();
   ASSERT_EQ(host.Questions.size(), 1u);
-  EXPECT_EQ(host.Questions.front(), Str("Inkora", 45).arg(3).arg(1));
+  EXPECT_EQ(host.Questions.front(), Str(kInkoraPrintRangeReversed).arg(3).arg(1));
   EXPECT_EQ(test::run("lpstat", {"-W", "all", "-o"}).output.count('\n'), before);
   EXPECT_FALSE(QFileInfo::exists(out));
 }
@@ -239,7 +239,7 @@ TEST_F(PrintedNotes, AQueueThatRefusesJobsOrIsGoneIsToldAndNothingIsPrinted) {
   host.PrintChoices.push_back(all);
   Parts(board).Printing.PrintNotes();
   ASSERT_EQ(host.Questions.size(), 1u);
-  EXPECT_TRUE(host.Questions.front().startsWith(Str("Inkora", 47).arg("Closed", Str("Inkora", 49))))
+  EXPECT_TRUE(host.Questions.front().startsWith(Str(kInkoraCannotPrint).arg("Closed", Str(kInkoraPrintJobNotSent))))
       << host.Questions.front().toStdString();
   EXPECT_EQ(host.Waits, host.WaitEnds);
   EXPECT_EQ(host.Lowered, host.Raised);
@@ -248,7 +248,7 @@ TEST_F(PrintedNotes, AQueueThatRefusesJobsOrIsGoneIsToldAndNothingIsPrinted) {
   // A printer that went away after the dialog listed it.
   QString why;
   EXPECT_FALSE(printer.BeginJob("Gone", "Print note", &why));
-  EXPECT_EQ(why, Str("Inkora", 48));
+  EXPECT_EQ(why, Str(kInkoraPrinterUnusable));
 }
 
 }  // namespace

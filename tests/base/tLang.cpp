@@ -10,7 +10,11 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -109,6 +113,44 @@ TEST(LangTable, LocaleGivesItsLanguageIdentifier) {
       {"de_DE", 1031}, {"es_ES", 3082}, {"C", 1033}, {"sw_KE", 1033},
   };
   for (const auto& [name, id] : rows) EXPECT_EQ(SystemLangId(QLocale(name)), id) << name;
+}
+
+// The named keys of base/uTextKeys.h: each names an entry of the table that
+// the English file gives a text, under a name that starts with its section's
+// prefix, and no entry has two names.
+TEST(LangNames, EveryNameIsAnEntryOfTheTableAndOfTheEnglishFile) {
+  const std::map<std::string, std::string, std::less<>> prefixes = {
+      {"Common", "kCommon"},     {"Messages", "kMsg"}, {"Menu", "kMenu"},          {"Hint", "kHint"},
+      {"Popup", "kPopup"},       {"Print", "kPrint"},  {"Save Note", "kSaveNote"}, {"Note List", "kNoteList"},
+      {"Progress", "kProgress"}, {"Inkora", "kInkora"}};
+  TLang english;
+  english.SetProgramFile(QString(INKORA_SOURCE_LANGUAGE_DIR) + "/../inkora");
+  ASSERT_TRUE(english.LoadStrings(kLangEnglishUS));
+  std::set<std::string_view> names;
+  std::set<std::pair<std::string_view, int>> keys;
+  for (const TNamedTextKey& n : kTextKeyNames) {
+    const std::string name(n.Name);
+    const TTextKey k = n.Key;
+    EXPECT_TRUE(names.insert(n.Name).second) << name << " twice";
+    EXPECT_TRUE(keys.insert({k.Section, k.Key}).second)
+        << name << ": " << k.Section << " " << k.Key << " has another name";
+    const auto entry = std::find_if(LangEntries().begin(), LangEntries().end(),
+                                    [&](const TLangEntry& e) { return e.Section == k.Section && e.Key == k.Key; });
+    EXPECT_NE(entry, LangEntries().end()) << name << ": no entry " << k.Section << " " << k.Key;
+    EXPECT_TRUE(english.InFile(k.Section, k.Key)) << name << ": not in English.lng";
+    EXPECT_FALSE(english.Text(k.Section, k.Key).isEmpty()) << name;
+    const auto prefix = prefixes.find(k.Section);
+    ASSERT_NE(prefix, prefixes.end()) << name << ": section " << k.Section << " has no prefix yet";
+    EXPECT_TRUE(name.size() > prefix->second.size() && name.starts_with(prefix->second) &&
+                !std::islower(static_cast<unsigned char>(name[prefix->second.size()])))
+        << name << " does not start with " << prefix->second;
+  }
+  // Str reads the entry its name gives.
+  EXPECT_EQ(Str(kHintPenThickness), "Pen thickness");
+  EXPECT_EQ(Str(kMsgSaveChanges), "Do you want to save current presentation?");
+  EXPECT_EQ(Str(kMenuBottom), "Bottom");
+  EXPECT_EQ(Str(kInkoraProjectFileFilter), "Inkora Project File");
+  EXPECT_FALSE(TTextKey{});
 }
 
 TEST(LangStrings, MissingFileGivesTheEnglishDefaults) {

@@ -280,12 +280,12 @@ TEST_F(CommandTest, EveryCommandIsNamedOnceAndHasItsTextInTheLanguageTable) {
     EXPECT_EQ(&CommandOf(c.Id), &c);
     EXPECT_EQ(FindCommand(c.Name), &c);
     EXPECT_TRUE(c.Run || c.Opens != TPanel::None) << c.Name;
-    EXPECT_TRUE(c.CaptionKey || c.HintKey) << c.Name;
-    if (c.CaptionKey) {
-      EXPECT_FALSE(Str(c.Section, c.CaptionKey).isEmpty()) << c.Name;
+    EXPECT_TRUE(c.Caption || c.Hint) << c.Name;
+    if (c.Caption) {
+      EXPECT_FALSE(Str(c.Caption).isEmpty()) << c.Name;
     }
-    if (c.HintKey) {
-      EXPECT_FALSE(Str(c.Section, c.HintKey).isEmpty()) << c.Name;
+    if (c.Hint) {
+      EXPECT_FALSE(Str(c.Hint).isEmpty()) << c.Name;
     }
     // A command is reached by its keys, its place in a bar or menu, or its
     // group's sub-toolbar.

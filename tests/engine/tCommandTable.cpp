@@ -31,14 +31,14 @@ void checkList(std::span<const TBarItem> items, bool menu) {
     EXPECT_TRUE(c.Run || c.Opens != TPanel::None) << "does nothing";
     EXPECT_EQ(c.Opens == TPanel::Submenu, !item.Submenu().empty());
     if (menu) {
-      EXPECT_NE(c.CaptionKey, 0);
+      EXPECT_TRUE(c.Caption);
       EXPECT_FALSE(item.Has(bfArrow) || item.Has(bfPanelByArrow));
     } else {
       // A button shows a picture and a hint; its arrow opens the panel its
       // command opens, and the panel's place counts from the arrow only
       // when there is one.
       EXPECT_TRUE(*c.Picture || c.Current);
-      EXPECT_NE(c.HintKey, 0);
+      EXPECT_TRUE(c.Hint);
       EXPECT_FALSE(item.Has(bfSeparator) || item.Has(bfHidden));
       if (item.Has(bfArrow)) {
         EXPECT_TRUE(*c.Arrow);
@@ -60,7 +60,7 @@ TEST(CommandTable, RowIIsTheCommandOfIdIAndEveryBarListsCommandsItCanShow) {
     EXPECT_EQ(&CommandOf(TCommandId(i)), &c);
     // An item that can be unavailable says why.
     if (c.Available) {
-      EXPECT_FALSE(Str(c.Section, c.UnavailableHintKey).isEmpty()) << c.Name;
+      EXPECT_FALSE(Str(c.UnavailableHint).isEmpty()) << c.Name;
     }
   }
   {
@@ -108,7 +108,7 @@ TEST(CommandTable, EveryGroupButtonRunsTheItemItShows) {
           const TCommand& runs = CommandOf(*now.Runs);
           EXPECT_EQ(runs.Group, group.Group);
           EXPECT_GT(runs.Tag, 0);
-          EXPECT_EQ(runs.HintKey, hint.HintKey);
+          EXPECT_EQ(runs.Hint, hint.Hint);
           if (!now.Selected) {
             EXPECT_STREQ(now.Picture, runs.Picture);
           }

@@ -137,7 +137,7 @@ TEST(NoteImages, ExportComposesEveryNoteWithItsObjectsAndTheLogo) {
   // ... and said so, naming the note and its picture.
   ASSERT_EQ(done.Warnings.size(), 1);
   EXPECT_TRUE(done.Warnings[0].contains(board.Doc().NoteIndex()[1])) << done.Warnings[0].toStdString();
-  EXPECT_TRUE(done.Warnings[0].startsWith(Str("Inkora", 5).arg(2).arg(QString()).left(4)));
+  EXPECT_TRUE(done.Warnings[0].startsWith(Str(kInkoraNoteReason).arg(2).arg(QString()).left(4)));
 
   // A format no writer takes: the export fails and names the note.
   const TNoteExport refused =
@@ -198,7 +198,7 @@ TEST(NoteImages, AnImageObjectThatCannotBeReadIsSaidOnTheBoardAndInEveryExport) 
   EXPECT_EQ(board.Doc().CurNote(), 1);
   Parts(board).Notes.NextNote();  // the picture is on note 2
   ASSERT_EQ(rig.host.Errors.size(), 1u);
-  EXPECT_TRUE(rig.host.Errors[0].contains(Str("Inkora", 7).arg("clip.png"))) << rig.host.Errors[0].toStdString();
+  EXPECT_TRUE(rig.host.Errors[0].contains(Str(kInkoraCannotReadPicture).arg("clip.png"))) << rig.host.Errors[0].toStdString();
   Parts(board).Notes.PrevNote();
   Parts(board).Notes.NextNote();
   EXPECT_EQ(rig.host.Errors.size(), 1u);  // said once
@@ -206,7 +206,8 @@ TEST(NoteImages, AnImageObjectThatCannotBeReadIsSaidOnTheBoardAndInEveryExport) 
   const auto saysIt = [](const TNoteExport& done) {
     ASSERT_TRUE(done.Ok) << done.Message.toStdString();
     ASSERT_EQ(done.Warnings.size(), 1);
-    EXPECT_TRUE(done.Warnings[0].startsWith(Str("Inkora", 5).arg(2).arg(Str("Inkora", 7).arg("clip.png"))))
+    EXPECT_TRUE(
+        done.Warnings[0].startsWith(Str(kInkoraNoteReason).arg(2).arg(Str(kInkoraCannotReadPicture).arg("clip.png"))))
         << done.Warnings[0].toStdString();
   };
   saysIt(ExportNotePictures(board.Doc(), rig.settings, {320, 240}, dir.filePath("a"), "n", ".png"));
@@ -260,7 +261,8 @@ TEST(NoteImages, ExportFromAProjectFileDrawsWhatTheBoardDraws) {
   const TNoteExport blocked =
       ExportNotePictures(projected, work, rig.settings, {320, 240}, dir.filePath("c"), "n", ".png");
   EXPECT_FALSE(blocked.Ok);
-  EXPECT_TRUE(blocked.Message.startsWith(Str("Inkora", 5).arg(2).arg(QString()).left(7))) << blocked.Message.toStdString();
+  EXPECT_TRUE(blocked.Message.startsWith(Str(kInkoraNoteReason).arg(2).arg(QString()).left(7)))
+      << blocked.Message.toStdString();
 }
 
 }  // namespace

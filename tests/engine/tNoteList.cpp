@@ -65,7 +65,7 @@ TEST_F(NoteListTest, DeletingNotesTwoAndFourRenumbersTheRestAndRemovesTheirFiles
     EXPECT_EQ(s.Delete({3, 1}), TDel::Deleted);
     EXPECT_TRUE(s.NotesChanged());
   });
-  EXPECT_EQ(host.Questions, (std::vector<QString>{Str("Messages", 122), Str("Messages", 122)}));
+  EXPECT_EQ(host.Questions, (std::vector<QString>{Str(kMsgDeleteSelectedNote), Str(kMsgDeleteSelectedNote)}));
   EXPECT_EQ(host.QuestionButtons.back(), uint32_t(mbYes | mbNo));
   EXPECT_EQ(doc.NoteIndex(), (QStringList{keys[0], keys[2], keys[4]}));
   EXPECT_EQ(doc.CacheIndex(), (QStringList{caches[0], caches[2], caches[4]}));
@@ -102,7 +102,7 @@ TEST_F(NoteListTest, DeleteWithNoneOrAllSelected) {
     host.Answers = {R::No};
     EXPECT_EQ(s.Delete({0, 1, 2, 3, 4}), TDel::Nothing);
   });
-  EXPECT_EQ(host.Questions, (std::vector<QString>{Str("Messages", 123), Str("Messages", 131)}));
+  EXPECT_EQ(host.Questions, (std::vector<QString>{Str(kMsgNoNoteSelected), Str(kMsgDeleteAllNotes)}));
   EXPECT_EQ(host.QuestionButtons, (std::vector<uint32_t>{mbOK, mbYes | mbNo}));
   EXPECT_EQ(doc.NoteCount(), 5);
 
@@ -138,7 +138,7 @@ TEST_F(NoteListTest, DroppingNoteOneOnNoteThreeGivesTheOrderTwoThreeOne) {
     EXPECT_EQ(doc.NoteIndex(), keys);
     EXPECT_TRUE(s.Drop(0, 2));
   });
-  EXPECT_EQ(host.Questions, (std::vector<QString>{Str("Messages", 146), Str("Messages", 146)}));
+  EXPECT_EQ(host.Questions, (std::vector<QString>{Str(kMsgReorderNotes), Str(kMsgReorderNotes)}));
   EXPECT_EQ(doc.NoteIndex(), (QStringList{keys[1], keys[2], keys[0], keys[3], keys[4]}));
   EXPECT_EQ(NoteOf(stroke[1]), 3);
   EXPECT_EQ(NoteOf(extra), 3);
@@ -284,7 +284,7 @@ TEST_F(NoteListTest, AProjectHandedOverWhileTheListIsOpenWaitsUntilItCloses) {
   });
   EXPECT_EQ(loaded, 1);
   EXPECT_FALSE(Parts(board).Project.HandOverWaiting());
-  EXPECT_EQ(host.Questions.back(), Str("Messages", 103));
+  EXPECT_EQ(host.Questions.back(), Str(kMsgSaveChanges));
   EXPECT_EQ(doc.NoteCount(), 2);
   EXPECT_EQ(doc.ProjectState().ProjectPath, QFileInfo(other).absoluteFilePath());
   EXPECT_FALSE(doc.ProjectState().Modified);

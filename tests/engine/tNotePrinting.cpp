@@ -169,7 +169,7 @@ TEST_F(PrintNotes, AllNotesGoOnePerPageInOrderOnTheChosenPrinter) {
   EXPECT_TRUE(host.Questions.empty());
 
   EXPECT_EQ(printer.Printer, "Hall");
-  EXPECT_EQ(printer.Title, Str("Print", 600));
+  EXPECT_EQ(printer.Title, Str(kPrintTitle));
   EXPECT_EQ(printer.Sent, 1);
   EXPECT_EQ(SentColors(), (std::vector<QRgb>{C(1), C(2), C(3)}));
   for (const auto& page : printer.SentPages)
@@ -207,7 +207,7 @@ TEST_F(PrintNotes, ARangeEndingBeforeItStartsIsRefusedAndNothingIsSent) {
   host.PrintChoices.push_back(choose(TPrintRange::Selected, 3, 2));
   Parts(board).Printing.PrintNotes();
   ASSERT_EQ(host.Questions.size(), 1u);
-  EXPECT_EQ(host.Questions.front(), Str("Inkora", 45).arg(3).arg(2));
+  EXPECT_EQ(host.Questions.front(), Str(kInkoraPrintRangeReversed).arg(3).arg(2));
   EXPECT_EQ(printer.Begun, 0);
   ExpectToolWindowsBack();
 
@@ -225,7 +225,7 @@ TEST_F(PrintNotes, WithoutPrintersTheUserIsToldAndNoDialogOpens) {
     host.PrintChoices.push_back(choose(TPrintRange::All, 1, 3));
     Parts(board).Printing.PrintNotes();
     ASSERT_EQ(host.Questions.size(), 1u) << withPort;
-    EXPECT_EQ(host.Questions.front(), Str("Inkora", 46));
+    EXPECT_EQ(host.Questions.front(), Str(kInkoraNoPrinter));
     EXPECT_TRUE(host.PrintDialogs.empty());
     EXPECT_EQ(printer.Begun, 0);
     EXPECT_EQ(host.Lowered, host.Raised);
@@ -255,7 +255,7 @@ TEST_F(PrintNotes, AFailingJobIsDroppedAndTold) {
     EXPECT_EQ(printer.Sent, 0) << r.Name;
     EXPECT_EQ(printer.Aborted, r.FailNewPageAfter ? 1 : 0) << r.Name;
     ASSERT_EQ(host.Questions.size(), 1u) << r.Name;
-    EXPECT_EQ(host.Questions.front(), Str("Inkora", 47).arg("Office", r.Why)) << r.Name;
+    EXPECT_EQ(host.Questions.front(), Str(kInkoraCannotPrint).arg("Office", r.Why)) << r.Name;
     EXPECT_EQ(host.Waits, host.WaitEnds) << r.Name;
     EXPECT_EQ(host.Lowered, host.Raised) << r.Name;
   }

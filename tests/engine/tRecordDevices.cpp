@@ -207,7 +207,7 @@ TEST(VolumeSliders, AFailingChannelIsDisabledWithItsMessage) {
   TVolumeSliders s(control);
   s.Init();
   EXPECT_FALSE(s.Sound().Enabled);
-  EXPECT_EQ(s.Sound().Failure, Str("Messages", 147));
+  EXPECT_EQ(s.Sound().Failure, Str(kMsgSoundCardFailure));
   EXPECT_EQ(s.Sound().Failure,
             QString("Sound Card does not operate properly or Audio Jack is not connected."));
   EXPECT_TRUE(s.Mic().Enabled);
@@ -219,7 +219,7 @@ TEST(VolumeSliders, AFailingChannelIsDisabledWithItsMessage) {
   none.Init();
   EXPECT_FALSE(none.Sound().Enabled);
   EXPECT_FALSE(none.Mic().Enabled);
-  EXPECT_EQ(none.Mic().Failure, Str("Messages", 148));
+  EXPECT_EQ(none.Mic().Failure, Str(kMsgMicrophoneFailure));
 }
 
 TEST(VolumeSliders, MovingASliderSetsTheVolumeAtOnceWithinItsRange) {

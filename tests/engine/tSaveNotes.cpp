@@ -65,7 +65,7 @@ TEST_F(SaveNotesTest, OkChecksFieldsFolderAndSeparator) {
   EXPECT_EQ(CheckSaveNoteChoice(empty, 1, host), TSaveNoteCheck::FocusFileName);
   empty = {"", "x", TNoteFileFormat::Jpg, false};
   EXPECT_EQ(CheckSaveNoteChoice(empty, 1, host), TSaveNoteCheck::FocusFolder);
-  EXPECT_EQ(host.Questions, (std::vector<QString>{Str("Messages", 110), Str("Messages", 110)}));
+  EXPECT_EQ(host.Questions, (std::vector<QString>{Str(kMsgNameAndFolderMissing), Str(kMsgNameAndFolderMissing)}));
 
   // A trailing separator is dropped from what is kept and used.
   TSaveNoteChoice slash{dir.path() + "/", "x", TNoteFileFormat::Png, false};
@@ -87,8 +87,8 @@ TEST_F(SaveNotesTest, OkChecksFieldsFolderAndSeparator) {
   TSaveNoteChoice underFile{dir.filePath("plain/sub"), "x", TNoteFileFormat::Jpg, false};
   host.Answers = {TModalResult::Yes};
   EXPECT_EQ(CheckSaveNoteChoice(underFile, 1, host), TSaveNoteCheck::Stay);
-  EXPECT_EQ(host.Questions, (std::vector<QString>{Str("Messages", 111), Str("Messages", 111),
-                                                  Str("Messages", 111), Str("Messages", 112)}));
+  EXPECT_EQ(host.Questions, (std::vector<QString>{Str(kMsgCreateMissingFolder), Str(kMsgCreateMissingFolder),
+                                                  Str(kMsgCreateMissingFolder), Str(kMsgCannotCreateFolder)}));
 }
 
 TEST_F(SaveNotesTest, EveryNoteAsPngAsksOnlyForTheNamesThatExist) {
@@ -110,7 +110,7 @@ TEST_F(SaveNotesTest, EveryNoteAsPngAsksOnlyForTheNamesThatExist) {
   host.Answers = {TModalResult::No, TModalResult::Yes, TModalResult::Yes};
   SaveNotesAsImages(Parts(board).SaveNotes);
 
-  EXPECT_EQ(host.Questions, std::vector<QString>(3, Str("Messages", 105)));
+  EXPECT_EQ(host.Questions, std::vector<QString>(3, Str(kMsgOverwrite)));
   EXPECT_TRUE(host.Errors.empty()) << host.Errors.front().toStdString();
   EXPECT_EQ(QDir(out).entryList(QDir::Files),
             (QStringList{"lesson001.png", "lesson002.png", "lesson003.png", "lesson004.png", "lesson005.png"}));
@@ -188,7 +188,7 @@ TEST_F(SaveNotesTest, AFileThatCannotBeWrittenIsNamedAndStopsTheSave) {
   SaveNotesAsImages(Parts(board).SaveNotes);
   ASSERT_EQ(host.Errors.size(), 2u);
   EXPECT_TRUE(host.Errors[1].contains("lesson002.bmp")) << host.Errors[1].toStdString();
-  EXPECT_TRUE(host.Errors[1].startsWith(Str("Inkora", 5).arg(2).arg(""))) << host.Errors[1].toStdString();
+  EXPECT_TRUE(host.Errors[1].startsWith(Str(kInkoraNoteReason).arg(2).arg(""))) << host.Errors[1].toStdString();
   EXPECT_TRUE(QFileInfo(out + "/lesson001.bmp").isFile());
   EXPECT_FALSE(QFileInfo::exists(out + "/lesson003.bmp"));
   EXPECT_EQ(host.Raised, 2);
@@ -233,7 +233,7 @@ TEST_F(SaveNotesTest, PdfHasALandscapePagePerNoteWithTheStrokesAsPaths) {
   SaveNotesAsImages(Parts(board).SaveNotes);
   EXPECT_EQ(test::PdfInfo(pdf).Pages, 1);
   EXPECT_TRUE(test::IsDark(test::PdfPage(pdf, 1, 72).pixel(at(200, 150))));
-  EXPECT_EQ(host.Questions.back(), Str("Messages", 105));
+  EXPECT_EQ(host.Questions.back(), Str(kMsgOverwrite));
 }
 
 

@@ -93,7 +93,7 @@ TEST_F(ZoomTest, ZoomInStepsBy1Point2UpTo10AndTheRefusedStepMakesTheButtonZoomOu
   zoom.ZoomCommand(zsIn);  // 10.7: beyond the limit
   EXPECT_EQ(zoom.Factor(), expected);
   ASSERT_EQ(rig.host.Questions.size(), 1u);
-  EXPECT_EQ(rig.host.Questions[0], Str("Messages", 126));
+  EXPECT_EQ(rig.host.Questions[0], Str(kMsgZoomInLimit));
   EXPECT_EQ(Events(okZoom).size(), 12u);
   EXPECT_EQ(board.Tools().CurTool(), tcFreePen);
   EXPECT_EQ(Parts(board).Tools.GroupTag(tgZoom, false), zsOut);
@@ -109,7 +109,7 @@ TEST_F(ZoomTest, ZoomOutBelow100StaysAt100WithItsMessageAndClosesTheNavigator) {
   EXPECT_EQ(zoom.Factor(), 1.0f);
   EXPECT_EQ(navigatorClosed, 1);
   ASSERT_EQ(rig.host.Questions.size(), 1u);
-  EXPECT_EQ(rig.host.Questions[0], Str("Messages", 143));
+  EXPECT_EQ(rig.host.Questions[0], Str(kMsgZoomOutLimit));
   EXPECT_EQ(Events(okZoom).back()->Zoom, 1.0f);
   EXPECT_EQ(Parts(board).Tools.GroupTag(tgZoom, true), zsIn);
   EXPECT_EQ(board.BackBuffer().size(), kBoard);
@@ -180,7 +180,7 @@ TEST_F(ZoomTest, AZoomRectangleWithoutWidthKeepsTheToolAndANarrowOneIsRefused) {
   Drag({100, 100}, {140, 130});
   EXPECT_EQ(zoom.Factor(), 1.0f);
   ASSERT_EQ(rig.host.Questions.size(), 1u);
-  EXPECT_EQ(rig.host.Questions[0], Str("Messages", 126));
+  EXPECT_EQ(rig.host.Questions[0], Str(kMsgZoomInLimit));
   EXPECT_EQ(board.Tools().CurTool(), tcFreePen);
 
   // 41 pixels are just inside the limit.

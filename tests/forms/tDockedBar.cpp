@@ -160,21 +160,21 @@ TEST_F(DockedBarTest, AtStartEveryGroupButtonRunsWhatItShowsAndItsHintSays) {
   struct Case {
     const char* Button;
     const char* Picture;
-    int HintKey;
+    TTextKey Hint;
     std::function<void()> Before;
     std::function<bool()> Ran;
   };
   int notes = 0, objects = 0;
   const Case cases[] = {
-      {"btnPaper", "AddNote", 901, [&] { notes = board.Doc().NoteCount(); },
+      {"btnPaper", "AddNote", kHintNewNote, [&] { notes = board.Doc().NoteCount(); },
        [&] { return board.Doc().NoteCount() == notes + 1; }},
-      {"btnFigure", "FREEPEN", 923, [&] { Parts(board).Choice.SelectTool(tcSelect); },
+      {"btnFigure", "FREEPEN", kHintPen, [&] { Parts(board).Choice.SelectTool(tcSelect); },
        [&] { return board.Tools().CurTool() == tcFreePen; }},
       // Erase all appends its event to the presentation.
-      {"btnEraser", "ERASERALL", 931, [&] { objects = board.Doc().ObjCount(); },
+      {"btnEraser", "ERASERALL", kHintEraseAll, [&] { objects = board.Doc().ObjCount(); },
        [&] { return board.Doc().ObjCount() == objects + 1 && board.Doc().ObjList().back().Kind == okEraseAll; }},
-      {"btnSelect", "SELECT", 936, [] {}, [&] { return board.Tools().CurTool() == tcSelect; }},
-      {"btnZoom", "ZOOMIN", 955, [] {}, [&] { return board.Zoom().Factor() == 1.2f; }},
+      {"btnSelect", "SELECT", kHintSelectObject, [] {}, [&] { return board.Tools().CurTool() == tcSelect; }},
+      {"btnZoom", "ZOOMIN", kHintZoomIn, [] {}, [&] { return board.Zoom().Factor() == 1.2f; }},
   };
   for (const bool vertical : {false, true}) {
     form.SetToolbarPos(vertical ? 3 : 1);
@@ -185,7 +185,7 @@ TEST_F(DockedBarTest, AtStartEveryGroupButtonRunsWhatItShowsAndItsHintSays) {
       Parts(board).Choice.SelectTool(tcLine);
       c.Before();
       EXPECT_EQ(b->Pictures().Normal.toUpper(), QString::fromLatin1(c.Picture).toUpper());
-      EXPECT_TRUE(b->toolTip().startsWith(Str("Hint", c.HintKey))) << b->toolTip().toStdString();
+      EXPECT_TRUE(b->toolTip().startsWith(Str(c.Hint))) << b->toolTip().toStdString();
       Press(b);
       Release(b);
       EXPECT_TRUE(c.Ran());
@@ -257,7 +257,7 @@ TEST_F(DockedBarTest, TheBoardMenuOffersEveryPositionButTheOneInUse) {
                                                             "mnuPrintNote", "|", "mnuPosition", "|", "mnuClose"}));
   QMenu* position = form.BoardMenu()->findChild<QMenu*>("mnuPosition");
   ASSERT_NE(position, nullptr);
-  EXPECT_EQ(position->title(), Str("Menu", 807));
+  EXPECT_EQ(position->title(), Str(kMenuToolbarPosition));
   ASSERT_EQ(test::MenuItems(position), (QStringList{"mnuBottom", "mnuTop", "mnuLeft", "mnuRight"}));
   for (const auto& [pos, inUse] : {std::pair{3, "mnuLeft"}, std::pair{5, "mnuBottom"}, std::pair{1, "mnuBottom"}}) {
     SCOPED_TRACE(pos);
@@ -311,7 +311,7 @@ TEST_F(TwoNotesBarTest, ABarIsMadeFromItsListAndRunsItsCommands) {
   TImageButton* prev = bar.Button("btnPrev");
   EXPECT_EQ(next->Pictures().Normal, "BTNNEXT");
   EXPECT_EQ(next->toolTip(),
-            Str("Hint", 935) + " (" + QKeySequence(Qt::Key_PageDown).toString(QKeySequence::NativeText) + ")");
+            Str(kHintNextNote) + " (" + QKeySequence(Qt::Key_PageDown).toString(QKeySequence::NativeText) + ")");
   EXPECT_TRUE(next->isEnabled());
   EXPECT_FALSE(prev->isEnabled());
   next->click();
@@ -343,7 +343,7 @@ TEST_F(TwoNotesBarTest, MoveAllIsGreyedWhereTheNoteCannotBeExtendedAndThenSelect
   form.Bar(false)->OpenSubToolbar(tgSelect, button("btnSelUp"));
   ASSERT_EQ(menu->ItemCount, 2);
   EXPECT_EQ(menu->ItemButtons[1]->Pictures().Normal, "MoveAll");
-  EXPECT_EQ(menu->ItemButtons[1]->toolTip(), Str("Hint", 960));
+  EXPECT_EQ(menu->ItemButtons[1]->toolTip(), Str(kHintExtendedNote));
   menu->close();
 
   // A note whose background came from a picture cannot be extended.
@@ -356,7 +356,7 @@ TEST_F(TwoNotesBarTest, MoveAllIsGreyedWhereTheNoteCannotBeExtendedAndThenSelect
   EXPECT_EQ(menu->ItemButtons[0]->Pictures().Normal, "Select");
   TImageButton* moveAll = menu->ItemButtons[1];
   EXPECT_EQ(moveAll->Pictures(), (TButtonPictures{"MoveAll_dis", "MoveAll_dis", "MoveAll_dis", "MoveAll_dis", "MoveAll_dis"}));
-  EXPECT_EQ(moveAll->toolTip(), Str("Hint", 964));
+  EXPECT_EQ(moveAll->toolTip(), Str(kHintCannotExpandNote));
   moveAll->click();
   EXPECT_EQ(board.Tools().CurTool(), tcSelect);
 }

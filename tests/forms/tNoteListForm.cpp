@@ -62,9 +62,9 @@ TEST_F(NoteListFormTest, OpensAtOnceAndComposesMissingThumbnails) {
   TfrmNoteList f(*session);
   EXPECT_EQ(Captions(f), (QStringList{"Note1", "Note2", "Note3", "Note4", "Note5"}));
   EXPECT_EQ(f.size(), QSize(771, 645));
-  EXPECT_EQ(f.windowTitle(), Str("Note List", 500));
-  EXPECT_EQ(f.btnDel->text(), Str("Note List", 501));
-  EXPECT_EQ(f.btnClose->text(), Str("Common", 4));
+  EXPECT_EQ(f.windowTitle(), Str(kNoteListTitle));
+  EXPECT_EQ(f.btnDel->text(), Str(kNoteListDelete));
+  EXPECT_EQ(f.btnClose->text(), Str(kCommonClose));
   EXPECT_EQ(f.btnDel->geometry(), QRect(604, 612, 75, 25));
   f.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
@@ -102,7 +102,7 @@ TEST_F(NoteListFormTest, DeleteRecaptionsAndADropMovesTheThumbnail) {
   const QImage first = Icon(f, 0);
   host.Answers = {R::Yes};
   f.lv1DragDrop(0, Center(f, 2));
-  EXPECT_EQ(host.Questions.back(), Str("Messages", 146));
+  EXPECT_EQ(host.Questions.back(), Str(kMsgReorderNotes));
   EXPECT_EQ(Captions(f), (QStringList{"Note1", "Note2", "Note3"}));
   EXPECT_EQ(Icon(f, 0), third);
   EXPECT_EQ(Icon(f, 2), first);
@@ -139,7 +139,7 @@ TEST(NoteListBoard, TheBarButtonOpensTheListOfEveryNote) {
   ASSERT_TRUE(Parts(form.Board()).Notes.NewNote(pkPlainNote));
   TImageButton* button = form.Bar(false)->Button("btnPaperList");
   ASSERT_NE(button, nullptr);
-  EXPECT_EQ(button->toolTip(), Str("Hint", 937));
+  EXPECT_EQ(button->toolTip(), Str(kHintNoteList));
   // The zoom group follows the button.
   EXPECT_EQ(form.Bar(false)->Button("btnZoom")->x(), button->x() + button->width() + 4);
 
@@ -172,7 +172,7 @@ TEST(NoteListBoard, TheBarButtonOpensTheListOfEveryNote) {
   QTimer::singleShot(0, closeList);
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(seen, (QStringList{"Note1", "Note2"}));
-  EXPECT_EQ(message, Str("Messages", 123));
+  EXPECT_EQ(message, Str(kMsgNoNoteSelected));
   EXPECT_EQ(form.Board().Doc().CurNote(), 2);
 }
 

@@ -37,14 +37,14 @@ bool rangeEnabled(const TfrmPrint& form) {
 
 TEST(PrintForm, ListsThePrintersAndTheNotesWithTheCurrentNoteChosen) {
   TfrmPrint form(request({"Office", "Lab", "Hall"}, 1, 5));
-  EXPECT_EQ(form.windowTitle(), Str("Print", 600));
-  EXPECT_EQ(form.gbSelPrint->title(), Str("Print", 601));
-  EXPECT_EQ(form.lblPrint->text(), Str("Print", 602));
-  EXPECT_EQ(form.rbCurPage->text(), Str("Print", 603));
-  EXPECT_EQ(form.rbEntirePage->text(), Str("Print", 604));
-  EXPECT_EQ(form.rbSelPage->text(), Str("Print", 605));
-  EXPECT_EQ(form.btnOk->text(), Str("Common", 1));
-  EXPECT_EQ(form.btnCancel->text(), Str("Common", 2));
+  EXPECT_EQ(form.windowTitle(), Str(kPrintTitle));
+  EXPECT_EQ(form.gbSelPrint->title(), Str(kPrintGroup));
+  EXPECT_EQ(form.lblPrint->text(), Str(kPrintPrinter));
+  EXPECT_EQ(form.rbCurPage->text(), Str(kPrintCurrentNote));
+  EXPECT_EQ(form.rbEntirePage->text(), Str(kPrintAll));
+  EXPECT_EQ(form.rbSelPage->text(), Str(kPrintSelectNotes));
+  EXPECT_EQ(form.btnOk->text(), Str(kCommonOk));
+  EXPECT_EQ(form.btnCancel->text(), Str(kCommonCancel));
 
   ASSERT_EQ(form.cbPrinters->count(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(form.cbPrinters->itemText(i), QStringList({"Office", "Lab", "Hall"})[i]);
@@ -101,7 +101,7 @@ TEST(PrintForm, TheBoardMenuItemOpensTheDialogAndHandsBackTheChoice) {
   QAction* item = form.CommandAction(TCommandId::PrintNote);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->objectName(), "mnuPrintNote");
-  EXPECT_EQ(item->text(), Str("Menu", 805));
+  EXPECT_EQ(item->text(), Str(kMenuPrintNote));
   EXPECT_TRUE(item->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_P)));
   const QList<QAction*> menu = form.BoardMenu()->actions();
   const qsizetype at = menu.indexOf(item);

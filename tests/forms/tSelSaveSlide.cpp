@@ -27,13 +27,13 @@ TSaveNoteChoice Offered(const QString& folder) { return {folder, "noname", TNote
 TEST(SelSlideSave, OpensWithItsTextsJpegTheCurrentNoteAndTheNameSelected) {
   QTemporaryDir dir;
   TfrmSelSlideSave form(Offered(dir.path()), 3);
-  EXPECT_EQ(form.windowTitle(), Str("Save Note", 700));
-  EXPECT_EQ(form.gbSelFileType->title(), Str("Save Note", 703));
-  EXPECT_EQ(form.rbBmp->text(), Str("Save Note", 704));
-  EXPECT_EQ(form.rbPdf->text(), Str("Inkora", 35));
-  EXPECT_EQ(form.gbEntireSlide->text(), Str("Save Note", 709));
-  EXPECT_EQ(form.btnOk->text(), Str("Common", 1));
-  EXPECT_EQ(form.btnCancel->text(), Str("Common", 2));
+  EXPECT_EQ(form.windowTitle(), Str(kSaveNoteTitle));
+  EXPECT_EQ(form.gbSelFileType->title(), Str(kSaveNoteFormat));
+  EXPECT_EQ(form.rbBmp->text(), Str(kSaveNoteBmp));
+  EXPECT_EQ(form.rbPdf->text(), Str(kInkoraPdf));
+  EXPECT_EQ(form.gbEntireSlide->text(), Str(kSaveNoteAll));
+  EXPECT_EQ(form.btnOk->text(), Str(kCommonOk));
+  EXPECT_EQ(form.btnCancel->text(), Str(kCommonCancel));
   EXPECT_TRUE(form.rbJpg->isChecked());
   EXPECT_TRUE(form.gbCurrSlide->isChecked());
   EXPECT_EQ(form.edtFolderName->text(), dir.path());
@@ -101,7 +101,7 @@ TEST(SelSlideSave, OkClosesOnlyWhenTheChecksPass) {
   // No name: the message, the focus on the name, still open.
   form.edtFileName->clear();
   QTest::mouseClick(form.btnOk, Qt::LeftButton);
-  EXPECT_EQ(prompts.Questions, std::vector<QString>{Str("Messages", 110)});
+  EXPECT_EQ(prompts.Questions, std::vector<QString>{Str(kMsgNameAndFolderMissing)});
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.result(), QDialog::Rejected);
   EXPECT_EQ(QApplication::focusWidget(), form.edtFileName);
@@ -111,7 +111,7 @@ TEST(SelSlideSave, OkClosesOnlyWhenTheChecksPass) {
   ASSERT_TRUE(QFile(dir.filePath("lesson.jpg")).open(QIODevice::WriteOnly));
   prompts.Answers = {TModalResult::No};
   QTest::mouseClick(form.btnOk, Qt::LeftButton);
-  EXPECT_EQ(prompts.Questions.back(), Str("Messages", 105));
+  EXPECT_EQ(prompts.Questions.back(), Str(kMsgOverwrite));
   EXPECT_EQ(form.edtFolderName->text(), dir.path());
   EXPECT_TRUE(form.isVisible());
 
@@ -132,7 +132,7 @@ TEST(SelSlideSave, TheBoardMenuOffersSaveNoteAfterSaveAs) {
     if (!a->isSeparator()) names << a->objectName();
   ASSERT_GE(names.size(), 5);
   EXPECT_EQ(names.mid(0, 5), (QStringList{"mnuNew", "mnuOpen", "mnuSave", "mnuSaveas", "mnuSaveNote"}));
-  EXPECT_EQ(form.CommandAction(TCommandId::SaveNote)->text(), Str("Menu", 804));
+  EXPECT_EQ(form.CommandAction(TCommandId::SaveNote)->text(), Str(kMenuSaveNote));
   EXPECT_TRUE(form.CommandAction(TCommandId::SaveNote)->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_E)));
 }
 

@@ -307,10 +307,10 @@ TEST_F(ZoomFormTest, TheZoomButtonRunsItsTagsItemAndShowsTheRectangleToolSelecte
   ASSERT_NE(v, nullptr);
   QTest::mouseClick(v, Qt::LeftButton);
   EXPECT_FLOAT_EQ(zoom().Factor(), 1.2f);
-  EXPECT_EQ(v->toolTip().left(Str("Hint", 955).size()), Str("Hint", 955));
+  EXPECT_EQ(v->toolTip().left(Str(kHintZoomIn).size()), Str(kHintZoomIn));
   RunCommand(board(), TCommandId::Zoom3);
   EXPECT_EQ(board().Tools().CurTool(), tcZoomRect);
-  EXPECT_EQ(v->toolTip(), Str("Hint", 952));
+  EXPECT_EQ(v->toolTip(), Str(kHintZoomRegion));
   QTest::mouseClick(v, Qt::LeftButton);  // Tag 3: the rectangle tool again
   EXPECT_EQ(board().Tools().CurTool(), tcZoomRect);
 }

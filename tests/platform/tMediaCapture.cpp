@@ -422,8 +422,8 @@ TEST(MediaWithoutServer, NoMicrophonesNoRecordingAndTheVolumeFailurePath) {
   EXPECT_EQ(sliders.Path(), TVolumePath::None);
   EXPECT_FALSE(sliders.Sound().Enabled);
   EXPECT_FALSE(sliders.Mic().Enabled);
-  EXPECT_EQ(sliders.Sound().Failure, Str("Messages", 147));
-  EXPECT_EQ(sliders.Mic().Failure, Str("Messages", 148));
+  EXPECT_EQ(sliders.Sound().Failure, Str(kMsgSoundCardFailure));
+  EXPECT_EQ(sliders.Mic().Failure, Str(kMsgMicrophoneFailure));
 
   // A sound device that does not answer: Start fails at once, nothing is left.
   class TDeadMic final : public ICaptureDevices {

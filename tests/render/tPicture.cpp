@@ -731,7 +731,7 @@ QByteArray JpegWithComments(int comments) {
 // reason the program gives for that cost. They are decoded without the time
 // budget: what refuses them is the bound on what they hold.
 TEST_F(PictureTest, CostlyPicturesAreRefusedByTheirBounds) {
-  const QString tooLarge = Str("Inkora", 16), tooComplex = Str("Inkora", 17);
+  const QString tooLarge = Str(kInkoraPictureTooLarge), tooComplex = Str(kInkoraPictureTooComplex);
   TBytes saves;
   for (int i = 0; i < 1001; ++i) saves.U32(3).U16(0x001E);
   TBytes records;
@@ -859,7 +859,7 @@ TEST_F(PictureTest, APictureOverItsTimeBudgetIsRefusedAsTooComplex) {
   const QImage refused = LoadPicture(busy, &error, {200, 200});
   SetPictureTimeBudget(kPictureTimeBudget);
   EXPECT_TRUE(refused.isNull());
-  EXPECT_EQ(error, Str("Inkora", 17).arg("SVG"));
+  EXPECT_EQ(error, Str(kInkoraPictureTooComplex).arg("SVG"));
   // Within the budget a small picture is read as before.
   EXPECT_FALSE(LoadPicture(Write("small.svg", Svg("<rect width='10' height='10'/>")), &error).isNull());
 }
@@ -875,7 +875,7 @@ TEST_F(PictureTest, EmfPlusOnlyIsSaidAndTextWithCdataEndsDraws) {
   e.Put32(48, uint32_t(e.Data.size()));
   QString error;
   EXPECT_TRUE(DecodePicture(e.Data, &error).isNull());
-  EXPECT_EQ(error, Str("Inkora", 150).arg("EMF"));
+  EXPECT_EQ(error, Str(kInkoraPictureOnlyEmfPlus).arg("EMF"));
 
   // The same text record as RichEmf's, with "]]>" in it, wide and narrow.
   for (const bool wide : {true, false}) {

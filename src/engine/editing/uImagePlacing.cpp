@@ -72,7 +72,7 @@ int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path) {
   QString why;
   const QImage picture = CachedPicture(path, &why);
   if (picture.isNull()) {
-    e.Prompts.ShowError(Str("Inkora", 7).arg(path) + (why.isEmpty() ? QString() : "\n" + why));
+    e.Prompts.ShowError(Str(kInkoraCannotReadPicture).arg(path) + (why.isEmpty() ? QString() : "\n" + why));
     return -1;
   }
   const QSize form = e.Canvas.FormSize().isValid() ? e.Canvas.FormSize() : e.Board();
@@ -95,7 +95,7 @@ int32_t PlaceImage(TEditContext& e, QPoint at, const QString& path) {
 
   const QString name = CopyIntoWorkFolder(e.Doc.WorkFolder(), path);
   if (name.isEmpty()) {
-    e.Prompts.ShowError(Str("Inkora", 8).arg(path));
+    e.Prompts.ShowError(Str(kInkoraCannotCopyPicture).arg(path));
     return -1;
   }
   TDrawObj obj;

@@ -27,11 +27,11 @@ bool SaveNoteImage(const QImage& picture, const QString& path, QString* error) {
   const QString ext = QFileInfo(path).suffix().toUpper();
   const char* format = ext == "BMP" ? "BMP" : ext == "JPG" ? "JPEG" : ext == "PNG" ? "PNG" : nullptr;
   auto fail = [&](const QString& why) {
-    if (error) *error = Str("Inkora", 3).arg(QDir::toNativeSeparators(path), why);
+    if (error) *error = Str(kInkoraCannotSave).arg(QDir::toNativeSeparators(path), why);
     return false;
   };
-  if (!format) return fail(Str("Inkora", 189));
-  if (picture.isNull()) return fail(Str("Inkora", 190));
+  if (!format) return fail(Str(kInkoraFormatNotBmpJpgPng));
+  if (picture.isNull()) return fail(Str(kInkoraNoPicture));
   // Written beside the target and renamed over it when whole: a failed
   // write leaves neither a broken file nor a damaged older one.
   QSaveFile file(path);
@@ -71,7 +71,7 @@ struct TExportPlan {
 TExportPlan planExport(int count, const QString& folder, const QString& base, const QString& extension) {
   TExportPlan plan;
   if (!QDir().mkpath(folder)) {
-    plan.Message = Str("Inkora", 104).arg(QDir::toNativeSeparators(folder));
+    plan.Message = Str(kInkoraCannotCreateFolder).arg(QDir::toNativeSeparators(folder));
     return plan;
   }
   const QDir out(folder);
@@ -85,7 +85,7 @@ TExportPlan planExport(int count, const QString& folder, const QString& base, co
 TNoteExport finishExport(TExportPlan& plan, bool failed, int errorNote, const QString& firstError) {
   TNoteExport result;
   if (failed) {
-    result.Message = Str("Inkora", 5).arg(errorNote).arg(firstError);
+    result.Message = Str(kInkoraNoteReason).arg(errorNote).arg(firstError);
     return result;
   }
   result.Ok = true;
@@ -118,7 +118,7 @@ TNoteExport ExportNotePictures(const TDocument& doc, const TSettings& settings, 
       const QImage picture = ComposeNotePicture(doc, n, settings, fallbackSize, 1, &unreadable);
       if (!unreadable.isEmpty()) {
         const std::lock_guard<std::mutex> lock(errorLock);
-        warnings[size_t(n - 1)] = Str("Inkora", 5).arg(n).arg(unreadable);
+        warnings[size_t(n - 1)] = Str(kInkoraNoteReason).arg(n).arg(unreadable);
       }
       if (SaveNoteImage(picture, files[size_t(n - 1)], &error)) continue;
       const std::lock_guard<std::mutex> lock(errorLock);
@@ -205,7 +205,7 @@ TNoteExport ExportNotePictures(const TProjectedPresentation& presentation, const
       note.Load(std::move(loaded), false);
       QString unreadable;
       picture = ComposeNotePicture(note, n, settings, fallbackSize, 0, &unreadable);
-      if (!unreadable.isEmpty()) plan.Warnings[size_t(n - 1)] = Str("Inkora", 5).arg(n).arg(unreadable);
+      if (!unreadable.isEmpty()) plan.Warnings[size_t(n - 1)] = Str(kInkoraNoteReason).arg(n).arg(unreadable);
       // Each background is drawn once here.
       if (IsBareFileName(presentation.NoteIndex[n - 1])) ForgetPicture(workFolder + presentation.NoteIndex[n - 1]);
     }

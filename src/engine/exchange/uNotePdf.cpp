@@ -22,12 +22,12 @@ TNoteExport WriteNotesPdf(const TDocument& doc, const TSettings& settings, QSize
   last = std::min(last, doc.NoteCount());
   const QString shown = QDir::toNativeSeparators(path);
   if (first > last) {
-    result.Message = Str("Inkora", 3).arg(shown, Str("Inkora", 12).arg(first));
+    result.Message = Str(kInkoraCannotSave).arg(shown, Str(kInkoraNotePictureMissing).arg(first));
     return result;
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) {
-    result.Message = Str("Inkora", 3).arg(shown, file.errorString());
+    result.Message = Str(kInkoraCannotSave).arg(shown, file.errorString());
     return result;
   }
   {
@@ -39,7 +39,7 @@ TNoteExport WriteNotesPdf(const TDocument& doc, const TSettings& settings, QSize
     QPainter g;
     if (!g.begin(&pdf)) {
       file.cancelWriting();
-      result.Message = Str("Inkora", 3).arg(shown, file.errorString());
+      result.Message = Str(kInkoraCannotSave).arg(shown, file.errorString());
       return result;
     }
     for (int n = first; n <= last; ++n) {
@@ -48,7 +48,7 @@ TNoteExport WriteNotesPdf(const TDocument& doc, const TSettings& settings, QSize
       const QImage background = NoteBackgroundPicture(doc, n, &why);
       const QSize size = NoteFrame(doc, n, background.size(), fallbackSize).Size;
       if (background.isNull())
-        result.Warnings << Str("Inkora", 5).arg(n).arg(Str("Inkora", 7).arg(doc.NoteIndex()[n - 1]) +
+        result.Warnings << Str(kInkoraNoteReason).arg(n).arg(Str(kInkoraCannotReadPicture).arg(doc.NoteIndex()[n - 1]) +
                                                         (why.isEmpty() ? QString() : "\n" + why));
       if (size.isEmpty()) continue;
       // The page's printable part in device units; the note fitted whole into it and centred.
@@ -61,12 +61,12 @@ TNoteExport WriteNotesPdf(const TDocument& doc, const TSettings& settings, QSize
       PaintNote(g, doc, n, settings, size, background);
       g.restore();
       if (const QString images = UnreadableImages(doc, n, size); !images.isEmpty())
-        result.Warnings << Str("Inkora", 5).arg(n).arg(images);
+        result.Warnings << Str(kInkoraNoteReason).arg(n).arg(images);
     }
     g.end();
   }
   if (!file.commit()) {
-    result.Message = Str("Inkora", 3).arg(shown, file.errorString());
+    result.Message = Str(kInkoraCannotSave).arg(shown, file.errorString());
     return result;
   }
   result.Ok = true;

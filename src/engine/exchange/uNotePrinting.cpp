@@ -43,7 +43,7 @@ void TNotePrinting::PrintNotes() {
 
   const QStringList printers = FPrinter ? FPrinter->Printers() : QStringList();
   if (printers.isEmpty()) {
-    P.Prompts.BoardMessageDlg(Str("Inkora", 46), TMsgDlgType::Information, mbOK);
+    P.Prompts.BoardMessageDlg(Str(kInkoraNoPrinter), TMsgDlgType::Information, mbOK);
     return;
   }
   const int count = Notes.Count();
@@ -71,7 +71,7 @@ void TNotePrinting::PrintNotes() {
   }
   // A range that holds no note would send an empty job.
   if (first > last || first < 1) {
-    P.Prompts.BoardMessageDlg(Str("Inkora", 45).arg(first).arg(last), TMsgDlgType::Information, mbOK);
+    P.Prompts.BoardMessageDlg(Str(kInkoraPrintRangeReversed).arg(first).arg(last), TMsgDlgType::Information, mbOK);
     return;
   }
   FLastPrinter = printer;
@@ -80,22 +80,22 @@ void TNotePrinting::PrintNotes() {
 }
 
 QString TNotePrinting::PrintRange(const QString& printer, int first, int last) {
-  if (!FPrinter) return Str("Inkora", 46);
+  if (!FPrinter) return Str(kInkoraNoPrinter);
   P.Prompts.BeginWait();
   struct TEndWait {
     IUserPrompts& Prompts;
     ~TEndWait() { Prompts.EndWait(); }
   } endWait{P.Prompts};
 
-  const auto failed = [&](const QString& why) { return Str("Inkora", 47).arg(printer, why); };
+  const auto failed = [&](const QString& why) { return Str(kInkoraCannotPrint).arg(printer, why); };
   QString why;
-  if (!FPrinter->BeginJob(printer, Str("Print", 600), &why)) return failed(why);
+  if (!FPrinter->BeginJob(printer, Str(kPrintTitle), &why)) return failed(why);
   const QSize page = FPrinter->PageSize();
   for (int n = first; n <= last; ++n) {
     const QImage picture = Notes.NotePicture(n);
     if (picture.isNull()) {
       FPrinter->AbortJob();
-      return failed(Str("Inkora", 12).arg(n));
+      return failed(Str(kInkoraNotePictureMissing).arg(n));
     }
     FPrinter->DrawPicture(picture, FitNoteOnPage(picture.size(), page));
     if (n < last && !FPrinter->NewPage(&why)) {

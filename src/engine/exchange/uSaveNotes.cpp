@@ -39,21 +39,22 @@ TSaveNoteCheck CheckSaveNoteChoice(TSaveNoteChoice& choice, int noteCount, IUser
   for (const auto& [text, focus] : {std::pair{choice.FileName, TSaveNoteCheck::FocusFileName},
                                     std::pair{choice.Folder, TSaveNoteCheck::FocusFolder}}) {
     if (!text.isEmpty()) continue;
-    prompts.BoardMessageDlg(Str("Messages", 110), TMsgDlgType::Information, mbOK);
+    prompts.BoardMessageDlg(Str(kMsgNameAndFolderMissing), TMsgDlgType::Information, mbOK);
     return focus;
   }
   choice.Folder = WithoutTrailingSeparator(choice.Folder);
   if (!QFileInfo(choice.Folder).isDir()) {
-    if (prompts.BoardMessageDlg(Str("Messages", 111), TMsgDlgType::Information, mbYes | mbNo) != TModalResult::Yes)
+    if (prompts.BoardMessageDlg(Str(kMsgCreateMissingFolder), TMsgDlgType::Information, mbYes | mbNo) !=
+        TModalResult::Yes)
       return TSaveNoteCheck::Stay;
     if (!QDir().mkpath(choice.Folder)) {
-      prompts.BoardMessageDlg(Str("Messages", 112), TMsgDlgType::Information, mbOK);
+      prompts.BoardMessageDlg(Str(kMsgCannotCreateFolder), TMsgDlgType::Information, mbOK);
       return TSaveNoteCheck::Stay;
     }
   }
   for (const QString& file : SaveNoteFiles(choice, noteCount))
     if (QFileInfo::exists(file) &&
-        prompts.BoardMessageDlg(Str("Messages", 105), TMsgDlgType::Confirmation, mbYes | mbNo) != TModalResult::Yes)
+        prompts.BoardMessageDlg(Str(kMsgOverwrite), TMsgDlgType::Confirmation, mbYes | mbNo) != TModalResult::Yes)
       return TSaveNoteCheck::Stay;
   return TSaveNoteCheck::Accept;
 }
@@ -76,7 +77,7 @@ bool writeNotes(const TSaveNotesContext& parts, const TSaveNoteChoice& choice, Q
   for (int n = 1; n <= files.size(); ++n) {
     QString why;
     if (SaveNoteImage(parts.Notes.NotePicture(n), files[n - 1], &why)) continue;
-    *error = Str("Inkora", 5).arg(n).arg(why);
+    *error = Str(kInkoraNoteReason).arg(n).arg(why);
     return false;
   }
   return true;

@@ -15,7 +15,7 @@ namespace {
 
 // The formats the picture loader reads, as the open dialog offers them.
 QString pictureFilter() {
-  return Str("Inkora", 33) +
+  return Str(kInkoraFilterAll) +
          "|*.gif;*.png;*.jpg;*.jpeg;*.bmp;*.emf;*.wmf;*.tif;*.tiff"
          "|GIF|*.gif|PNG|*.png|JPEG|*.jpg;*.jpeg|BMP|*.bmp|EMF|*.emf|WMF|*.wmf|TIFF|*.tif;*.tiff";
 }
@@ -24,13 +24,13 @@ QString pictureFilter() {
 
 void LoadImages(TEditContext& e, TNoteCollection& notes) {
   TFileDialogRequest request;
-  request.Title = Str("Hint", 957);
+  request.Title = Str(kHintImportImage);
   request.Folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   if (request.Folder.isEmpty() || !QFileInfo(request.Folder).isDir()) request.Folder = QDir::homePath();
   request.Filter = pictureFilter();
   const QStringList files = e.Prompts.OpenFilesDialog(request);
   if (files.isEmpty()) return;
-  switch (e.Prompts.BoardMessageDlg(Str("Messages", 152), TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel)) {
+  switch (e.Prompts.BoardMessageDlg(Str(kMsgImageSetAsBackground), TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel)) {
     case TModalResult::Yes:
       // One new note after the current one per picture, the picture its background.
       for (const QString& file : files) {

@@ -99,7 +99,7 @@ bool TNoteCollection::NewNote(int paperKind) {
       const QString paper = QDir(PaperFolder).filePath(PaperFileName(paperKind, LangId));
       const QImage picture = LoadPicture(paper);
       if (picture.isNull()) {
-        P.Prompts.ShowError(Str("Inkora", 2).arg(paper));
+        P.Prompts.ShowError(Str(kInkoraCannotReadPaper).arg(paper));
         return false;
       }
       g.drawImage(page.rect(), picture);
@@ -108,7 +108,7 @@ bool TNoteCollection::NewNote(int paperKind) {
   const bool dPrefix = paperKind == pkPlainNote || paperKind == pkBlackboard;
   const QString key = NewStampName(dPrefix ? "d_" : "");
   if (!SaveBackground(page, P.Doc.WorkFolder() + key)) {
-    P.Prompts.ShowError(Str("Inkora", 6).arg(P.Doc.WorkFolder() + key));
+    P.Prompts.ShowError(Str(kInkoraCannotWriteNotePicture).arg(P.Doc.WorkFolder() + key));
     return false;
   }
 
@@ -203,7 +203,7 @@ void TNoteCollection::PrevNote() {
 void TNoteCollection::SetNoteBackground(const QString& path) {
   const QImage picture = LoadPicture(path);
   if (picture.isNull()) {
-    P.Prompts.ShowError(Str("Inkora", 7).arg(path));
+    P.Prompts.ShowError(Str(kInkoraCannotReadPicture).arg(path));
     return;
   }
   const int cur = P.Doc.CurNote();
@@ -218,7 +218,7 @@ void TNoteCollection::SetNoteBackground(const QString& path) {
     const QString key = NewStampName("");
     QFile::remove(P.Doc.WorkFolder() + key);
     if (!QFile::copy(path, P.Doc.WorkFolder() + key)) {
-      P.Prompts.ShowError(Str("Inkora", 8).arg(path));
+      P.Prompts.ShowError(Str(kInkoraCannotCopyPicture).arg(path));
       return;
     }
     // The current note's own entry: a page object's key can name another

@@ -16,7 +16,7 @@
 namespace inkora {
 
 QString NoteListCaption(int index, bool afterDeletion) {
-  return Str("Inkora", afterDeletion ? 101 : 100).arg(index + 1);
+  return Str(afterDeletion ? kInkoraNoteCaptionAfterDeletion : kInkoraNoteCaption).arg(index + 1);
 }
 
 QImage NoteThumbnail(const TDocument& doc, int n, const QString& cacheFile, const TSettings& settings,
@@ -109,18 +109,19 @@ TNoteListSession::TDeleteResult TNoteListSession::Delete(std::vector<int> select
   selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
   std::erase_if(selected, [this](int i) { return i < 0 || i >= Count(); });
   if (selected.empty()) {
-    P.Prompts.BoardMessageDlg(Str("Messages", 123), TMsgDlgType::Information, mbOK);
+    P.Prompts.BoardMessageDlg(Str(kMsgNoNoteSelected), TMsgDlgType::Information, mbOK);
     return TDeleteResult::Nothing;
   }
   if (int(selected.size()) == Count()) {
-    if (P.Prompts.BoardMessageDlg(Str("Messages", 131), TMsgDlgType::Confirmation, mbYes | mbNo) !=
+    if (P.Prompts.BoardMessageDlg(Str(kMsgDeleteAllNotes), TMsgDlgType::Confirmation, mbYes | mbNo) !=
         TModalResult::Yes)
       return TDeleteResult::Nothing;
     FThumbs.Stop();
     Project.ResetProject();
     return TDeleteResult::DeletedAll;
   }
-  if (P.Prompts.BoardMessageDlg(Str("Messages", 122), TMsgDlgType::Confirmation, mbYes | mbNo) != TModalResult::Yes)
+  if (P.Prompts.BoardMessageDlg(Str(kMsgDeleteSelectedNote), TMsgDlgType::Confirmation, mbYes | mbNo) !=
+      TModalResult::Yes)
     return TDeleteResult::Nothing;
 
   // No thumbnail is read or written while the notes and their files go.
@@ -142,7 +143,7 @@ bool TNoteListSession::CanDrop(int selected, int target) const {
 
 bool TNoteListSession::Drop(int selected, int target) {
   if (!CanDrop(selected, target)) return false;
-  if (P.Prompts.BoardMessageDlg(Str("Messages", 146), TMsgDlgType::Confirmation, mbYes | mbNo) != TModalResult::Yes)
+  if (P.Prompts.BoardMessageDlg(Str(kMsgReorderNotes), TMsgDlgType::Confirmation, mbYes | mbNo) != TModalResult::Yes)
     return false;
   P.Prompts.BeginWait();
   FThumbs.Stop();

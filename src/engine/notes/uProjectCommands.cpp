@@ -13,7 +13,7 @@ namespace inkora {
 
 namespace {
 
-QString askSaveText() { return Str("Messages", 103); }
+QString askSaveText() { return Str(kMsgSaveChanges); }
 
 bool hasSuffix(const QString& path, const char* suffix) {
   return path.endsWith(QLatin1StringView(suffix), Qt::CaseInsensitive);
@@ -21,7 +21,7 @@ bool hasSuffix(const QString& path, const char* suffix) {
 
 }  // namespace
 
-QString ProjectFilter() { return Str("Inkora", 203) + "|*.ikp"; }
+QString ProjectFilter() { return Str(kInkoraProjectFileFilter) + "|*.ikp"; }
 
 TProjectCommands::TProjectCommands(const TProjectContext& parts, TNoteCollection& notes) : P(parts), Notes(notes) {
   FWatch = QObject::connect(&P.Doc, &TDocument::Changed, &P.Doc,
@@ -85,7 +85,7 @@ bool TProjectCommands::AskSaveChanges(bool force) {
   if (!ps.HasFile) {
     if (!force && !ps.Modified) return false;
     switch (P.Prompts.BoardMessageDlg(askSaveText(), TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel)) {
-      case TModalResult::Yes: return SaveAsDialog(Str("Menu", 802));
+      case TModalResult::Yes: return SaveAsDialog(Str(kMenuSave));
       case TModalResult::No: return true;
       default: return false;
     }
@@ -109,7 +109,7 @@ bool TProjectCommands::SaveAsDialog(const QString& title) {
   P.Prompts.RaiseToolWindows();
   if (file.isEmpty()) return false;
   if (QFileInfo::exists(file) &&
-      P.Prompts.BoardMessageDlg(Str("Messages", 105), TMsgDlgType::Confirmation, mbYes | mbNo) != TModalResult::Yes)
+      P.Prompts.BoardMessageDlg(Str(kMsgOverwrite), TMsgDlgType::Confirmation, mbYes | mbNo) != TModalResult::Yes)
     return false;
   if (!SaveProjectFile(file)) return false;
   // Later Save commands write to the file just chosen.
@@ -124,7 +124,7 @@ void TProjectCommands::New() {
 void TProjectCommands::Open() {
   P.Prompts.LowerToolWindows();
   TFileDialogRequest request;
-  request.Title = Str("Menu", 801);
+  request.Title = Str(kMenuOpen);
   request.Folder = P.Settings.DocFolder;
   request.Filter = ProjectFilter();
   const QString file = P.Prompts.OpenFileDialog(request);
@@ -134,7 +134,7 @@ void TProjectCommands::Open() {
     } else {
       switch (P.Prompts.BoardMessageDlg(askSaveText(), TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel)) {
         case TModalResult::Yes:
-          if (SaveAsDialog(Str("Menu", 802))) OpenProjectFile(file);
+          if (SaveAsDialog(Str(kMenuSave))) OpenProjectFile(file);
           break;
         case TModalResult::No: OpenProjectFile(file); break;
         default: break;
@@ -148,10 +148,10 @@ void TProjectCommands::Save() {
   if (P.Doc.ProjectState().HasFile)
     SaveProjectFile(P.Doc.ProjectState().ProjectPath);
   else
-    SaveAsDialog(Str("Menu", 802));
+    SaveAsDialog(Str(kMenuSave));
 }
 
-void TProjectCommands::SaveAs() { SaveAsDialog(Str("Menu", 803)); }
+void TProjectCommands::SaveAs() { SaveAsDialog(Str(kMenuSaveAs)); }
 
 void TProjectCommands::OpenStartupFile(const QStringList& arguments) {
   if (!arguments.isEmpty() && hasSuffix(arguments.first(), ".ikp")) OpenProjectFile(arguments.first());
@@ -185,7 +185,7 @@ void TProjectCommands::EndModalVisit() {
 
 namespace {
 
-QString statusText(int key, const QString& path) { return Str("Progress", key) + " - " + QFileInfo(path).fileName(); }
+QString statusText(TTextKey key, const QString& path) { return Str(key) + " - " + QFileInfo(path).fileName(); }
 
 // The hourglass and the progress window around one archive operation; both
 // go away on every path out of it.
@@ -211,8 +211,8 @@ class TArchiveWindow {
 }  // namespace
 
 TArchiveResult TProjectCommands::WriteProject(const QString& path) {
-  if (P.Doc.WorkFolder().isEmpty()) return {false, Str("Inkora", 9), {}};
-  TArchiveWindow window(P.Prompts, statusText(1103, path));
+  if (P.Doc.WorkFolder().isEmpty()) return {false, Str(kInkoraNoWorkAreaToSave), {}};
+  TArchiveWindow window(P.Prompts, statusText(kProgressSaveFile, path));
   TProjectInfo written;
   TArchiveResult result = inkora::WriteProject(P.Doc, P.Settings, path, window.Reporter(), &written);
   if (!result.Ok) return result;
@@ -223,7 +223,7 @@ TArchiveResult TProjectCommands::WriteProject(const QString& path) {
 }
 
 TArchiveResult TProjectCommands::ReadProject(const QString& path, bool showNote) {
-  if (P.Doc.WorkFolder().isEmpty()) return {false, Str("Inkora", 10), {}};
+  if (P.Doc.WorkFolder().isEmpty()) return {false, Str(kInkoraNoWorkAreaToOpen), {}};
   // While a project is read the floating tool bars do nothing and stay behind.
   FOpening = true;
   P.Prompts.LowerToolWindows();
@@ -234,7 +234,7 @@ TArchiveResult TProjectCommands::ReadProject(const QString& path, bool showNote)
       C.FOpening = false;
     }
   } openingEnd{*this};
-  TArchiveWindow window(P.Prompts, statusText(1104, path));
+  TArchiveWindow window(P.Prompts, statusText(kProgressOpenFile, path));
 
   TLoadedPresentation loaded;
   const TArchiveResult r = inkora::ReadProject(path, P.Doc.WorkFolder(), loaded, window.Reporter());

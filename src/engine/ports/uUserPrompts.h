@@ -1,5 +1,5 @@
 // What the engine asks of the person in front of the board: message boxes
-// with the design's button sets, file dialogs, the progress window, the
+// with a set of Yes, No, OK and Cancel buttons, file dialogs, the progress window, the
 // hourglass, and the floating tool windows stepping aside for a dialog. The
 // board form implements it; tests answer from a script. Every question has a
 // safe answer for a host that cannot ask anyone (the command line,

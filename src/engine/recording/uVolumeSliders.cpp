@@ -6,23 +6,18 @@
 
 namespace inkora {
 
-namespace {
-constexpr int kSoundFailure = 147;  // Messages: the sound card does not work
-constexpr int kMicFailure = 148;    // Messages: the microphone is not set up
-}  // namespace
-
 void TVolumeSliders::Init() {
   FPath = FControl.Open();
-  Read(TVolumeChannel::Sound, FSound, kSoundFailure);
-  Read(TVolumeChannel::Mic, FMic, kMicFailure);
+  Read(TVolumeChannel::Sound, FSound, kMsgSoundCardFailure);
+  Read(TVolumeChannel::Mic, FMic, kMsgMicrophoneFailure);
 }
 
-void TVolumeSliders::Read(TVolumeChannel channel, TVolumeSlider& slider, int failureKey) {
+void TVolumeSliders::Read(TVolumeChannel channel, TVolumeSlider& slider, TTextKey failure) {
   slider = TVolumeSlider();
   slider.Maximum = FPath == TVolumePath::Mixer ? 65535 : 100;
   const std::optional<int> volume = FPath == TVolumePath::None ? std::nullopt : FControl.Volume(channel);
   if (!volume) {
-    slider.Failure = Str("Messages", failureKey);
+    slider.Failure = Str(failure);
     return;
   }
   slider.Enabled = true;

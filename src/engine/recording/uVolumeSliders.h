@@ -4,6 +4,7 @@
 // once, whatever the settings dialog ends with.
 #pragma once
 
+#include "base/uTextKeys.h"
 #include "engine/ports/uVolumeControl.h"
 
 #include <QString>
@@ -34,7 +35,7 @@ class TVolumeSliders {
   void MicChanged(int position) { Change(TVolumeChannel::Mic, FMic, position); }
 
  private:
-  void Read(TVolumeChannel channel, TVolumeSlider& slider, int failureKey);
+  void Read(TVolumeChannel channel, TVolumeSlider& slider, TTextKey failure);
   void Change(TVolumeChannel channel, TVolumeSlider& slider, int position);
 
   IVolumeControl& FControl;

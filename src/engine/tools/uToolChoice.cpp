@@ -63,7 +63,7 @@ void TToolChoice::ChooseEraser(int item) {
   P.Tools.SetGroupTag(tgErasers, item);
   if (item == 1) {
     if (P.Settings.ConfirmEraser &&
-        P.Prompts.BoardMessageDlg(Str("Messages", 121), TMsgDlgType::Confirmation, mbYes | mbNo) != TModalResult::Yes)
+        P.Prompts.BoardMessageDlg(Str(kMsgDeleteAll), TMsgDlgType::Confirmation, mbYes | mbNo) != TModalResult::Yes)
       return;
     const uint8_t remembered = P.Tools.CurTool();
     LetGoOfSelection();

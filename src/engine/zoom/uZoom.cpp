@@ -63,7 +63,7 @@ void TZoom::ZoomIn() {
   // The step in extended precision, kept as a single.
   const float factor = float((long double)Factor() * kZoomInStep);
   if (factor > kMaxZoom) {
-    Refused(126);
+    Refused(kMsgZoomInLimit);
     // The next plain click on the zoom button zooms out.
     P.Tools.SetGroupTag(tgZoom, zsOut);
     P.Tools.SetTool(FSavedTool);
@@ -99,7 +99,7 @@ void TZoom::ZoomOut() {
   ResizeToZoom(1.0f, {}, ScrollAfterZoom(Canvas().BaseSize()));
   P.Tools.SetTool(FSavedTool);
   AppendZoomEvent();
-  Refused(143);
+  Refused(kMsgZoomOutLimit);
 }
 
 void TZoom::ZoomToFixed(float factor) {
@@ -126,7 +126,7 @@ void TZoom::ZoomRectFinish(QPoint p1, QPoint p2) {
   newW = std::max(newW, base.width());
   const int newH = RoundEven(double(newW) * old.height() / old.width());
   if (Factor() > kMaxZoom || newW >= 10 * board.width() || newH >= 10 * board.height()) {
-    Refused(126);
+    Refused(kMsgZoomInLimit);
   } else {
     const float factor = float(double(newW) / base.width());
     ClearSelection();
@@ -248,8 +248,8 @@ void TZoom::ClearSelection() {
   inkora::ClearSelection(e);
 }
 
-void TZoom::Refused(int messageKey) {
-  P.Prompts.BoardMessageDlg(Str("Messages", messageKey), TMsgDlgType::Information, mbOK);
+void TZoom::Refused(TTextKey message) {
+  P.Prompts.BoardMessageDlg(Str(message), TMsgDlgType::Information, mbOK);
 }
 
 // ---- the note at 100 % while zoomed ----

@@ -9,6 +9,7 @@
 // so returning to 100 % and the navigator's overview cost no full composite.
 #pragma once
 
+#include "base/uTextKeys.h"
 #include "engine/editing/uEditContext.h"
 
 #include <QImage>
@@ -111,7 +112,7 @@ class TZoom final : public QObject {
   void AppendZoomEvent();
   void AppendScrollEvent(int32_t h, int32_t v);
   void ClearSelection();
-  void Refused(int messageKey);
+  void Refused(TTextKey message);
   // Composites the window's pixels in area (note pixels) of the current note.
   void CompositeWindow(const QRect& area);
   // Keeps track of what changed on the current note while zoomed.

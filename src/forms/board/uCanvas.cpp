@@ -53,7 +53,7 @@ void fillMenu(QMenu* menu, std::span<const TBarItem> items, const std::function<
     const TCommand& command = CommandOf(item.Id);
     QAction* action = nullptr;
     if (command.Opens == TPanel::Submenu) {
-      QMenu* submenu = menu->addMenu(Str(command.Section, command.CaptionKey));
+      QMenu* submenu = menu->addMenu(Str(command.Caption));
       submenu->setObjectName(command.Name);
       fillMenu(submenu, item.Submenu(), actionOf, actions);
       action = submenu->menuAction();
@@ -315,8 +315,8 @@ void TfrmCanvas::CreateCommandActions() {
     if (command.Opens == TPanel::Submenu) continue;  // a submenu is made where a menu lists it
     auto* action = new QAction(this);
     action->setObjectName(command.Name);
-    if (command.CaptionKey) action->setText(Str(command.Section, command.CaptionKey));
-    if (command.HintKey) action->setToolTip(Str(command.Section, command.HintKey));
+    if (command.Caption) action->setText(Str(command.Caption));
+    if (command.Hint) action->setToolTip(Str(command.Hint));
     action->setShortcuts(CommandKeys(command));
     action->setShortcutContext(command.BoardKeys ? Qt::WindowShortcut : Qt::ApplicationShortcut);
     const TCommandId id = command.Id;

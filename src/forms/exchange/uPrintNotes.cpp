@@ -19,13 +19,13 @@ namespace inkora {
 
 TfrmPrint::TfrmPrint(const TPrintDialogRequest& request, QWidget* parent) : QDialog(parent) {
   setObjectName("TfrmPrint");
-  setWindowTitle(Str("Print", 600));
+  setWindowTitle(Str(kPrintTitle));
   setModal(true);
   ApplyFont(this);
 
-  gbSelPrint = new QGroupBox(Str("Print", 601), this);
+  gbSelPrint = new QGroupBox(Str(kPrintGroup), this);
   gbSelPrint->setObjectName("gbSelPrint");
-  lblPrint = new QLabel(Str("Print", 602), gbSelPrint);
+  lblPrint = new QLabel(Str(kPrintPrinter), gbSelPrint);
   lblPrint->setObjectName("lblPrint");
   cbPrinters = new QComboBox(gbSelPrint);
   cbPrinters->setObjectName("cbPrinters");
@@ -34,11 +34,11 @@ TfrmPrint::TfrmPrint(const TPrintDialogRequest& request, QWidget* parent) : QDia
     cbPrinters->setCurrentIndex(std::clamp(request.PrinterIndex, 0, int(request.Printers.size()) - 1));
   lblPrint->setBuddy(cbPrinters);
 
-  rbCurPage = new QRadioButton(Str("Print", 603), gbSelPrint);
+  rbCurPage = new QRadioButton(Str(kPrintCurrentNote), gbSelPrint);
   rbCurPage->setObjectName("rbCurPage");
-  rbEntirePage = new QRadioButton(Str("Print", 604), gbSelPrint);
+  rbEntirePage = new QRadioButton(Str(kPrintAll), gbSelPrint);
   rbEntirePage->setObjectName("rbEntirePage");
-  rbSelPage = new QRadioButton(Str("Print", 605), gbSelPrint);
+  rbSelPage = new QRadioButton(Str(kPrintSelectNotes), gbSelPrint);
   rbSelPage->setObjectName("rbSelPage");
   rbCurPage->setChecked(true);
 
@@ -69,11 +69,11 @@ TfrmPrint::TfrmPrint(const TPrintDialogRequest& request, QWidget* parent) : QDia
   group->addLayout(range, 3, 0, 1, 2);
   group->setColumnStretch(1, 1);
 
-  btnOk = new QPushButton(Str("Common", 1), this);
+  btnOk = new QPushButton(Str(kCommonOk), this);
   btnOk->setObjectName("btnOk");
   btnOk->setDefault(true);
   btnOk->setEnabled(!request.Printers.isEmpty());
-  btnCancel = new QPushButton(Str("Common", 2), this);
+  btnCancel = new QPushButton(Str(kCommonCancel), this);
   btnCancel->setObjectName("btnCancel");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

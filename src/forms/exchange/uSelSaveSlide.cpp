@@ -50,28 +50,28 @@ void refuseDots(QLineEdit* edit) {
 TfrmSelSlideSave::TfrmSelSlideSave(const TSaveNoteChoice& choice, int noteCount, QWidget* parent)
     : QDialog(parent), FNoteCount(noteCount), FBoxes(std::make_unique<TDialogBoxes>(this)), FPrompts(FBoxes.get()) {
   setObjectName("TfrmSelSlideSave");
-  setWindowTitle(Str("Save Note", 700));
+  setWindowTitle(Str(kSaveNoteTitle));
   ApplyFont(this);
 
-  auto* lblFolder = new QLabel(Str("Save Note", 701), this);
+  auto* lblFolder = new QLabel(Str(kSaveNoteFolder), this);
   edtFolderName = new QLineEdit(choice.Folder, this);
   edtFolderName->setObjectName("edtFolderName");
   btnFolder = new QPushButton(QStringLiteral("..."), this);
   btnFolder->setObjectName("btnFolder");
-  btnFolder->setToolTip(Str("Inkora", 34));
-  auto* lblFileName = new QLabel(Str("Save Note", 702), this);
+  btnFolder->setToolTip(Str(kInkoraSelectDirectory));
+  auto* lblFileName = new QLabel(Str(kSaveNoteFileName), this);
   edtFileName = new QLineEdit(choice.FileName, this);
   edtFileName->setObjectName("edtFileName");
   lblFolder->setBuddy(edtFolderName);
   lblFileName->setBuddy(edtFileName);
   refuseDots(edtFileName);
 
-  gbSelFileType = new QGroupBox(Str("Save Note", 703), this);
+  gbSelFileType = new QGroupBox(Str(kSaveNoteFormat), this);
   gbSelFileType->setObjectName("gbSelFileType");
-  rbBmp = new QRadioButton(Str("Save Note", 704), gbSelFileType);
-  rbPng = new QRadioButton(Str("Save Note", 705), gbSelFileType);
-  rbJpg = new QRadioButton(Str("Save Note", 706), gbSelFileType);
-  rbPdf = new QRadioButton(Str("Inkora", 35), gbSelFileType);
+  rbBmp = new QRadioButton(Str(kSaveNoteBmp), gbSelFileType);
+  rbPng = new QRadioButton(Str(kSaveNotePng), gbSelFileType);
+  rbJpg = new QRadioButton(Str(kSaveNoteJpg), gbSelFileType);
+  rbPdf = new QRadioButton(Str(kInkoraPdf), gbSelFileType);
   rbBmp->setObjectName("rbBmp");
   rbPng->setObjectName("rbPng");
   rbJpg->setObjectName("rbJpg");
@@ -85,10 +85,10 @@ TfrmSelSlideSave::TfrmSelSlideSave(const TSaveNoteChoice& choice, int noteCount,
     case TNoteFileFormat::Jpg: rbJpg->setChecked(true); break;
   }
 
-  gbSelSlide = new QGroupBox(Str("Save Note", 707), this);
+  gbSelSlide = new QGroupBox(Str(kSaveNoteSelectNotes), this);
   gbSelSlide->setObjectName("gbSelSlide");
-  gbCurrSlide = new QRadioButton(Str("Save Note", 708), gbSelSlide);
-  gbEntireSlide = new QRadioButton(Str("Save Note", 709), gbSelSlide);
+  gbCurrSlide = new QRadioButton(Str(kSaveNoteCurrentNote), gbSelSlide);
+  gbEntireSlide = new QRadioButton(Str(kSaveNoteAll), gbSelSlide);
   gbCurrSlide->setObjectName("gbCurrSlide");
   gbEntireSlide->setObjectName("gbEntireSlide");
   auto* range = new QVBoxLayout(gbSelSlide);
@@ -96,8 +96,8 @@ TfrmSelSlideSave::TfrmSelSlideSave(const TSaveNoteChoice& choice, int noteCount,
   range->addWidget(gbEntireSlide);
   (choice.AllNotes ? gbEntireSlide : gbCurrSlide)->setChecked(true);
 
-  btnOk = new QPushButton(Str("Common", 1), this);
-  btnCancel = new QPushButton(Str("Common", 2), this);
+  btnOk = new QPushButton(Str(kCommonOk), this);
+  btnCancel = new QPushButton(Str(kCommonCancel), this);
   btnOk->setObjectName("btnOk");
   btnCancel->setObjectName("btnCancel");
   btnOk->setDefault(true);
@@ -147,7 +147,7 @@ void TfrmSelSlideSave::showEvent(QShowEvent* event) {
 }
 
 void TfrmSelSlideSave::btnFolderClick() {
-  QString folder = QFileDialog::getExistingDirectory(this, Str("Inkora", 34), edtFolderName->text());
+  QString folder = QFileDialog::getExistingDirectory(this, Str(kInkoraSelectDirectory), edtFolderName->text());
   if (folder.isEmpty()) return;
   if (!folder.endsWith(u'/')) folder += u'/';
   edtFolderName->setText(folder);

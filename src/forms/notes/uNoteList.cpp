@@ -100,16 +100,16 @@ void TNoteListView::dropEvent(QDropEvent* event) {
 TfrmNoteList::TfrmNoteList(TNoteListSession& session, QWidget* parent) : QDialog(parent), FSession(session) {
   setObjectName("frmNoteList");
   ApplyFont(this);
-  setWindowTitle(Str("Note List", 500));
+  setWindowTitle(Str(kNoteListTitle));
   setFixedSize(771, 645);
   lv1 = new TNoteListView(this);
   lv1->setObjectName("lv1");
   lv1->setGeometry(0, 0, 771, 606);
-  btnDel = new QPushButton(Str("Note List", 501), this);
+  btnDel = new QPushButton(Str(kNoteListDelete), this);
   btnDel->setObjectName("btnDel");
   btnDel->setGeometry(604, 612, 75, 25);
   btnDel->setAutoDefault(false);
-  btnClose = new QPushButton(Str("Common", 4), this);
+  btnClose = new QPushButton(Str(kCommonClose), this);
   btnClose->setObjectName("btnClose");
   btnClose->setGeometry(685, 612, 75, 25);
   btnClose->setAutoDefault(false);

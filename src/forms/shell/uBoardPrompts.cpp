@@ -120,7 +120,7 @@ void TBoardPrompts::EndWait() { QGuiApplication::restoreOverrideCursor(); }
 
 void TBoardPrompts::ShowProgress(const QString& status) {
   if (!frmProgress) frmProgress = new TfrmProgress(FWindow);
-  frmProgress->setWindowTitle(Str("Progress", 1100));
+  frmProgress->setWindowTitle(Str(kProgressTitle));
   frmProgress->show();
   frmProgress->SetStatus(status);
 }

@@ -39,9 +39,9 @@ TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
 void TfrmProgress::showEvent(QShowEvent* event) {
   ApplyFont(this);
   if (Tag == 1) {
-    setWindowTitle(Str("Progress", 1100));
-    lblStatus->setText(Str("Progress", 1101));
-    btnCancel->setText(Str("Common", 2));
+    setWindowTitle(Str(kProgressTitle));
+    lblStatus->setText(Str(kProgressUpdating));
+    btnCancel->setText(Str(kCommonCancel));
   }
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->geometry().center() - QPoint(width() / 2, height() / 2));

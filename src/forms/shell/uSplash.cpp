@@ -47,7 +47,7 @@ QImage SplashPicture(const QString& version) {
   small.setPixelSize(16);
   p.setFont(small);
   p.setPen(QColor(0xD8, 0xE4, 0xDC));
-  p.drawText(QRect(0, 196, kSplashSize.width(), 26), Qt::AlignCenter, Str("Inkora", 102));
+  p.drawText(QRect(0, 196, kSplashSize.width(), 26), Qt::AlignCenter, Str(kInkoraSplashSubtitle));
   p.drawText(QRect(0, 226, kSplashSize.width() - 24, 24), Qt::AlignRight | Qt::AlignVCenter, version);
   return pic;
 }

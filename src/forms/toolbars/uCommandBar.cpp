@@ -9,7 +9,7 @@ namespace {
 
 // A hint with the key that reaches the same command, so the keys are learnt from the bar.
 QString hintWithKeys(const TCommand& c) {
-  QString hint = Str(c.Section, c.HintKey ? c.HintKey : c.CaptionKey);
+  QString hint = Str(c.Hint ? c.Hint : c.Caption);
   const QList<QKeySequence> keys = CommandKeys(c);
   if (!keys.isEmpty()) hint += QStringLiteral(" (%1)").arg(keys.first().toString(QKeySequence::NativeText));
   return hint;

@@ -47,13 +47,13 @@ void TfrmMenu::Build(int kind, int toolbarPos) {
     button->move(0, kMargin + row * kRow);
     const QString picture = QString::fromLatin1(c.Picture);
     button->SetPictures({picture, picture + "_Over", picture + "_Up", picture + "_Down", {}});
-    button->setToolTip(Str(c.Section, c.HintKey ? c.HintKey : c.CaptionKey));
+    button->setToolTip(Str(c.Hint ? c.Hint : c.Caption));
     // An item that cannot do what it says now is shown greyed, and choosing
     // it runs what its command can (move all on a note that cannot be extended selects).
     if (c.Available && !c.Available(FBoard)) {
       const QString greyed = picture + "_dis";
       button->SetPictures({greyed, greyed, greyed, greyed, greyed});
-      button->setToolTip(Str(c.Section, c.UnavailableHintKey));
+      button->setToolTip(Str(c.UnavailableHint));
     }
     const TCommandId id = c.Id;
     connect(button, &QAbstractButton::clicked, this, [this, id, button] {

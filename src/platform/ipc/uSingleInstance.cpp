@@ -152,9 +152,9 @@ bool TSingleInstance::TryBecomePrimary() {
   if (!FLock.tryLock(0)) {
     // LockFailedError: a live board of the user holds it.
     if (FLock.error() == QLockFile::PermissionError)
-      FError = Str("Inkora", 192).arg(LockPath());
+      FError = Str(kInkoraLockPermissionDenied).arg(LockPath());
     else if (FLock.error() != QLockFile::LockFailedError)
-      FError = Str("Inkora", 193).arg(LockPath());
+      FError = Str(kInkoraLockNotMade).arg(LockPath());
     return false;
   }
   // Holding the lock, any socket left here belongs to a board that is gone.
@@ -163,7 +163,7 @@ bool TSingleInstance::TryBecomePrimary() {
   FServer->setSocketOptions(QLocalServer::UserAccessOption);
   FServer->setMaxPendingConnections(kMaxConnections);
   if (!FServer->listen(SocketPath())) {
-    FError = Str("Inkora", 194).arg(SocketPath(), FServer->errorString());
+    FError = Str(kInkoraSocketNotMade).arg(SocketPath(), FServer->errorString());
     return true;
   }
   connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::AcceptConnections);

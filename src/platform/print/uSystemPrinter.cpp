@@ -21,13 +21,13 @@ QString TSystemPrinter::DefaultPrinter() { return QPrinterInfo::defaultPrinterNa
 
 bool TSystemPrinter::BeginJob(const QString& printer, const QString& title, QString* error) {
   Drop();
-  const auto fail = [&](int key) {
+  const auto fail = [&](TTextKey key) {
     Drop();
-    if (error) *error = Str("Inkora", key);
+    if (error) *error = Str(key);
     return false;
   };
   const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
-  if (info.isNull()) return fail(48);
+  if (info.isNull()) return fail(kInkoraPrinterUnusable);
 
   // The page of the queue's default paper with the margins it cannot print on.
   QPageLayout layout;
@@ -39,7 +39,7 @@ bool TSystemPrinter::BeginJob(const QString& printer, const QString& title, QStr
   layout.setOrientation(QPageLayout::Landscape);
 
   FSpool = std::make_unique<QTemporaryDir>();
-  if (!FSpool->isValid()) return fail(48);
+  if (!FSpool->isValid()) return fail(kInkoraPrinterUnusable);
   FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
   FPrinter->setOutputFormat(QPrinter::PdfFormat);
   FPrinter->setOutputFileName(FSpool->filePath("job.pdf"));
@@ -47,7 +47,7 @@ bool TSystemPrinter::BeginJob(const QString& printer, const QString& title, QStr
   FPrinter->setFullPage(false);
   FPrinter->setPageLayout(layout);
   FPainter = std::make_unique<QPainter>();
-  if (!FPainter->begin(FPrinter.get())) return fail(48);
+  if (!FPainter->begin(FPrinter.get())) return fail(kInkoraPrinterUnusable);
   FPainter->setRenderHint(QPainter::SmoothPixmapTransform);
   FQueue = printer;
   FTitle = title;
@@ -63,7 +63,7 @@ void TSystemPrinter::DrawPicture(const QImage& picture, const QRect& target) {
 
 bool TSystemPrinter::NewPage(QString* error) {
   if (FPrinter && FPainter && FPainter->isActive() && FPrinter->newPage()) return true;
-  if (error) *error = Str("Inkora", 49);
+  if (error) *error = Str(kInkoraPrintJobNotSent);
   return false;
 }
 
@@ -73,7 +73,7 @@ bool TSystemPrinter::EndJob(QString* error) {
     if (error) *error = why;
     return false;
   };
-  if (!FPainter || !FPainter->isActive() || !FPainter->end()) return fail(Str("Inkora", 49));
+  if (!FPainter || !FPainter->isActive() || !FPainter->end()) return fail(Str(kInkoraPrintJobNotSent));
   const QString file = FPrinter->outputFileName();
   FPainter.reset();
   FPrinter.reset();
@@ -85,7 +85,8 @@ bool TSystemPrinter::EndJob(QString* error) {
   const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(file).constData(),
                                  FTitle.toUtf8().constData(), count, options);
   cupsFreeOptions(count, options);
-  if (job <= 0) return fail(Str("Inkora", 49) + QStringLiteral(" (%1)").arg(QString::fromUtf8(cupsLastErrorString())));
+  if (job <= 0)
+    return fail(Str(kInkoraPrintJobNotSent) + QStringLiteral(" (%1)").arg(QString::fromUtf8(cupsLastErrorString())));
   Drop();
   return true;
 }
