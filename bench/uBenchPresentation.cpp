@@ -122,7 +122,8 @@ void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& r
     int minX = int(x), maxXs = int(x), minY = int(y), maxYs = int(y);
     QPoint first, last;
     TDocument& doc = Parts(board).Doc;
-    const int id = doc.AppendObject(o);
+    // Made as the pen makes a stroke: drawn live, so nothing redraws it.
+    const int id = doc.AppendObject(o, {}, TLiveDraw::Drawing);
     for (int i = 0; i < samples; ++i) {
       if (i > 0) {
         dir += (unit(rng) - 0.5) * 0.6;
@@ -150,7 +151,7 @@ void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& r
     done.OrgBounds = done.Bounds =
         TRectS{float(minX), float(minY), float(maxXs - minX), float(maxYs - minY)};
     done.OrgCorners = done.Corners = RectCorners(done.Bounds);
-    doc.ReplaceObject(id, done);
+    doc.ReplaceObject(id, done, {}, TLiveDraw::Drawn);
   }
 }
 
