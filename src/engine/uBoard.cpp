@@ -8,7 +8,6 @@
 #include "engine/tools/uAutoColor.h"
 #include "engine/tools/uToolRegistry.h"
 #include "engine/zoom/uZoom.h"
-#include "render/uNoteCompose.h"
 #include "render/uSelectionOverlay.h"
 
 #include <algorithm>
