@@ -4,6 +4,7 @@
 #include "engine/exchange/uNotePrinting.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
+#include "engine/recording/uTimelineRecorder.h"
 #include "engine/tools/uToolChoice.h"
 #include "engine/tools/uAutoColor.h"
 #include "engine/tools/uToolRegistry.h"
@@ -20,7 +21,8 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, const TBoardSetup&
       FView(ports.View),
       FPrompts(ports.Prompts),
       FScreen(ports.Screen),
-      FCapture(ports.Capture) {
+      FCapture(ports.Capture),
+      FScreenRecorder(ports.ScreenRecorder) {
   // Connected first: whatever redraws on a change finds the smoothed paths
   // of the changed strokes already gone.
   connect(&FDoc, &TDocument::Changed, this,
@@ -37,6 +39,7 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, const TBoardSetup&
       TProjectContext{.Doc = FDoc, .Tools = FTools, .Clock = FClock, .Settings = FSettings, .Selection = FSelection,
                       .Prompts = FPrompts},
       *FNotes);
+  FRecorder = std::make_unique<TTimelineRecorder>(edit, FTimeline, *FZoom, *FNotes, FClipboard, FCapture);
   FPrinting = std::make_unique<TNotePrinting>(TPrintContext{.Doc = FDoc, .Prompts = FPrompts}, *FNotes);
   FPrinting->SetPrinter(ports.Printer);
   if (setup.Folders) FProject->Folders = *setup.Folders;
@@ -90,6 +93,7 @@ TBoard::~TBoard() {
   // The tools hold the context; they go first.
   FCommandParts.reset();
   FChoice.reset();
+  FRecorder.reset();
   FProject.reset();
   FPrinting.reset();
   FNotes.reset();

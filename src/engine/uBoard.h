@@ -21,6 +21,7 @@
 #include "engine/ports/uCaptureGraph.h"
 #include "engine/ports/uNotePrinter.h"
 #include "engine/ports/uScreenPixels.h"
+#include "engine/ports/uScreenRecorder.h"
 #include "engine/ports/uUserPrompts.h"
 #include "engine/recording/uRecordDevices.h"
 #include "engine/uNoteCanvas.h"
@@ -30,6 +31,7 @@
 #include "model/uRecClock.h"
 #include "model/uSelection.h"
 #include "model/uSettings.h"
+#include "model/uTimeline.h"
 #include "model/uToolState.h"
 
 #include <QImage>
@@ -46,6 +48,7 @@ namespace inkora {
 class ITool;
 class TNotePrinting;
 class TProjectCommands;
+class TTimelineRecorder;
 class TToolChoice;
 class TToolRegistry;
 class TZoom;
@@ -58,6 +61,7 @@ struct TBoardPorts {
   IScreenPixels* Screen = nullptr;   // none: the automatic colour keeps its last value
   INotePrinter* Printer = nullptr;   // none: no printer is offered
   ICaptureGraph* Capture = nullptr;  // none: no capture devices, nothing can be recorded
+  IScreenRecorder* ScreenRecorder = nullptr;  // none: no note recording
 };
 
 // What is fixed when the board starts.
@@ -108,6 +112,10 @@ class TBoard final : public QObject {
   ICaptureGraph* Capture() const { return FCapture; }
   const TRecordDevices& RecordDevices() const { return FRecordDevices; }
   void FillRecordDevices();
+  // The screen recorder; none when the board was given none.
+  IScreenRecorder* ScreenRecorder() const { return FScreenRecorder; }
+  // The timeline of the last recording with timeline (empty before one).
+  const TTimeline& Timeline() const { return FTimeline; }
   // The tool of a code, and the current one.
   const ITool& Tool(uint8_t code) const;
   const ITool& CurrentTool() const { return Tool(FTools.CurTool()); }
@@ -229,6 +237,7 @@ class TBoard final : public QObject {
   IUserPrompts& FPrompts;
   IScreenPixels* FScreen;
   ICaptureGraph* FCapture;
+  IScreenRecorder* FScreenRecorder;
   TRecordDevices FRecordDevices;
 
   TDocument FDoc;
@@ -236,6 +245,7 @@ class TBoard final : public QObject {
   TRecClock FClock;
   TSelection FSelection;
   TClipboard FClipboard;
+  TTimeline FTimeline;
   TNoteCanvas FCanvas;
   std::unique_ptr<TRedrawPolicy> FRedraw;
   std::unique_ptr<TToolContext> FToolContext;
@@ -243,6 +253,7 @@ class TBoard final : public QObject {
   std::unique_ptr<TZoom> FZoom;
   std::unique_ptr<TNoteCollection> FNotes;
   std::unique_ptr<TProjectCommands> FProject;
+  std::unique_ptr<TTimelineRecorder> FRecorder;
   std::unique_ptr<TNotePrinting> FPrinting;
   std::unique_ptr<TToolChoice> FChoice;
   std::unique_ptr<TCommandParts> FCommandParts;

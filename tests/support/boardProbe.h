@@ -7,6 +7,7 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uNoteList.h"
 #include "engine/notes/uProjectCommands.h"
+#include "engine/recording/uTimelineRecorder.h"
 #include "engine/tools/uToolChoice.h"
 #include "engine/uBoard.h"
 #include "engine/zoom/uZoom.h"
@@ -24,6 +25,7 @@ struct TBoardProbe {
         Clipboard(b.FClipboard),
         Notes(*b.FNotes),
         Project(*b.FProject),
+        Recorder(*b.FRecorder),
         Printing(*b.FPrinting),
         Zoom(*b.FZoom),
         Choice(*b.FChoice),
@@ -42,6 +44,7 @@ struct TBoardProbe {
   TClipboard& Clipboard;
   TNoteCollection& Notes;
   TProjectCommands& Project;
+  TTimelineRecorder& Recorder;
   TNotePrinting& Printing;
   TZoom& Zoom;
   TToolChoice& Choice;
