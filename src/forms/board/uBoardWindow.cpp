@@ -9,7 +9,8 @@ namespace inkora {
 
 TBoardWindow::TBoardWindow(TSettings& settings, const TBoardServices& services)
     : FPaintBox(FBoard, settings),
-      FBoard(settings, TBoardPorts{FPaintBox, FPrompts, services.Screen, services.Printer, services.Capture},
+      FBoard(settings, TBoardPorts{FPaintBox, FPrompts, services.Screen, services.Printer, services.Capture,
+                                 services.ScreenRecorder},
              // The language in force chooses the manuscript paper; the paper pictures lie beside the program.
              TBoardSetup{.PaperFolder = QCoreApplication::applicationDirPath() + "/Paper", .LangId = Lang().LangId()}),
       FForm(FBoard, settings, FPaintBox) {

@@ -8,6 +8,7 @@
 #include "engine/ports/uCaptureGraph.h"
 #include "engine/ports/uNotePrinter.h"
 #include "engine/ports/uScreenPixels.h"
+#include "engine/ports/uScreenRecorder.h"
 #include "engine/uBoard.h"
 #include "forms/board/uCanvas.h"
 #include "forms/board/uPaintBox.h"
@@ -21,6 +22,7 @@ struct TBoardServices {
   IScreenPixels* Screen = nullptr;   // none: the automatic colour keeps its last value
   INotePrinter* Printer = nullptr;   // none: no printer is offered
   ICaptureGraph* Capture = nullptr;  // none: no capture devices, nothing can be recorded
+  IScreenRecorder* ScreenRecorder = nullptr;  // none: no note recording
 };
 
 class TBoardWindow final {
