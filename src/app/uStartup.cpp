@@ -19,6 +19,8 @@ TStartup::TStartup(TBoardWindow& window, TSettings& settings, QObject* parent)
   // The window manager's close asks about a modified presentation too.
   Form.CloseQuery = [this] {
     if (FStartingUp) return false;
+    // A recording with timeline is kept before the board goes.
+    Board.AbortMediaRecording();
     return !Board.Doc().ProjectState().Modified || Board.AskSaveChanges(false);
   };
 }
@@ -88,6 +90,8 @@ void TStartup::CloseForSessionEnd() {
     FCloseAfterStartup = true;
     return;
   }
+  // The lecture recorded so far is kept when the session ends.
+  Board.AbortMediaRecording();
   Form.CloseAnswered();
 }
 
@@ -99,10 +103,6 @@ void TStartup::OnSecondStart(const QString& path) {
   if (!path.isEmpty()) Board.OnFileFromSecondStart(scOpenFile, path);
 }
 
-void TStartup::RestoreMessage() {
-  if (Form.x() != TfrmCanvas::kParkedLeft) return;
-  Form.move(Form.HomePos().x(), Form.y());
-  Form.show();
-}
+void TStartup::RestoreMessage() { Form.ComeBack(); }
 
 }  // namespace inkora

@@ -359,6 +359,13 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 49, "the print job could not be sent", true},
     // The note list's captions, the splash, the command line and the reasons
     // a project cannot be opened.
+    {"Inkora", 50, "Show or hide the camera picture", true},
+    {"Inkora", 51, "The recording folder %1 does not exist and cannot be created: %2. Nothing is recorded.", true},
+    {"Inkora", 52, "Recordings cannot be written into the folder %1. Choose another recording folder; nothing is recorded.", true},
+    {"Inkora", 53, "The recording stopped: %1. What was recorded until then is kept in %2.", true},
+    {"Inkora", 54, "The recording could not be saved as %1: %2", true},
+    {"Inkora", 55, "Inkora Contents File", true},
+    {"Inkora", 56, "Windows Media Video", true},
     {"Inkora", 100, "Note%1", true},
     {"Inkora", 101, "Note %1", true},
     {"Inkora", 102, "The classroom whiteboard", true},

@@ -6,6 +6,7 @@
 //   Common → kCommon     Messages → kMsg      Menu → kMenu        Hint → kHint
 //   Popup → kPopup       Print → kPrint       Save Note → kSaveNote
 //   Note List → kNoteList                     Progress → kProgress
+//   SelRecType → kSelRecType
 //   Inkora (the program's own texts) → kInkora
 //
 // One line per key in INKORA_TEXT_KEYS gives the constant and its entry in
@@ -34,21 +35,37 @@ struct TTextKey {
   X(kCommonOk, "Common", 1) \
   X(kCommonCancel, "Common", 2) \
   X(kCommonClose, "Common", 4) \
+  X(kMsgUnableToRecord, "Messages", 100) \
+  X(kMsgDualModeRecording, "Messages", 101) \
+  X(kMsgInstallScreenEncoder, "Messages", 102) \
   X(kMsgSaveChanges, "Messages", 103) \
+  X(kMsgWantToPlay, "Messages", 104) \
   X(kMsgOverwrite, "Messages", 105) \
   X(kMsgNameAndFolderMissing, "Messages", 110) \
   X(kMsgCreateMissingFolder, "Messages", 111) \
   X(kMsgCannotCreateFolder, "Messages", 112) \
+  X(kMsgRecordPresentation, "Messages", 120) \
   X(kMsgDeleteAll, "Messages", 121) \
   X(kMsgDeleteSelectedNote, "Messages", 122) \
   X(kMsgNoNoteSelected, "Messages", 123) \
   X(kMsgZoomInLimit, "Messages", 126) \
   X(kMsgDeleteAllNotes, "Messages", 131) \
+  X(kMsgExpandedDisplay, "Messages", 133) \
+  X(kMsgVideoDeviceProblem, "Messages", 137) \
+  X(kMsgStartAudioRecording, "Messages", 138) \
+  X(kMsgCannotStartRecording, "Messages", 139) \
+  X(kMsgStartVideoRecording, "Messages", 140) \
+  X(kMsgNoAudioDevice, "Messages", 141) \
+  X(kMsgNoVideoDevice, "Messages", 142) \
   X(kMsgZoomOutLimit, "Messages", 143) \
   X(kMsgReorderNotes, "Messages", 146) \
   X(kMsgSoundCardFailure, "Messages", 147) \
   X(kMsgMicrophoneFailure, "Messages", 148) \
   X(kMsgImageSetAsBackground, "Messages", 152) \
+  X(kSelRecTypeTitle, "SelRecType", 1700) \
+  X(kSelRecTypeAudio, "SelRecType", 1701) \
+  X(kSelRecTypeVideo, "SelRecType", 1702) \
+  X(kSelRecTypeScreen, "SelRecType", 1703) \
   X(kNoteListTitle, "Note List", 500) \
   X(kNoteListDelete, "Note List", 501) \
   X(kPrintTitle, "Print", 600) \
@@ -113,6 +130,8 @@ struct TTextKey {
   X(kHintNextNote, "Hint", 935) \
   X(kHintSelectObject, "Hint", 936) \
   X(kHintNoteList, "Hint", 937) \
+  X(kHintRecording, "Hint", 938) \
+  X(kHintStop, "Hint", 940) \
   X(kHintMagnifier, "Hint", 941) \
   X(kHintZoom100, "Hint", 942) \
   X(kHintZoom200, "Hint", 943) \
@@ -185,6 +204,13 @@ struct TTextKey {
   X(kInkoraCannotPrint, "Inkora", 47) \
   X(kInkoraPrinterUnusable, "Inkora", 48) \
   X(kInkoraPrintJobNotSent, "Inkora", 49) \
+  X(kInkoraViewVideoHint, "Inkora", 50) \
+  X(kInkoraRecFolderNotCreated, "Inkora", 51) \
+  X(kInkoraRecFolderNotWritable, "Inkora", 52) \
+  X(kInkoraRecordingBroke, "Inkora", 53) \
+  X(kInkoraRecordingNotSaved, "Inkora", 54) \
+  X(kInkoraContentsFileFilter, "Inkora", 55) \
+  X(kInkoraScreenVideoFilter, "Inkora", 56) \
   X(kInkoraNoteCaption, "Inkora", 100) \
   X(kInkoraNoteCaptionAfterDeletion, "Inkora", 101) \
   X(kInkoraSplashSubtitle, "Inkora", 102) \

@@ -4,6 +4,7 @@
 #include "engine/exchange/uNotePrinting.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uProjectCommands.h"
+#include "engine/recording/uRecordingSession.h"
 #include "engine/recording/uTimelineRecorder.h"
 #include "engine/tools/uToolChoice.h"
 #include "engine/tools/uAutoColor.h"
@@ -40,6 +41,17 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, const TBoardSetup&
                       .Prompts = FPrompts},
       *FNotes);
   FRecorder = std::make_unique<TTimelineRecorder>(edit, FTimeline, *FZoom, *FNotes, FClipboard, FCapture);
+  FRecording = std::make_unique<TRecordingSession>(TRecordingContext{.Doc = FDoc,
+                                                                     .Clock = FClock,
+                                                                     .Settings = FSettings,
+                                                                     .Prompts = FPrompts,
+                                                                     .Capture = FCapture,
+                                                                     .ScreenRecorder = FScreenRecorder,
+                                                                     .Devices = FRecordDevices,
+                                                                     .Recorder = *FRecorder,
+                                                                     .Zoom = *FZoom,
+                                                                     .ProgramFolder = setup.ProfileFolder});
+  connect(FRecording.get(), &TRecordingSession::PreviewChanged, this, &TBoard::RecordingPreviewChanged);
   FPrinting = std::make_unique<TNotePrinting>(TPrintContext{.Doc = FDoc, .Prompts = FPrompts}, *FNotes);
   FPrinting->SetPrinter(ports.Printer);
   if (setup.Folders) FProject->Folders = *setup.Folders;
@@ -53,7 +65,8 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, const TBoardSetup&
       .Zoom = *FZoom,
       .Choice = *FChoice,
       .NoteList = {.Doc = FDoc, .Clock = FClock, .Settings = FSettings, .Canvas = FCanvas, .Prompts = FPrompts},
-      .SaveNotes = {.Doc = FDoc, .Settings = FSettings, .Canvas = FCanvas, .Notes = *FNotes, .Prompts = FPrompts}});
+      .SaveNotes = {.Doc = FDoc, .Settings = FSettings, .Canvas = FCanvas, .Notes = *FNotes, .Prompts = FPrompts},
+      .Recording = *FRecording});
   FTools.SetColorIndex(FSettings.ColorIndex);
 
   // A stroke in progress ends before its bitmap is replaced or the
@@ -93,6 +106,7 @@ TBoard::~TBoard() {
   // The tools hold the context; they go first.
   FCommandParts.reset();
   FChoice.reset();
+  FRecording.reset();
   FRecorder.reset();
   FProject.reset();
   FPrinting.reset();
@@ -104,6 +118,10 @@ TBoard::~TBoard() {
 void TBoard::FillRecordDevices() {
   if (FCapture) FRecordDevices.Fill(*FCapture);
 }
+
+void TBoard::SetRecordingView(IRecordingView* view) { FRecording->SetView(view); }
+
+void TBoard::AbortMediaRecording() { FRecording->AbortMediaRecording(); }
 
 const ITool& TBoard::Tool(uint8_t code) const { return FRegistry->Tool(code); }
 

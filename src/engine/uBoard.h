@@ -20,6 +20,7 @@
 #include "engine/ports/uBoardView.h"
 #include "engine/ports/uCaptureGraph.h"
 #include "engine/ports/uNotePrinter.h"
+#include "engine/ports/uRecordingView.h"
 #include "engine/ports/uScreenPixels.h"
 #include "engine/ports/uScreenRecorder.h"
 #include "engine/ports/uUserPrompts.h"
@@ -48,6 +49,7 @@ namespace inkora {
 class ITool;
 class TNotePrinting;
 class TProjectCommands;
+class TRecordingSession;
 class TTimelineRecorder;
 class TToolChoice;
 class TToolRegistry;
@@ -69,6 +71,7 @@ struct TBoardSetup {
   QString PaperFolder = {};  // the six paper pictures
   TLangId LangId = 1033;     // the language in force: it chooses the manuscript paper
   std::optional<TWorkFolders> Folders = {};  // none: those under the system's temporary folder
+  QString ProfileFolder = {};  // holds "Audio Profiles" and "Video Profiles"
 };
 
 // The parts the commands of the command table act on. The board builds it
@@ -83,6 +86,7 @@ struct TCommandParts {
   TToolChoice& Choice;
   TNoteListContext NoteList;
   TSaveNotesContext SaveNotes;
+  TRecordingSession& Recording;
 };
 
 class TBoard final : public QObject {
@@ -116,6 +120,13 @@ class TBoard final : public QObject {
   IScreenRecorder* ScreenRecorder() const { return FScreenRecorder; }
   // The timeline of the last recording with timeline (empty before one).
   const TTimeline& Timeline() const { return FTimeline; }
+  // The recording session: its path, clock and preview, to show them.
+  const TRecordingSession& Recording() const { return *FRecording; }
+  // The windows a recording shows (preview, elapsed time, players); none
+  // until the board form gives them.
+  void SetRecordingView(IRecordingView* view);
+  // Before the board closes: a recording with timeline is finished and kept.
+  void AbortMediaRecording();
   // The tool of a code, and the current one.
   const ITool& Tool(uint8_t code) const;
   const ITool& CurrentTool() const { return Tool(FTools.CurTool()); }
@@ -214,6 +225,8 @@ class TBoard final : public QObject {
   void ModifiedChanged(bool modified);
   void SaveItemsChanged();
   void RecStateChanged(int state);
+  // The camera preview of a video recording came or went.
+  void RecordingPreviewChanged();
   void CloseRequested();
   void ToolbarPosChanged(int pos);
   // BackBuffer was replaced by one of this size (device pixels).
@@ -254,6 +267,7 @@ class TBoard final : public QObject {
   std::unique_ptr<TNoteCollection> FNotes;
   std::unique_ptr<TProjectCommands> FProject;
   std::unique_ptr<TTimelineRecorder> FRecorder;
+  std::unique_ptr<TRecordingSession> FRecording;
   std::unique_ptr<TNotePrinting> FPrinting;
   std::unique_ptr<TToolChoice> FChoice;
   std::unique_ptr<TCommandParts> FCommandParts;

@@ -5,6 +5,7 @@
 #include "engine/notes/uLoadImages.h"
 #include "engine/notes/uNoteList.h"
 #include "engine/notes/uProjectCommands.h"
+#include "engine/recording/uRecordingSession.h"
 #include "engine/editing/uClipboard.h"
 #include "engine/exchange/uNotePrinting.h"
 #include "engine/tools/uToolChoice.h"
@@ -127,7 +128,11 @@ void saveProject(TBoard& b) { partsOf(b).Project.Save(); }
 void saveProjectAs(TBoard& b) { partsOf(b).Project.SaveAs(); }
 void saveNotes(TBoard& b) { SaveNotesAsImages(partsOf(b).SaveNotes); }
 void printNotes(TBoard& b) { partsOf(b).Printing.PrintNotes(); }
-void closeBoard(TBoard& b) { b.RequestClose(); }
+// A recording with timeline is finished and kept before anything else.
+void closeBoard(TBoard& b) {
+  partsOf(b).Recording.AbortMediaRecording();
+  b.RequestClose();
+}
 void prevNote(TBoard& b) { partsOf(b).Notes.PrevNote(); }
 void nextNote(TBoard& b) { partsOf(b).Notes.NextNote(); }
 void loadImages(TBoard& b) {
@@ -140,6 +145,18 @@ bool highlighterOn(const TBoard& b) { return b.Tools().TransMode() == 1; }
 bool autoColorOffered(const TBoard& b) { return b.AutoColorOffered(); }
 // Move all extends only a note that can be extended; elsewhere it selects.
 bool moveAllAvailable(const TBoard& b) { return b.Notes().CanMoveAll(); }
+
+// ---- recording ----
+
+bool recording(const TBoard& b) {
+  const int32_t state = b.Clock().RecState();
+  return state == rsRecording || state == rsScreenRecording;
+}
+bool canRecord(const TBoard& b) { return !recording(b); }
+bool previewExists(const TBoard& b) { return b.Recording().PreviewExists(); }
+void startRecording(TBoard& b) { partsOf(b).Recording.StartRecording(); }
+void stopRecording(TBoard& b) { partsOf(b).Recording.StopRecording(); }
+void toggleVideoPreview(TBoard& b) { partsOf(b).Recording.ToggleVideoPreview(); }
 
 // ---- the tool bar's position ----
 
@@ -425,6 +442,14 @@ constexpr TCommand kCommands[] = {
      .Enabled = dockOffered<3>},
     {.Id = T::DockRight, .Name = "mnuRight", .Caption = kMenuRight, .Run = dockAt<4>,
      .Enabled = dockOffered<4>},
+    // Recording: record waits while a recording runs, stop while none does;
+    // the camera picture is there to show only during a video recording.
+    {.Id = T::Record, .Name = "btnRec", .Hint = kHintRecording, .Picture = "Rec", .Run = startRecording,
+     .Enabled = canRecord},
+    {.Id = T::Stop, .Name = "btnStop", .Hint = kHintStop, .Picture = "Stop", .Run = stopRecording,
+     .Enabled = recording},
+    {.Id = T::ViewVideo, .Name = "btnViewVideo", .Hint = kInkoraViewVideoHint, .Picture = "ViewVideo",
+     .Run = toggleVideoPreview, .Enabled = previewExists, .Available = previewExists},
 };
 
 static_assert(std::size(kCommands) == kCommandCount, "every command id has exactly one row");
@@ -438,8 +463,8 @@ static_assert(rowsInIdOrder(), "row i is the command of id i");
 
 // ---- the bars' layouts ----
 
-// Buttons of features still to come (window mode, recording) are left out
-// rather than shown dead.
+// Buttons of features still to come (window mode) are left out rather than
+// shown dead.
 constexpr TBarItem kDockedBar[] = {
     {.Id = T::PaperClick, .Flags = bfArrow},
     {.Id = T::ColorClick, .Flags = bfArrow},
@@ -452,6 +477,9 @@ constexpr TBarItem kDockedBar[] = {
     {.Id = T::SelectClick, .Flags = bfArrow | bfPanelByArrow, .PanelTop = -40},
     {.Id = T::NoteList},
     {.Id = T::ZoomClick, .Flags = bfArrow | bfPanelByArrow, .PanelTop = -110},
+    {.Id = T::Record},
+    {.Id = T::Stop},
+    {.Id = T::ViewVideo, .Flags = bfOnlyAvailable},
 };
 
 constexpr TBarItem kPositionMenu[] = {{.Id = T::DockBottom}, {.Id = T::DockTop}, {.Id = T::DockLeft}, {.Id = T::DockRight}};

@@ -118,6 +118,13 @@ struct TRecordingHost final : IBoardView, IUserPrompts {
     PrintChoices.pop_front();
     return true;
   }
+  // The recording type dialog: the offers seen and the answer (0 cancels).
+  std::vector<TRecTypeOffer> RecTypeOffers;
+  int RecTypeChoice = 0;
+  int SelRecTypeDialog(const TRecTypeOffer& offer) override {
+    RecTypeOffers.push_back(offer);
+    return RecTypeChoice;
+  }
   void LowerToolWindows() override { ++Lowered; }
   void RaiseToolWindows() override { ++Raised; }
   void BeginWait() override { ++Waits; }

@@ -7,6 +7,7 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/notes/uNoteList.h"
 #include "engine/notes/uProjectCommands.h"
+#include "engine/recording/uRecordingSession.h"
 #include "engine/recording/uTimelineRecorder.h"
 #include "engine/tools/uToolChoice.h"
 #include "engine/uBoard.h"
@@ -33,7 +34,8 @@ struct TBoardProbe {
         Prompts(b.FPrompts),
         Edit(b.EditParts()),
         NoteList(b.FCommandParts->NoteList),
-        SaveNotes(b.FCommandParts->SaveNotes) {}
+        SaveNotes(b.FCommandParts->SaveNotes),
+        Recording(*b.FRecording) {}
 
   TDocument& Doc;
   TToolState& Tools;
@@ -54,6 +56,7 @@ struct TBoardProbe {
   TEditContext Edit;
   TNoteListContext NoteList;
   TSaveNotesContext SaveNotes;
+  TRecordingSession& Recording;
 };
 
 // The parts of board.

@@ -39,6 +39,15 @@ struct TPrintDialogRequest {
   int NoteCount = 1;
 };
 enum class TPrintRange { Current, All, Selected };
+// The recording type dialog: which of its three choices can be taken. The
+// answer is the chosen type's Tag (1 audio, 2 video, 3 screen) or 0 when it
+// was cancelled.
+struct TRecTypeOffer {
+  bool Audio = true;
+  bool Video = true;
+  bool Screen = true;
+};
+
 struct TPrintChoice {
   int PrinterIndex = 0;
   TPrintRange Range = TPrintRange::Current;
@@ -66,6 +75,8 @@ class IUserPrompts {
   virtual bool SaveNoteDialog(TSaveNoteChoice& /*choice*/, int /*noteCount*/) { return false; }
   // The print dialog; false when it was cancelled.
   virtual bool PrintDialog(const TPrintDialogRequest& /*request*/, TPrintChoice& /*choice*/) { return false; }
+  // The choice of a recording type; 0 when cancelled.
+  virtual int SelRecTypeDialog(const TRecTypeOffer& /*offer*/) { return 0; }
   // Floating tool windows go behind a dialog and come back after it.
   virtual void LowerToolWindows() {}
   virtual void RaiseToolWindows() {}

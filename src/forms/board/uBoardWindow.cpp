@@ -11,8 +11,11 @@ TBoardWindow::TBoardWindow(TSettings& settings, const TBoardServices& services)
     : FPaintBox(FBoard, settings),
       FBoard(settings, TBoardPorts{FPaintBox, FPrompts, services.Screen, services.Printer, services.Capture,
                                  services.ScreenRecorder},
-             // The language in force chooses the manuscript paper; the paper pictures lie beside the program.
-             TBoardSetup{.PaperFolder = QCoreApplication::applicationDirPath() + "/Paper", .LangId = Lang().LangId()}),
+             // The language in force chooses the manuscript paper; the paper pictures
+             // and the encoding profiles lie beside the program.
+             TBoardSetup{.PaperFolder = QCoreApplication::applicationDirPath() + "/Paper",
+                         .LangId = Lang().LangId(),
+                         .ProfileFolder = QCoreApplication::applicationDirPath()}),
       FForm(FBoard, settings, FPaintBox) {
   // The dialogs open over the board form, and the navigator comes back over
   // the board after them.

@@ -8,6 +8,7 @@
 #include "base/uSysHelpers.h"
 #include "forms/board/uPaintBox.h"
 #include "forms/overlay/uNavigator.h"
+#include "forms/recording/uRecordingWindows.h"
 #include "engine/zoom/uZoom.h"
 #include "forms/shell/uLangForms.h"
 #include "render/uNoteCompose.h"
@@ -20,6 +21,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -119,6 +121,23 @@ TfrmCanvas::TfrmCanvas(TBoard& board, TSettings& settings, TPaintBox& paintBox, 
   CreateCommandActions();
   CreateToolBars();
 
+  // The elapsed time of a recording: hidden until the clock shows a time,
+  // wide enough for hours so it does not jump as the time grows.
+  lblRecTime = new QLabel(QStringLiteral("0:00:00"), this);
+  lblRecTime->setObjectName("lblRecTime");
+  QFont timeFont = lblRecTime->font();
+  timeFont.setBold(true);
+  timeFont.setPixelSize(18);
+  lblRecTime->setFont(timeFont);
+  lblRecTime->setAlignment(Qt::AlignCenter);
+  lblRecTime->setStyleSheet(QStringLiteral("QLabel { color: #c0201a; background: rgba(255, 255, 255, 210);"
+                                           " border: 1px solid #c0201a; border-radius: 4px; padding: 2px 6px; }"));
+  lblRecTime->adjustSize();
+  lblRecTime->setFixedWidth(lblRecTime->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 18);
+  lblRecTime->hide();
+  FRecordingWindows = new TRecordingWindows(*this);
+  FBoard.SetRecordingView(FRecordingWindows);
+
   // The board fills the screen until the settings say more at the first show.
   PlaceBoard();
   // A note change shows the new note from its top.
@@ -130,6 +149,7 @@ TfrmCanvas::TfrmCanvas(TBoard& board, TSettings& settings, TPaintBox& paintBox, 
 
 TfrmCanvas::~TfrmCanvas() {
   FBoard.FinishDrag();
+  FBoard.SetRecordingView(nullptr);
   // The paint box outlives the form: the board shows itself through it until it goes.
   ScrollBox1->takeWidget();
 }
@@ -278,6 +298,16 @@ void TfrmCanvas::PlaceNavigator() {
 void TfrmCanvas::CloseNavigator() {
   delete frmNavi;
   frmNavi = nullptr;
+}
+
+void TfrmCanvas::Park() { move(kParkedLeft, y()); }
+
+void TfrmCanvas::ComeBack() {
+  if (!Parked()) return;
+  move(FHome.x(), y());
+  show();
+  raise();
+  activateWindow();
 }
 
 void TfrmCanvas::RaiseToolWindows() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QAction;
+class QLabel;
 
 namespace inkora {
 
@@ -24,6 +25,7 @@ class TfrmNavi;
 class TPaintBox;
 class TfrmMenu;
 class TfrmPenWidth;
+class TRecordingWindows;
 
 class TfrmCanvas final : public QWidget {
   Q_OBJECT
@@ -72,6 +74,16 @@ class TfrmCanvas final : public QWidget {
   // The navigator comes back over the board after a dialog while zoomed.
   void RaiseToolWindows();
 
+  // The elapsed time of a recording, over the board's top corner.
+  QLabel* RecTimeLabel() const { return lblRecTime; }
+  // The preview, time label and players of a recording.
+  TRecordingWindows* RecordingWindows() const { return FRecordingWindows; }
+  // The board steps aside for another program (parked off screen) and
+  // comes back to its place.
+  void Park();
+  void ComeBack();
+  bool Parked() const { return x() == kParkedLeft; }
+
  Q_SIGNALS:
   // The board was shown for the first time: the start-up runs now.
   void FirstShown();
@@ -113,6 +125,8 @@ class TfrmCanvas final : public QWidget {
   TfrmMenu* frmMenu = nullptr;
   TfrmPenWidth* frmPenWidth = nullptr;
   TfrmNavi* frmNavi = nullptr;
+  QLabel* lblRecTime = nullptr;
+  TRecordingWindows* FRecordingWindows = nullptr;
   std::vector<std::pair<const TCommand*, QAction*>> FActions;
   bool FMenuOpen = false;  // the popup menu is showing its items' states
   QPoint FHome;

@@ -1,11 +1,14 @@
 #include "forms/recording/uPreviewWindow.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace inkora {
 
-TPreviewWindow::TPreviewWindow(QWidget* parent) : QWidget(parent) {
+TPreviewWindow::TPreviewWindow(QWidget* parent)
+    : QWidget(parent, parent ? Qt::WindowFlags() : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setObjectName("frmPreviewVideo");
   // Every pixel is painted: no background fill before each frame.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -34,5 +37,16 @@ void TPreviewWindow::paintEvent(QPaintEvent* event) {
     p.drawImage(FTarget, FFrame);
   }
 }
+
+void TPreviewWindow::mousePressEvent(QMouseEvent* event) {
+  FDragging = true;
+  FGrip = event->position().toPoint();
+}
+
+void TPreviewWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (FDragging) move(pos() + event->position().toPoint() - FGrip);
+}
+
+void TPreviewWindow::mouseReleaseEvent(QMouseEvent*) { FDragging = false; }
 
 }  // namespace inkora

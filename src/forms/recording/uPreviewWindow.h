@@ -1,6 +1,8 @@
 // The window the camera preview shows in during a video recording: the
 // capture graph hands it each frame (on the interface thread) with the
-// rectangle to draw it into; the rest of the window stays black.
+// rectangle to draw it into; the rest of the window stays black. Made as a
+// top-level window (no parent) it is borderless and stays on top, and any
+// mouse button drags it.
 #pragma once
 
 #include "engine/ports/uCaptureGraph.h"
@@ -24,8 +26,13 @@ class TPreviewWindow final : public QWidget, public IPreviewOwner {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  bool FDragging = false;
+  QPoint FGrip;  // where the drag took the window, in its own pixels
   QImage FFrame;
   QRect FTarget;
 };

@@ -4,6 +4,7 @@
 #include "forms/exchange/uPrintNotes.h"
 #include "forms/exchange/uSelSaveSlide.h"
 #include "forms/notes/uNoteList.h"
+#include "forms/recording/uSelRecType.h"
 #include "forms/shell/uMessageBox.h"
 #include "forms/shell/uProgress.h"
 
@@ -78,6 +79,13 @@ QString TBoardPrompts::SaveFileDialog(const TFileDialogRequest& request) {
   const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
   TakeFocusBack();
   return chosen ? dialog.selectedFiles().first() : QString();
+}
+
+int TBoardPrompts::SelRecTypeDialog(const TRecTypeOffer& offer) {
+  TfrmSelRecType dialog(offer, FWindow);
+  const bool confirmed = dialog.exec() == QDialog::Accepted;
+  TakeFocusBack();
+  return confirmed ? dialog.Choice() : 0;
 }
 
 bool TBoardPrompts::SaveNoteDialog(TSaveNoteChoice& choice, int noteCount) {

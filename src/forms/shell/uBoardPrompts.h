@@ -32,6 +32,7 @@ class TBoardPrompts final : public QObject, public IUserPrompts {
   QString SaveFileDialog(const TFileDialogRequest& request) override;
   bool SaveNoteDialog(TSaveNoteChoice& choice, int noteCount) override;
   bool PrintDialog(const TPrintDialogRequest& request, TPrintChoice& choice) override;
+  int SelRecTypeDialog(const TRecTypeOffer& offer) override;
   void RaiseToolWindows() override { Q_EMIT ToolWindowsWanted(); }
   void BeginWait() override;
   void EndWait() override;

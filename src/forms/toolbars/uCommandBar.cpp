@@ -62,6 +62,9 @@ TCommandBar::TCommandBar(TBoard& board, std::span<const TBarItem> items, QWidget
     connect(&tools, signal, this, &TCommandBar::Refresh);
   connect(&tools, &TToolState::TransEnabledChanged, this, &TCommandBar::Refresh);
   connect(&FBoard, &TBoard::CurrentNoteChanged, this, &TCommandBar::Refresh);
+  // Record and stop follow the recording state, view video the camera preview.
+  connect(&FBoard, &TBoard::RecStateChanged, this, &TCommandBar::Refresh);
+  connect(&FBoard, &TBoard::RecordingPreviewChanged, this, &TCommandBar::Refresh);
 }
 
 TImageButton* TCommandBar::Button(const QString& name) const {
@@ -81,6 +84,7 @@ void TCommandBar::Refresh() {
     s.Button->setToolTip(hintWithKeys(CommandOf(now.Hint)));
     // A drag in progress does not grey the bar: a click meanwhile is refused by the command itself.
     s.Button->setEnabled(!s.Command->Enabled || s.Command->Enabled(FBoard));
+    if (s.Item->Has(bfOnlyAvailable)) s.Button->setVisible(!s.Command->Available || s.Command->Available(FBoard));
   }
 }
 
