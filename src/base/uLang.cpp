@@ -422,6 +422,10 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 153, "1  the project could not be read, or the pictures could not be written", true},
     {"Inkora", 154, "2  the arguments are wrong", true},
     {"Inkora", 155, "3  every note was written, but some pictures in the notes could not be drawn", true},
+    {"Inkora", 156, "%1: record %2 carries the number %3; it must equal its position", true},
+    {"Inkora", 157, "%1: record %2 names object %3, which does not exist", true},
+    {"Inkora", 158, "%1: sample %2 belongs to detail record %3, which does not exist", true},
+    {"Inkora", 159, "%1 holds %2 bytes, not %3", true},
     // Why a save, a picture or the board's private folders fail, and the
     // project file's name in the open and save dialogs.
     {"Inkora", 180, "no file name", true},

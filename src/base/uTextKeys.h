@@ -267,6 +267,10 @@ struct TTextKey {
   X(kInkoraCliExitUnreadable, "Inkora", 153) \
   X(kInkoraCliExitBadArguments, "Inkora", 154) \
   X(kInkoraCliExitPicturesNotDrawn, "Inkora", 155) \
+  X(kInkoraRecordOutOfPlace, "Inkora", 156) \
+  X(kInkoraRecordOfMissingObject, "Inkora", 157) \
+  X(kInkoraSampleOfMissingDetail, "Inkora", 158) \
+  X(kInkoraWrongBlockSize, "Inkora", 159) \
   X(kInkoraNoFileName, "Inkora", 180) \
   X(kInkoraCannotReadFolder, "Inkora", 181) \
   X(kInkoraNameNotStorable, "Inkora", 182) \

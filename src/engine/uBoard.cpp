@@ -38,7 +38,7 @@ TBoard::TBoard(TSettings& settings, const TBoardPorts& ports, const TBoardSetup&
   FNotes = std::make_unique<TNoteCollection>(edit, *FZoom, setup.PaperFolder, setup.LangId);
   FProject = std::make_unique<TProjectCommands>(
       TProjectContext{.Doc = FDoc, .Tools = FTools, .Clock = FClock, .Settings = FSettings, .Selection = FSelection,
-                      .Prompts = FPrompts},
+                      .Prompts = FPrompts, .Timeline = FTimeline},
       *FNotes);
   FRecorder = std::make_unique<TTimelineRecorder>(edit, FTimeline, *FZoom, *FNotes, FClipboard, FCapture);
   FRecording = std::make_unique<TRecordingSession>(TRecordingContext{.Doc = FDoc,

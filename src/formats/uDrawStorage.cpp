@@ -48,42 +48,46 @@ QByteArray EncodeObjectRecord(const TDrawObj& obj, bool* cut) {
 }
 
 void EncodeObjectRecordTo(const TDrawObj& obj, char* record, bool* cut) {
-  namespace R = ObjectRecord;
   TFieldWriter w(record, kObjectRecordSize);
-  w.U8(R::Kind, obj.Kind);
-  w.U8(R::EventCode, obj.EventCode);
-  w.U8(R::Spare1, obj.Spare1);
-  w.I32(R::TargetId, obj.TargetId);
-  w.I32(R::ObjId, obj.ObjId);
-  w.Double(R::Time, obj.Time);
-  w.I32(R::AuxColor, obj.AuxColor);
-  w.I32(R::NoteNo, obj.NoteNo);
-  w.I32(R::BoardWidth, obj.BoardWidth);
-  w.I32(R::BoardHeight, obj.BoardHeight);
-  w.U8(R::DrawClass, obj.DrawClass);
-  w.U8(R::Pressure, obj.Pressure);
-  PutPoint(w, R::OrgP1, obj.OrgP1);
-  PutPoint(w, R::OrgP2, obj.OrgP2);
-  PutPoint(w, R::P1, obj.P1);
-  PutPoint(w, R::P2, obj.P2);
-  PutPoint(w, R::LineP1, obj.LineP1);
-  PutPoint(w, R::LineP2, obj.LineP2);
-  PutRect(w, R::OrgBounds, obj.OrgBounds);
-  PutRect(w, R::Bounds, obj.Bounds);
-  PutCorners(w, R::OrgCorners, obj.OrgCorners);
-  PutCorners(w, R::Corners, obj.Corners);
-  w.I32(R::Color, obj.Color);
-  w.I32(R::Width, obj.Width);
-  w.U8(R::Transparent, obj.Transparent);
-  w.Single(R::PrevAngle, obj.PrevAngle);
-  w.Single(R::Angle, obj.Angle);
-  const bool fileNameWhole = w.ShortString(R::FileName, obj.FileName);
-  w.U8(R::Deleted, obj.Deleted);
-  w.Single(R::Zoom, obj.Zoom);
-  w.I32(R::VScroll, obj.VScroll);
-  w.I32(R::HScroll, obj.HScroll);
-  const bool noteKeyWhole = w.ShortString(R::NoteKey, obj.NoteKey);
-  if (cut) *cut = !fileNameWhole || !noteKeyWhole;
+  const bool whole = EncodeObjectFields(obj, w, kObjectRecordLayout);
+  if (cut) *cut = !whole;
+}
+
+bool EncodeObjectFields(const TDrawObj& obj, TFieldWriter& w, const TObjectLayout& R) {
+  w.U8(R.Kind, obj.Kind);
+  w.U8(R.EventCode, obj.EventCode);
+  w.U8(R.Spare1, obj.Spare1);
+  w.I32(R.TargetId, obj.TargetId);
+  w.I32(R.ObjId, obj.ObjId);
+  w.Double(R.Time, obj.Time);
+  w.I32(R.AuxColor, obj.AuxColor);
+  w.I32(R.NoteNo, obj.NoteNo);
+  w.I32(R.BoardWidth, obj.BoardWidth);
+  w.I32(R.BoardHeight, obj.BoardHeight);
+  w.U8(R.DrawClass, obj.DrawClass);
+  w.U8(R.Pressure, obj.Pressure);
+  PutPoint(w, R.OrgP1, obj.OrgP1);
+  PutPoint(w, R.OrgP2, obj.OrgP2);
+  PutPoint(w, R.P1, obj.P1);
+  PutPoint(w, R.P2, obj.P2);
+  PutPoint(w, R.LineP1, obj.LineP1);
+  PutPoint(w, R.LineP2, obj.LineP2);
+  PutRect(w, R.OrgBounds, obj.OrgBounds);
+  PutRect(w, R.Bounds, obj.Bounds);
+  PutCorners(w, R.OrgCorners, obj.OrgCorners);
+  PutCorners(w, R.Corners, obj.Corners);
+  w.I32(R.Color, obj.Color);
+  w.I32(R.Width, obj.Width);
+  w.U8(R.Transparent, obj.Transparent);
+  w.Single(R.PrevAngle, obj.PrevAngle);
+  w.Single(R.Angle, obj.Angle);
+  const bool fileNameWhole = w.ShortString(R.FileName, obj.FileName);
+  w.U8(R.Deleted, obj.Deleted);
+  w.Single(R.Zoom, obj.Zoom);
+  w.I32(R.VScroll, obj.VScroll);
+  w.I32(R.HScroll, obj.HScroll);
+  const bool noteKeyWhole = w.ShortString(R.NoteKey, obj.NoteKey);
+  return fileNameWhole && noteKeyWhole;
 }
 
 bool TDrawStorage::Add(const TDrawObj& obj) {
@@ -93,43 +97,45 @@ bool TDrawStorage::Add(const TDrawObj& obj) {
 }
 
 TDrawObj DecodeObjectRecord(QByteArrayView record) {
-  namespace R = ObjectRecord;
-  const TFieldReader r(record);
+  return DecodeObjectFields(TFieldReader(record), kObjectRecordLayout);
+}
+
+TDrawObj DecodeObjectFields(const TFieldReader& r, const TObjectLayout& R) {
   TDrawObj obj;
-  obj.Kind = r.U8(R::Kind);
-  obj.EventCode = r.U8(R::EventCode);
-  obj.Spare1 = r.U8(R::Spare1);
-  obj.TargetId = r.I32(R::TargetId);
-  obj.ObjId = r.I32(R::ObjId);
-  obj.Time = r.Double(R::Time);
-  obj.AuxColor = r.I32(R::AuxColor);
-  obj.NoteNo = r.I32(R::NoteNo);
-  obj.BoardWidth = r.I32(R::BoardWidth);
-  obj.BoardHeight = r.I32(R::BoardHeight);
-  obj.DrawClass = r.U8(R::DrawClass);
-  obj.Pressure = r.U8(R::Pressure);
-  obj.OrgP1 = GetPoint(r, R::OrgP1);
-  obj.OrgP2 = GetPoint(r, R::OrgP2);
-  obj.P1 = GetPoint(r, R::P1);
-  obj.P2 = GetPoint(r, R::P2);
-  obj.LineP1 = GetPoint(r, R::LineP1);
-  obj.LineP2 = GetPoint(r, R::LineP2);
-  obj.OrgBounds = GetRect(r, R::OrgBounds);
-  obj.Bounds = GetRect(r, R::Bounds);
-  obj.OrgCorners = GetCorners(r, R::OrgCorners);
-  obj.Corners = GetCorners(r, R::Corners);
-  obj.Color = r.I32(R::Color);
-  obj.Width = r.I32(R::Width);
-  obj.Transparent = r.U8(R::Transparent);
-  obj.PrevAngle = r.Single(R::PrevAngle);
-  obj.Angle = r.Single(R::Angle);
-  obj.FileName = r.ShortString(R::FileName);
-  obj.Deleted = r.U8(R::Deleted);
-  obj.Zoom = r.Single(R::Zoom);
-  obj.VScroll = r.I32(R::VScroll);
-  obj.HScroll = r.I32(R::HScroll);
+  obj.Kind = r.U8(R.Kind);
+  obj.EventCode = r.U8(R.EventCode);
+  obj.Spare1 = r.U8(R.Spare1);
+  obj.TargetId = r.I32(R.TargetId);
+  obj.ObjId = r.I32(R.ObjId);
+  obj.Time = r.Double(R.Time);
+  obj.AuxColor = r.I32(R.AuxColor);
+  obj.NoteNo = r.I32(R.NoteNo);
+  obj.BoardWidth = r.I32(R.BoardWidth);
+  obj.BoardHeight = r.I32(R.BoardHeight);
+  obj.DrawClass = r.U8(R.DrawClass);
+  obj.Pressure = r.U8(R.Pressure);
+  obj.OrgP1 = GetPoint(r, R.OrgP1);
+  obj.OrgP2 = GetPoint(r, R.OrgP2);
+  obj.P1 = GetPoint(r, R.P1);
+  obj.P2 = GetPoint(r, R.P2);
+  obj.LineP1 = GetPoint(r, R.LineP1);
+  obj.LineP2 = GetPoint(r, R.LineP2);
+  obj.OrgBounds = GetRect(r, R.OrgBounds);
+  obj.Bounds = GetRect(r, R.Bounds);
+  obj.OrgCorners = GetCorners(r, R.OrgCorners);
+  obj.Corners = GetCorners(r, R.Corners);
+  obj.Color = r.I32(R.Color);
+  obj.Width = r.I32(R.Width);
+  obj.Transparent = r.U8(R.Transparent);
+  obj.PrevAngle = r.Single(R.PrevAngle);
+  obj.Angle = r.Single(R.Angle);
+  obj.FileName = r.ShortString(R.FileName);
+  obj.Deleted = r.U8(R.Deleted);
+  obj.Zoom = r.Single(R.Zoom);
+  obj.VScroll = r.I32(R.VScroll);
+  obj.HScroll = r.I32(R.HScroll);
   obj.PlainNote = 0;  // not stored
-  obj.NoteKey = r.ShortString(R::NoteKey);
+  obj.NoteKey = r.ShortString(R.NoteKey);
   return obj;
 }
 

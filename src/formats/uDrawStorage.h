@@ -3,6 +3,7 @@
 // offset; PlainNote is not part of the record and reads back as 0.
 #pragma once
 
+#include "base/uBinary.h"
 #include "model/uTypes.h"
 #include "formats/uRecordStorage.h"
 
@@ -53,6 +54,32 @@ inline constexpr int VScroll = 459;
 inline constexpr int HScroll = 463;
 inline constexpr int NoteKey = 467;  // short string, 256 bytes
 }  // namespace ObjectRecord
+
+// Where each field of an object lies in a record that stores one: the object
+// record here, and the timeline's detail record, which carries the same
+// fields with its own number and two spare bytes among them.
+struct TObjectLayout {
+  int Kind, EventCode, Spare1, TargetId, ObjId, Time, AuxColor, NoteNo, BoardWidth, BoardHeight, DrawClass,
+      Pressure, OrgP1, OrgP2, P1, P2, LineP1, LineP2, OrgBounds, Bounds, OrgCorners, Corners, Color, Width,
+      Transparent, PrevAngle, Angle, FileName, Deleted, Zoom, VScroll, HScroll, NoteKey;
+};
+
+inline constexpr TObjectLayout kObjectRecordLayout{
+    ObjectRecord::Kind,        ObjectRecord::EventCode,   ObjectRecord::Spare1,     ObjectRecord::TargetId,
+    ObjectRecord::ObjId,       ObjectRecord::Time,        ObjectRecord::AuxColor,   ObjectRecord::NoteNo,
+    ObjectRecord::BoardWidth,  ObjectRecord::BoardHeight, ObjectRecord::DrawClass,  ObjectRecord::Pressure,
+    ObjectRecord::OrgP1,       ObjectRecord::OrgP2,       ObjectRecord::P1,         ObjectRecord::P2,
+    ObjectRecord::LineP1,      ObjectRecord::LineP2,      ObjectRecord::OrgBounds,  ObjectRecord::Bounds,
+    ObjectRecord::OrgCorners,  ObjectRecord::Corners,     ObjectRecord::Color,      ObjectRecord::Width,
+    ObjectRecord::Transparent, ObjectRecord::PrevAngle,   ObjectRecord::Angle,      ObjectRecord::FileName,
+    ObjectRecord::Deleted,     ObjectRecord::Zoom,        ObjectRecord::VScroll,    ObjectRecord::HScroll,
+    ObjectRecord::NoteKey};
+
+// Writes every field of obj (PlainNote has no place) at the layout's
+// offsets; false when FileName or NoteKey had to be cut.
+bool EncodeObjectFields(const TDrawObj& obj, TFieldWriter& w, const TObjectLayout& layout);
+// The object whose fields lie at the layout's offsets; PlainNote is 0.
+TDrawObj DecodeObjectFields(const TFieldReader& r, const TObjectLayout& layout);
 
 // The record of obj (bytes after short-string texts are zero). *cut, when
 // given, tells whether FileName or NoteKey was longer than 255 UTF-8 bytes

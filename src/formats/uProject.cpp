@@ -4,6 +4,7 @@
 #include "formats/uInfoStorage.h"
 #include "formats/uMemberPipe.h"
 #include "formats/uPtsStorage.h"
+#include "formats/uTimelineStorage.h"
 #include "base/uBinary.h"
 #include "base/uLang.h"
 #include "base/uSysHelpers.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr size_t kOpenedObjectRoom = 1 << 10;
 constexpr size_t kOpenedPointRoom = 1 << 16;
-
-const char* const kTimelineMembers[] = {"RecPts.evt", "RecDetail.evt", "RecHeader.evt"};
 
 TArchiveResult failure(const QString& message) { return {false, message, {}}; }
 
@@ -85,28 +84,33 @@ int ZipProgressPosition(double fraction) {
   return int(std::floor(fraction * 10000.0)) + 1;
 }
 
-TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, const QString& path,
-                            const TArchiveProgress& progress, TProjectInfo* written) {
+QString FourPartVersion(const QString& version) {
+  QStringList parts = version.split(u'.');
+  while (parts.size() < 4) parts.append(QStringLiteral("0"));
+  return parts.join(u'.');
+}
+
+namespace {
+
+// The project's members in the work folder, the contents block when given,
+// then the folder zipped.
+TArchiveResult writeArchive(const TDocument& doc, const TSettings& settings, const TTimeline& timeline,
+                            const QString& path, const TArchiveProgress& progress, TProjectInfo* written,
+                            TContentsInfo* contents) {
   const QString work = doc.WorkFolder();
   if (work.isEmpty()) return failure(Str(kInkoraNoWorkAreaToSave));
   // Refused before anything is written.
   if (const QString name = tooLongName(doc); !name.isEmpty()) return failure(Str(kInkoraPictureNameTooLong).arg(name));
   QString error;
 
-  TDrawStorage objects;
-  for (const TDrawObj& o : doc.ObjList()) objects.Add(o);
-  if (!objects.SaveToFile(work + "MainEvt.evt", &error)) return failure(error);
-
-  TPtsStorage points;
-  for (const TPoints& p : doc.PtList()) points.Add(p);
-  if (!points.SaveToFile(work + "Pts.evt", &error)) return failure(error);
-
-  // The timeline members stay empty until lectures are recorded.
-  for (const char* name : kTimelineMembers) {
-    QFile f(work + name);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      return failure(Str(kInkoraCannotWrite).arg(f.fileName(), f.errorString()));
-  }
+  // Each stream goes to its file as it is encoded, never whole in memory.
+  if (!WriteRecordFile(work + "MainEvt.evt", kObjectRecordSize, kMaxObjectRecords, doc.ObjList(),
+                       [](const TDrawObj& o, char* r) { EncodeObjectRecordTo(o, r); }, &error))
+    return failure(error);
+  if (!WriteRecordFile(work + "Pts.evt", kPointRecordSize, kMaxPointRecords, doc.PtList(), EncodePointRecordTo,
+                       &error))
+    return failure(error);
+  if (!SaveTimeline(work, timeline, &error)) return failure(error);
 
   TProjectInfo info = doc.ProjectInfo();
   info.SetLastSaveTime(DateTimeToDays(QDateTime::currentDateTime()));
@@ -119,11 +123,41 @@ TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, con
   info.SetBGTrans(settings.BGTrans);
   info.SetVersion(GetFileVersion());
   if (!SaveProjectInfo(work + "IKP.dat", info, &error)) return failure(error);
+
+  TContentsInfo block;
+  if (contents) {
+    block = timeline.ContentsInfo;
+    block.SavedAt = DateTimeToDays(QDateTime::currentDateTime());
+    block.AppVersion = FourPartVersion(GetFileVersion()).left(ContentsInfoRecord::AppVersionCapacity);
+    block.NoteColor = settings.NoteColor;
+    // The logo again, under the name the block records (a name too long
+    // for the block is cut as the project's is).
+    block.LogoName = carryPicture(settings.LogoFile, work);
+    block.LogoTrans = settings.LogoTrans;
+    block.LogoPos = settings.LogoPos;
+    if (!SaveContentsInfo(work + "IKT.dat", block, &error)) return failure(error);
+  }
   if (!SaveNoteIndex(work + "Notes.inx", doc.NoteIndex(), &error)) return failure(error);
 
   TArchiveResult result = ZipFolder(work, path, progress);
   if (result.Ok && written) *written = info;
+  if (result.Ok && contents) *contents = block;
   return result;
+}
+
+}  // namespace
+
+TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, const TTimeline& timeline,
+                            const QString& path, const TArchiveProgress& progress, TProjectInfo* written) {
+  return writeArchive(doc, settings, timeline, path, progress, written, nullptr);
+}
+
+TArchiveResult WriteContentsFile(const TDocument& doc, const TSettings& settings, const TTimeline& timeline,
+                                 const QString& path, const TArchiveProgress& progress, TContentsInfo* written) {
+  TContentsInfo block;
+  const TArchiveResult r = writeArchive(doc, settings, timeline, path, progress, nullptr, &block);
+  if (r.Ok && written) *written = block;
+  return r;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "formats/uSampleProjection.h"
 #include "model/uDocument.h"
 #include "model/uSettings.h"
+#include "model/uTimeline.h"
 
 #include <QString>
 
@@ -26,11 +27,27 @@ QString FittingFileName(const QString& name);
 
 // Writes the presentation to the archive at path (replacing it safely: the
 // previous file survives any failure). The members are written into the
-// document's work folder first, then the folder is zipped. The information
-// record written (last-save time, note count, the logo and background
-// picture the settings name, carried in the archive) is returned in written.
-TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, const QString& path,
-                            const TArchiveProgress& progress, TProjectInfo* written = nullptr);
+// document's work folder first, the record streams a chunk at a time, then
+// the folder is zipped; the timeline's three streams are written every time
+// (empty files when nothing was recorded). The information record written
+// (last-save time, note count, the logo and background picture the settings
+// name, carried in the archive) is returned in written.
+TArchiveResult WriteProject(const TDocument& doc, const TSettings& settings, const TTimeline& timeline,
+                            const QString& path, const TArchiveProgress& progress, TProjectInfo* written = nullptr);
+
+// The program's version as four dotted numbers ("4.0.0" gives "4.0.0.0").
+QString FourPartVersion(const QString& version);
+
+// The contents file of a recorded lecture at path: the project as
+// WriteProject writes it and "IKT.dat" from timeline.ContentsInfo (its
+// media kind and duration, video and form size, start note and last object
+// as the recorder left them; the time of writing, the program's version and
+// the logo settings filled here), the logo copied into the work folder under
+// the name the block records, and everything in the work folder (the media
+// file among it) zipped. The block written is returned in written.
+TArchiveResult WriteContentsFile(const TDocument& doc, const TSettings& settings, const TTimeline& timeline,
+                                 const QString& path, const TArchiveProgress& progress,
+                                 TContentsInfo* written = nullptr);
 
 // Reads the archive at path into loaded. The archive is unpacked and checked
 // in a staging folder beside workFolder first; only a whole, sound archive

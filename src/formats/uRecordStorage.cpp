@@ -17,6 +17,58 @@
 
 namespace inkora {
 
+namespace {
+
+// A new temporary file beside path (0666 under the umask, never opened
+// through a link) taking the mode of the file it will replace; -1 with err
+// set when none can be made.
+int openTempBeside(const QString& path, QByteArray& tempPath, int& err) {
+  const QFileInfo target(path);
+  if (target.fileName().isEmpty()) {
+    err = EINVAL;
+    return -1;
+  }
+  const QByteArray targetPath = QFile::encodeName(target.absoluteFilePath());
+  const QByteArray tempPrefix = QFile::encodeName(target.absolutePath()) + "/." +
+                                QFile::encodeName(target.fileName()).left(128) + ".tmp-";
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tempPath = tempPrefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      err = errno;
+      return -1;
+    }
+  }
+  if (fd < 0) {
+    err = EEXIST;
+    return -1;
+  }
+  // A replaced file keeps its mode.
+  struct stat st {};
+  if (::stat(targetPath.constData(), &st) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
+  return fd;
+}
+
+bool writeAll(int fd, const char* data, qsizetype size, int& err) {
+  while (size > 0 && err == 0) {
+    const ssize_t n = ::write(fd, data, size_t(std::min<qsizetype>(size, qsizetype(1) << 30)));
+    if (n <= 0) {
+      if (n == 0 || errno != EINTR) err = n == 0 ? EIO : errno;
+      continue;
+    }
+    data += n;
+    size -= n;
+  }
+  return err == 0;
+}
+
+QString fileError(const QString& path, int err) {
+  return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(err)));
+}
+
+}  // namespace
+
 bool ReadBoundedFile(const QString& path, qint64 maxSize, QByteArray& out, QString* error) {
   out.clear();
   auto fail = [&](const QString& why) {
@@ -57,49 +109,69 @@ bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* error, b
   }
 
   // QSaveFile always syncs; the same steps without it.
-  auto fail = [&](int err) {
-    if (error)
-      *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(),
-                                            QString::fromLocal8Bit(std::strerror(err)));
-    return false;
-  };
-  const QFileInfo target(path);
-  if (target.fileName().isEmpty()) return fail(EINVAL);
-  const QByteArray targetPath = QFile::encodeName(target.absoluteFilePath());
-  const QByteArray tempPrefix = QFile::encodeName(target.absolutePath()) + "/." +
-                                QFile::encodeName(target.fileName()).left(128) + ".tmp-";
-  // A new name each try; the file is made new (0666 under the umask), never
-  // opened through a link.
   QByteArray tempPath;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    tempPath = tempPrefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return fail(errno);
-  }
-  if (fd < 0) return fail(EEXIST);
-  // A replaced file keeps its mode.
-  struct stat st {};
   int err = 0;
-  if (::stat(targetPath.constData(), &st) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0)
-    err = errno;
-  const char* data = bytes.data();
-  qsizetype left = bytes.size();
-  while (left > 0 && err == 0) {
-    const ssize_t n = ::write(fd, data, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)));
-    if (n <= 0) {
-      if (n == 0 || errno != EINTR) err = n == 0 ? EIO : errno;
-      continue;
-    }
-    data += n;
-    left -= n;
+  const int fd = openTempBeside(path, tempPath, err);
+  if (fd < 0) {
+    if (error) *error = fileError(path, err);
+    return false;
   }
+  writeAll(fd, bytes.data(), bytes.size(), err);
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(tempPath.constData(), targetPath.constData()) != 0) err = errno;
+  if (err == 0 &&
+      ::rename(tempPath.constData(), QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData()) != 0)
+    err = errno;
   if (err != 0) {
     ::unlink(tempPath.constData());
-    return fail(err);
+    if (error) *error = fileError(path, err);
+    return false;
   }
+  return true;
+}
+
+TRecordFileWriter::TRecordFileWriter(const QString& path, int recordSize, qint64 maxRecords)
+    : FPath(path), FRecordSize(std::max(recordSize, 1)), FMaxRecords(std::max<qint64>(maxRecords, 0)) {
+  // About a megabyte of whole records.
+  FChunk.resize(size_t(std::max(1, (1 << 20) / FRecordSize)) * size_t(FRecordSize));
+  FFd = openTempBeside(path, FTempPath, FError);
+  if (FFd < 0 && FError == 0) FError = EIO;
+}
+
+TRecordFileWriter::~TRecordFileWriter() { Discard(); }
+
+bool TRecordFileWriter::Flush() {
+  if (FFd < 0 || FError != 0) return false;
+  writeAll(FFd, FChunk.data(), qsizetype(FFill), FError);
+  FFill = 0;
+  return FError == 0;
+}
+
+void TRecordFileWriter::Discard() {
+  if (FFd >= 0) ::close(FFd);
+  FFd = -1;
+  if (!FTempPath.isEmpty()) ::unlink(FTempPath.constData());
+  FTempPath.clear();
+}
+
+bool TRecordFileWriter::Finish(QString* error) {
+  if (FRefused > 0) {
+    Discard();
+    if (error)
+      *error = Str(kInkoraRecordsDidNotFit).arg(QFileInfo(FPath).fileName()).arg(FRefused).arg(FMaxRecords);
+    return false;
+  }
+  Flush();
+  if (FFd >= 0 && ::close(FFd) != 0 && FError == 0) FError = errno;
+  FFd = -1;
+  if (FError == 0 &&
+      ::rename(FTempPath.constData(), QFile::encodeName(QFileInfo(FPath).absoluteFilePath()).constData()) != 0)
+    FError = errno;
+  if (FError != 0) {
+    Discard();
+    if (error) *error = fileError(FPath, FError);
+    return false;
+  }
+  FTempPath.clear();
   return true;
 }
 

@@ -32,6 +32,67 @@ bool ReadBoundedFile(const QString& path, qint64 maxSize, QByteArray& out, QStri
 bool WriteWholeFile(const QString& path, QByteArrayView bytes, QString* error = nullptr,
                     bool synced = true);
 
+// Writes a file of fixed-size records as they are made, a chunk at a time,
+// so that a long stream is never whole in memory. As WriteWholeFile does
+// unsynced, the records go to a temporary file in the same folder that
+// Finish renames over path; a writer dropped unfinished, or one that failed,
+// removes it and leaves the previous file as it was. At most maxRecords are
+// taken (a reader refuses more); beyond them Append refuses and Finish fails.
+class TRecordFileWriter {
+ public:
+  TRecordFileWriter(const QString& path, int recordSize, qint64 maxRecords);
+  ~TRecordFileWriter();
+  TRecordFileWriter(const TRecordFileWriter&) = delete;
+  TRecordFileWriter& operator=(const TRecordFileWriter&) = delete;
+
+  // A record of zeros to fill in place, valid until the next call; nullptr
+  // once the file failed or maxRecords records were taken.
+  char* Append() {
+    if (FFill == FChunk.size() && !Flush()) return nullptr;
+    if (FCount >= FMaxRecords) {
+      ++FRefused;
+      return nullptr;
+    }
+    ++FCount;
+    char* r = FChunk.data() + FFill;
+    std::fill_n(r, FRecordSize, '\0');
+    FFill += size_t(FRecordSize);
+    return r;
+  }
+  qint64 Count() const { return FCount; }
+  // Writes what is left and puts the file in path's place; false with a
+  // message naming the file when anything failed.
+  bool Finish(QString* error = nullptr);
+
+ private:
+  bool Flush();
+  void Discard();
+
+  QString FPath;
+  int FRecordSize;
+  qint64 FMaxRecords;
+  qint64 FCount = 0;
+  qint64 FRefused = 0;
+  std::vector<char> FChunk;
+  size_t FFill = 0;
+  QByteArray FTempPath;
+  int FFd = -1;
+  int FError = 0;
+};
+
+// Writes items as a record file, each encoded by encode(item, record).
+template <class T, class Encode>
+bool WriteRecordFile(const QString& path, int recordSize, qint64 maxRecords, const std::vector<T>& items,
+                     Encode encode, QString* error = nullptr) {
+  TRecordFileWriter w(path, recordSize, maxRecords);
+  for (const T& item : items) {
+    char* r = w.Append();
+    if (!r) break;
+    encode(item, r);
+  }
+  return w.Finish(error);
+}
+
 // A name that can stand for a file directly inside a folder: not empty, not
 // "." or "..", no '/' or '\' and no NUL.
 bool IsBareFileName(const QString& name);

@@ -53,8 +53,8 @@ bool ChangesContent(const TDocument& doc, const TDocChange& change) {
 TDocument::TDocument(QObject* parent) : QObject(parent) { Clear(); }
 
 void TDocument::Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect,
-                         TTransformKind transform, TLiveDraw live) {
-  Q_EMIT Changed(TDocChange{kind, ids, note, rect, transform, live});
+                         TTransformKind transform, TLiveDraw live, TChangeCause cause) {
+  Q_EMIT Changed(TDocChange{kind, ids, note, rect, transform, live, cause});
 }
 
 // ---- objects and samples ----
@@ -67,14 +67,14 @@ int TDocument::SampleCount(int objId) const {
   return objId >= 0 && objId < ObjCount() ? FIndex.Count[size_t(objId)] : 0;
 }
 
-int32_t TDocument::AppendObject(const TDrawObj& obj, const QRect& rect, TLiveDraw live) {
+int32_t TDocument::AppendObject(const TDrawObj& obj, const QRect& rect, TLiveDraw live, TChangeCause cause) {
   Changing();
   const int32_t id = ObjCount();
   FObjList.push_back(obj);
   FObjList.back().ObjId = id;
   FIndex.AddObjects(1);
   Announce(TChangeKind::ObjectAdded, std::span(&id, 1), obj.NoteNo,
-           rect.isNull() ? ObjectBoundsRect(FObjList.back()) : rect, TTransformKind::None, live);
+           rect.isNull() ? ObjectBoundsRect(FObjList.back()) : rect, TTransformKind::None, live, cause);
   return id;
 }
 
@@ -168,6 +168,12 @@ void TDocument::TransformObjects(std::span<const TObjectEdit> edits, TTransformK
   }
   if (ids.empty()) return;
   Announce(TChangeKind::ObjectsTransformed, ids, std::max(note, 0), rect, kind);
+}
+
+void TDocument::StampTimes(double time) {
+  Changing();
+  for (TDrawObj& o : FObjList) o.Time = time;
+  for (TPoints& p : FPtList) p.Time = time;
 }
 
 // ---- notes ----

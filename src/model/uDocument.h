@@ -45,8 +45,20 @@ enum class TChangeKind : uint8_t {
   Loaded,           // the lists were replaced by a project just read
 };
 
-// What an ObjectsTransformed change did to its objects.
-enum class TTransformKind : uint8_t { None, Move, Resize, Rotate, Reset, MoveAll };
+// What an ObjectsTransformed change did to its objects. A move-all moves
+// the objects live (MoveAll) and ends with MoveAllEnd, where they stay.
+enum class TTransformKind : uint8_t { None, Move, Resize, Rotate, Reset, MoveAll, MoveAllEnd };
+
+// Which of several operations that make the same change made it, where an
+// observer must tell them apart (the recording timeline logs them
+// differently). Filled by the operation; None for every other.
+enum class TChangeCause : uint8_t {
+  None,
+  ObjectEraser,  // an erase event of the object eraser (one click)
+  AreaEraser,    // an erase event of the area eraser (a band)
+  ZoomRect,      // the zoom event of a zoom rectangle (its scroll event follows)
+  ImportedPage,  // the page object of an imported document page
+};
 
 // Whether the tool that made a change already drew it on the note bitmap,
 // so that nothing else draws it again.
@@ -64,6 +76,7 @@ struct TDocChange {
   QRect Rect;                    // the changed area in the objects' board pixels; empty: unknown or all
   TTransformKind Transform = TTransformKind::None;
   TLiveDraw Live = TLiveDraw::None;  // SampleAdded is always Drawing
+  TChangeCause Cause = TChangeCause::None;
 };
 
 // Whether a change alters the presentation's content: objects added,
@@ -140,7 +153,9 @@ class TDocument final : public QObject {
 
   // Appends obj with the next ObjId (its index) and returns that id. rect is
   // the area it changed; empty takes its bounds. live: the tool drew it.
-  int32_t AppendObject(const TDrawObj& obj, const QRect& rect = {}, TLiveDraw live = TLiveDraw::None);
+  // cause: which operation appended it, where observers must know.
+  int32_t AppendObject(const TDrawObj& obj, const QRect& rect = {}, TLiveDraw live = TLiveDraw::None,
+                       TChangeCause cause = TChangeCause::None);
   // Appends several objects with their samples in one change (a paste): a
   // sample's ObjId is the index in objs of the object it belongs to; samples
   // that name none are left out. Returns the new ObjIds.
@@ -162,6 +177,10 @@ class TDocument final : public QObject {
   // pixels of the board that made the change; empty: all of it. Edits that
   // name no object are skipped.
   void TransformObjects(std::span<const TObjectEdit> edits, TTransformKind kind, const QRect& rect);
+  // Every object and every sample gets this Time (a recording starts: what
+  // is drawn already is present from its start). Nothing shown changes and
+  // no change is announced: only a recording's replay reads the times.
+  void StampTimes(double time);
 
   // ---- notes ----
   const QStringList& NoteIndex() const { return FNoteIndex; }
@@ -231,7 +250,8 @@ class TDocument final : public QObject {
 
  private:
   void Announce(TChangeKind kind, std::span<const int32_t> ids, int32_t note, const QRect& rect,
-                TTransformKind transform = TTransformKind::None, TLiveDraw live = TLiveDraw::None);
+                TTransformKind transform = TTransformKind::None, TLiveDraw live = TLiveDraw::None,
+                TChangeCause cause = TChangeCause::None);
   void RenumberNotes(const std::vector<int>& newNumber);
   // Every change starts here: readers on other threads stop first.
   void Changing() {

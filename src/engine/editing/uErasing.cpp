@@ -11,15 +11,16 @@ namespace {
 bool isOutline(const TDrawObj& o) { return o.Kind == okRectangle || o.Kind == okEllipse; }
 
 // The objects are marked deleted in one change (which redraws where they
-// were), then each gets its erase event, in the order given.
-void eraseWithEvents(TEditContext& e, const std::vector<int32_t>& ids) {
+// were), then each gets its erase event, in the order given; cause says
+// which eraser made them.
+void eraseWithEvents(TEditContext& e, const std::vector<int32_t>& ids, TChangeCause cause) {
   if (ids.empty()) return;
   e.Doc.MarkDeleted(ids);
   for (int32_t id : ids) {
     TDrawObj event = NoteEvent(e.Doc, okErase, e.Clock.RecClock());
     event.EventCode = okErase;
     event.TargetId = id;
-    e.Doc.AppendObject(event);
+    e.Doc.AppendObject(event, {}, TLiveDraw::None, cause);
   }
 }
 
@@ -28,7 +29,7 @@ void eraseWithEvents(TEditContext& e, const std::vector<int32_t>& ids) {
 bool EraseObjectAt(TEditContext& e, QPoint p) {
   const int32_t id = HitTest(e.Doc, e.Doc.CurNote(), e.Board(), p);
   if (id < 0 || e.Doc.Obj(id)->Kind == okImage) return false;
-  eraseWithEvents(e, {id});
+  eraseWithEvents(e, {id}, TChangeCause::ObjectEraser);
   return true;
 }
 
@@ -48,7 +49,7 @@ int EraseInBand(TEditContext& e, QPoint p1, QPoint p2) {
     }
     erased.push_back(id);
   }
-  eraseWithEvents(e, erased);
+  eraseWithEvents(e, erased, TChangeCause::AreaEraser);
   return int(erased.size());
 }
 

@@ -475,7 +475,7 @@ void MoveAll(TEditContext& e, QPoint anchor, QPoint p, bool final) {
       }
     }
   }
-  batch.Commit(TTransformKind::MoveAll, true);
+  batch.Commit(final ? TTransformKind::MoveAllEnd : TTransformKind::MoveAll, true);
 }
 
 }  // namespace inkora

@@ -214,7 +214,7 @@ TArchiveResult TProjectCommands::WriteProject(const QString& path) {
   if (P.Doc.WorkFolder().isEmpty()) return {false, Str(kInkoraNoWorkAreaToSave), {}};
   TArchiveWindow window(P.Prompts, statusText(kProgressSaveFile, path));
   TProjectInfo written;
-  TArchiveResult result = inkora::WriteProject(P.Doc, P.Settings, path, window.Reporter(), &written);
+  TArchiveResult result = inkora::WriteProject(P.Doc, P.Settings, P.Timeline, path, window.Reporter(), &written);
   if (!result.Ok) return result;
   P.Doc.SetProjectInfo(written);
   P.Doc.SetModified(false);

@@ -14,6 +14,7 @@
 #include "model/uRecClock.h"
 #include "model/uSelection.h"
 #include "model/uSettings.h"
+#include "model/uTimeline.h"
 #include "model/uToolState.h"
 
 #include <QMetaObject>
@@ -30,8 +31,8 @@ QString ProjectFilter();
 
 // What the project commands work on: the presentation they replace, save
 // and read, the tool state and selection a new presentation resets, the
-// recording clock it restarts, the settings (folders, the menu in use) and
-// the prompts.
+// recording clock it restarts, the settings (folders, the menu in use), the
+// prompts and the timeline of the last recording, which every save carries.
 struct TProjectContext {
   TDocument& Doc;
   TToolState& Tools;
@@ -39,6 +40,7 @@ struct TProjectContext {
   const TSettings& Settings;
   TSelection& Selection;
   IUserPrompts& Prompts;
+  const TTimeline& Timeline;
 };
 
 // Codes of the messages a second start of the program sends to the board.

@@ -14,11 +14,16 @@
 #include "engine/ports/uCaptureGraph.h"
 #include "engine/zoom/uZoom.h"
 #include "formats/uArchive.h"
+#include "model/uDocument.h"
 #include "model/uTimeline.h"
 
 #include <QObject>
 #include <QSize>
 #include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace inkora {
 
@@ -33,9 +38,11 @@ class TTimelineRecorder final : public QObject {
   const TTimeline& Timeline() const { return FTimeline; }
 
   // Starts a new timeline for a recording of this kind: the note at 100 %,
-  // its picture in the cache, RecClock 0, everything drawn so far marked as
-  // present from the start (Time -1), selection and clipboard emptied, the
-  // lists emptied, the start note and last object remembered.
+  // its picture in the cache, everything drawn so far marked as present from
+  // the start (Time -1), selection and clipboard emptied, the lists emptied
+  // (with room for a long lecture), the start note and last object
+  // remembered. RecClock is the session's: it reads 0 when the recording
+  // starts, and the start objects are stamped 0 whatever it reads.
   void BeginTimeline(TMediaKind kind);
   // The two start objects (a note page and a note change at time 0) with
   // their headers; logged although the recording state is not yet set.
@@ -53,13 +60,44 @@ class TTimelineRecorder final : public QObject {
   // flag and the Save items are left as they are.
   TArchiveResult WriteContents(const QString& path, const TArchiveProgress& progress = {});
 
+  // The media file of a recording of this kind in the work folder's name.
+  static QString MediaFileName(TMediaKind kind);
+
  private:
+  // The one observer of the document: maps each change to timeline records
+  // while a recording with timeline runs; a new or loaded presentation
+  // empties the timeline.
+  void DocumentChanged(const TDocChange& change);
+  void ObjectAdded(int32_t id, TChangeCause cause);
+  void Transformed(int32_t id, uint8_t eventCode);
+  void AppendRecHeader(int32_t objId, double time);
+  // A detail record of obj at the end of RecDetailList (its index returned)
+  // or filled in place at detailNo: the object's fields, with this event
+  // code, RecClock as its time and the current note key.
+  int32_t AppendDetail(const TDrawObj& obj, uint8_t eventCode);
+  void FillRecDetail(int32_t detailNo, const TDrawObj& obj, uint8_t eventCode);
+  // An empty detail record (all fields zero) that a stroke's samples point
+  // to until it is filled.
+  int32_t AppendPlaceholder();
+  void AppendPoint(const TPoints& pt, int32_t objId, int32_t detailNo, double time);
+  // Every sample of stroke objId again, belonging to detailNo; time: the
+  // samples' own (capture) times when negative.
+  void AppendSamples(int32_t objId, int32_t detailNo, double time = -1.0);
+  // The placeholder of a stroke being drawn; -1 when it has none.
+  int32_t OpenDetail(int32_t objId) const;
+  void CloseStroke(int32_t objId);
+
+  bool Logging() const { return !FAppendingStart && E.Clock.RecState() == rsRecording; }
+
   TEditContext E;
   TTimeline& FTimeline;
   TZoom& FZoom;
   TNoteCollection& FNotes;
   TClipboard& FClipboard;
   ICaptureGraph* FCapture;
+  // Strokes being drawn and their placeholder detail records.
+  std::vector<std::pair<int32_t, int32_t>> FOpenStrokes;
+  bool FAppendingStart = false;
 };
 
 }  // namespace inkora

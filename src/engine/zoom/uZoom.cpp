@@ -135,7 +135,7 @@ void TZoom::ZoomRectFinish(QPoint p1, QPoint p2) {
     ResizeToZoom(factor, QSize(newW, newH), scroll);
     if (factor != 1.0f) Q_EMIT NavigatorWanted();
     else Q_EMIT NavigatorClosed();
-    AppendZoomEvent();
+    AppendZoomEvent(TChangeCause::ZoomRect);
     if (P.Clock.RecordingTimeline()) AppendScrollEvent(Canvas().HScroll(), Canvas().VScroll());
   }
   P.Tools.SetTool(tcFreePen);
@@ -230,10 +230,10 @@ void TZoom::CompositeWindow(const QRect& area) {
 
 // ---- events and messages ----
 
-void TZoom::AppendZoomEvent() {
+void TZoom::AppendZoomEvent(TChangeCause cause) {
   TDrawObj obj = NoteEvent(P.Doc, okZoom, P.Clock.RecClock());
   obj.Zoom = Factor();
-  P.Doc.AppendObject(obj);
+  P.Doc.AppendObject(obj, {}, TLiveDraw::None, cause);
 }
 
 void TZoom::AppendScrollEvent(int32_t h, int32_t v) {

@@ -11,6 +11,7 @@
 
 #include "base/uTextKeys.h"
 #include "engine/editing/uEditContext.h"
+#include "model/uDocument.h"
 
 #include <QImage>
 #include <QObject>
@@ -109,7 +110,9 @@ class TZoom final : public QObject {
   // The scroll positions a zoom from the current size to noteSize keeps:
   // the anchor's note point under the pointer, else the same positions.
   QPoint ScrollAfterZoom(QSize noteSize) const;
-  void AppendZoomEvent();
+  // cause: ZoomRect for the zoom of a zoom rectangle, whose scroll event
+  // stands for it in a recording.
+  void AppendZoomEvent(TChangeCause cause = TChangeCause::None);
   void AppendScrollEvent(int32_t h, int32_t v);
   void ClearSelection();
   void Refused(TTextKey message);
