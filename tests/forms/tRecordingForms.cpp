@@ -90,6 +90,7 @@ class RecordingForm : public ::testing::Test {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.SetToolbarPos(1);
+    ASSERT_TRUE(form.Board().ResetProject());
     form.Board().FillRecordDevices();
   }
   TImageButton* button(const char* name) { return form.Bar(false)->Button(name); }
