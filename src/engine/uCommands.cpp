@@ -449,7 +449,7 @@ constexpr TCommand kCommands[] = {
     {.Id = T::Stop, .Name = "btnStop", .Hint = kHintStop, .Picture = "Stop", .Run = stopRecording,
      .Enabled = recording},
     {.Id = T::ViewVideo, .Name = "btnViewVideo", .Hint = kInkoraViewVideoHint, .Picture = "ViewVideo",
-     .Run = toggleVideoPreview, .Enabled = previewExists, .Available = previewExists},
+     .Run = toggleVideoPreview, .Enabled = previewExists},
 };
 
 static_assert(std::size(kCommands) == kCommandCount, "every command id has exactly one row");
@@ -479,7 +479,7 @@ constexpr TBarItem kDockedBar[] = {
     {.Id = T::ZoomClick, .Flags = bfArrow | bfPanelByArrow, .PanelTop = -110},
     {.Id = T::Record},
     {.Id = T::Stop},
-    {.Id = T::ViewVideo, .Flags = bfOnlyAvailable},
+    {.Id = T::ViewVideo, .Flags = bfOnlyEnabled},
 };
 
 constexpr TBarItem kPositionMenu[] = {{.Id = T::DockBottom}, {.Id = T::DockTop}, {.Id = T::DockLeft}, {.Id = T::DockRight}};

@@ -188,7 +188,7 @@ enum TBarFlag : uint8_t {
   bfHidden = 2,     // listed but never shown (menus); so is its separator
   bfArrow = 4,      // the narrow arrow beside its button opens its panel (docked bar)
   bfPanelByArrow = 8,  // PanelTop counts from its arrow's top, not the bar's (docked bar)
-  bfOnlyAvailable = 16,  // its button shows only while its command is available (docked bar)
+  bfOnlyEnabled = 16,  // its button shows only while its command can run (docked bar)
 };
 
 // One place in a bar or a menu.

@@ -63,7 +63,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 420u);
+  EXPECT_EQ(LangEntries().size(), 431u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {
@@ -122,7 +122,7 @@ TEST(LangNames, EveryNameIsAnEntryOfTheTableAndOfTheEnglishFile) {
   const std::map<std::string, std::string, std::less<>> prefixes = {
       {"Common", "kCommon"},     {"Messages", "kMsg"}, {"Menu", "kMenu"},          {"Hint", "kHint"},
       {"Popup", "kPopup"},       {"Print", "kPrint"},  {"Save Note", "kSaveNote"}, {"Note List", "kNoteList"},
-      {"Progress", "kProgress"}, {"Inkora", "kInkora"}};
+      {"Progress", "kProgress"}, {"Inkora", "kInkora"}, {"SelRecType", "kSelRecType"}};
   TLang english;
   english.SetProgramFile(QString(INKORA_SOURCE_LANGUAGE_DIR) + "/../inkora");
   ASSERT_TRUE(english.LoadStrings(kLangEnglishUS));

@@ -251,10 +251,6 @@ TEST_F(RecordingSession, TheChosenTypeIsStarted) {
 // position wait during a recording with timeline only.
 TEST_F(RecordingSession, CommandsFollowTheRecordingState) {
   const auto enabled = [this](TCommandId id) { return CommandEnabled(board, CommandOf(id)); };
-  const auto available = [this](TCommandId id) {
-    const TCommand& c = CommandOf(id);
-    return !c.Available || c.Available(board);
-  };
   struct Row {
     int Type;
     int32_t State;
@@ -267,7 +263,7 @@ TEST_F(RecordingSession, CommandsFollowTheRecordingState) {
   };
   EXPECT_TRUE(enabled(TCommandId::Record));
   EXPECT_FALSE(enabled(TCommandId::Stop));
-  EXPECT_FALSE(available(TCommandId::ViewVideo));
+  EXPECT_FALSE(enabled(TCommandId::ViewVideo));
   for (const Row& r : rows) {
     SCOPED_TRACE(r.Type);
     settings.ContentsType = r.Type;
@@ -275,7 +271,6 @@ TEST_F(RecordingSession, CommandsFollowTheRecordingState) {
     ASSERT_EQ(State(), r.State);
     EXPECT_EQ(enabled(TCommandId::Record), r.Record);
     EXPECT_EQ(enabled(TCommandId::Stop), r.Stop);
-    EXPECT_EQ(available(TCommandId::ViewVideo), r.ViewVideo);
     EXPECT_EQ(enabled(TCommandId::ViewVideo), r.ViewVideo);
     for (TCommandId id : {TCommandId::New, TCommandId::Open, TCommandId::SaveAs, TCommandId::SaveNote,
                           TCommandId::PrintNote, TCommandId::ToolbarPosition})
@@ -285,7 +280,7 @@ TEST_F(RecordingSession, CommandsFollowTheRecordingState) {
     EXPECT_EQ(State(), rsStopped);
     EXPECT_TRUE(enabled(TCommandId::Record));
     EXPECT_FALSE(enabled(TCommandId::Stop));
-    EXPECT_FALSE(available(TCommandId::ViewVideo));
+    EXPECT_FALSE(enabled(TCommandId::ViewVideo));
     EXPECT_TRUE(enabled(TCommandId::New));
   }
   // The record, stop and view-video buttons follow the zoom button.
@@ -296,7 +291,7 @@ TEST_F(RecordingSession, CommandsFollowTheRecordingState) {
   EXPECT_EQ(zoomAt[1].Id, TCommandId::Record);
   EXPECT_EQ(zoomAt[2].Id, TCommandId::Stop);
   EXPECT_EQ(zoomAt[3].Id, TCommandId::ViewVideo);
-  EXPECT_TRUE(zoomAt[3].Has(bfOnlyAvailable));
+  EXPECT_TRUE(zoomAt[3].Has(bfOnlyEnabled));
 }
 
 // A video recording's preview: at the profile's frame size, in its corner,

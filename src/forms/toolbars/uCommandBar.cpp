@@ -84,7 +84,7 @@ void TCommandBar::Refresh() {
     s.Button->setToolTip(hintWithKeys(CommandOf(now.Hint)));
     // A drag in progress does not grey the bar: a click meanwhile is refused by the command itself.
     s.Button->setEnabled(!s.Command->Enabled || s.Command->Enabled(FBoard));
-    if (s.Item->Has(bfOnlyAvailable)) s.Button->setVisible(!s.Command->Available || s.Command->Available(FBoard));
+    if (s.Item->Has(bfOnlyEnabled)) s.Button->setVisible(!s.Command->Enabled || s.Command->Enabled(FBoard));
   }
 }
 
