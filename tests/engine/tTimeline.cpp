@@ -497,7 +497,8 @@ TEST_F(TimelineTest, EachSessionLogsWhatItsTableRowSays) {
     expectSoundContents(c, mkAudio, startNote, startLastObj);
     EXPECT_EQ(c.HeaderKinds(), s.HeaderKinds);
     EXPECT_EQ(c.DetailCodes(), s.DetailCodes);
-    if (s.Check) s.Check(*this, c);
+    // The records looked into are there only when the shape is right.
+    if (s.Check && c.HeaderKinds() == s.HeaderKinds && c.DetailCodes() == s.DetailCodes) s.Check(*this, c);
   }
 }
 
