@@ -168,7 +168,7 @@ bool TRecordFileWriter::Finish(QString* error) {
     FError = errno;
   if (FError != 0) {
     Discard();
-    if (error) *error = fileError(FPath, FError);
+    if (error) *error = Str(kInkoraCannotWrite).arg(FPath, QString::fromLocal8Bit(std::strerror(FError)));
     return false;
   }
   FTempPath.clear();

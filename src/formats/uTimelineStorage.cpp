@@ -151,7 +151,8 @@ bool SaveContentsInfo(const QString& path, const TContentsInfo& info, QString* e
 
 bool LoadContentsInfo(const QString& path, TContentsInfo& info, QString* error) {
   QByteArray bytes;
-  if (!ReadBoundedFile(path, kContentsInfoSize, bytes, error)) return false;
+  // One byte more than the block is read, so that a longer file is told as one.
+  if (!ReadBoundedFile(path, kContentsInfoSize + 1, bytes, error)) return false;
   if (bytes.size() != kContentsInfoSize) {
     if (error)
       *error = Str(kInkoraWrongBlockSize).arg(QFileInfo(path).fileName()).arg(bytes.size()).arg(kContentsInfoSize);
