@@ -189,7 +189,7 @@ TEST(LangStrings, MissingFileGivesTheEnglishDefaults) {
       {"Inkora", 24, "Deselect"},
       {"Inkora", 36, ""},
       {"Inkora", 47, "Cannot print on %1: %2"},
-      {"Inkora", 50, ""},
+      {"Inkora", 79, ""},
       {"NoSuchSection", 1, ""},
   };
   for (const auto& [section, key, text] : texts) EXPECT_EQ(lang.Text(section, key), text) << key;

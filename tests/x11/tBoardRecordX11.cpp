@@ -28,6 +28,14 @@ constexpr int kRecordTimeoutS = 20;
 
 bool reddish(uint32_t c) { return ((c >> 16) & 0xFF) > 150 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90; }
 
+// The pixels of the elapsed-time label's place.
+std::vector<uint32_t> timeArea(const TShot& s) {
+  std::vector<uint32_t> area;
+  for (int y = kTimeTop; y < kTimeBottom; ++y)
+    for (int x = kTimeLeft; x < kTimeRight; ++x) area.push_back(s.At(x, y));
+  return area;
+}
+
 // The elapsed-time label is on the screen.
 bool timeShown(const TShot& s) {
   for (int y = kTimeTop; y < kTimeBottom; ++y)
@@ -77,6 +85,11 @@ TEST(BoardX11, RecordAStrokeWithSoundAndStop) {
   click(d, kRecX, kButtonY);
   ASSERT_TRUE(pollUntil(s.P(), std::chrono::seconds(kRecordTimeoutS), [&] { return grabRoot(d, shot) && timeShown(shot); }))
       << "the recording did not start (no elapsed time on the board)";
+  // The media time has moved on to the next second: sound is being recorded.
+  const std::vector<uint32_t> started = timeArea(shot);
+  ASSERT_TRUE(pollUntil(s.P(), std::chrono::seconds(kRecordTimeoutS),
+                        [&] { return grabRoot(d, shot) && timeShown(shot) && timeArea(shot) != started; }))
+      << "the elapsed time did not advance";
   s.Drag(500, 400, 900, 600);
   ASSERT_TRUE(pollUntil(s.P(), kDrawTimeout, [&] {
     return grabRoot(d, shot) && lineCoverage(shot, 500, 400, 900, 600).Fraction() >= kMinCoverage;

@@ -115,7 +115,14 @@ void TRecordingSession::ToggleVideoPreview() {
 // The lecture recorded so far is the teacher's work: closing the board
 // keeps it as its contents file rather than dropping it.
 void TRecordingSession::AbortMediaRecording() {
-  if (C.Clock.RecState() == rsRecording) FinishMediaRecording();
+  if (C.Clock.RecState() != rsRecording) return;
+  if (FRecPath.isEmpty()) {
+    // Nothing was started here: nothing to keep.
+    StopRecClock();
+    ClosePreview();
+    return;
+  }
+  FinishMediaRecording();
 }
 
 // ---- asking ----
@@ -178,15 +185,13 @@ bool TRecordingSession::EnsureRecFolder(const QString& folder) {
 // there under the time's name, move the stamp on by a millisecond: an
 // automatic name never replaces a recording.
 QString TRecordingSession::NextStampName(const QString& folder, const QString& suffix) {
-  const QDateTime now = FNow();
+  QDateTime at = FNow();
+  // Never the last name given again, even when the clock was set back.
+  if (FLastStamp.isValid() && at <= FLastStamp) at = FLastStamp.addMSecs(1);
   const QDir dir(folder);
-  for (int ms = 0;; ++ms) {
-    const QString stamp = StampName(now.addMSecs(ms));
-    if (!FLastStamp.isEmpty() && stamp <= FLastStamp) continue;
-    if (QFileInfo::exists(dir.filePath(stamp + '.' + suffix))) continue;
-    FLastStamp = stamp;
-    return dir.filePath(stamp + '.' + suffix);
-  }
+  while (QFileInfo::exists(dir.filePath(StampName(at) + '.' + suffix))) at = at.addMSecs(1);
+  FLastStamp = at;
+  return dir.filePath(StampName(at) + '.' + suffix);
 }
 
 QString TRecordingSession::ChooseFileName(const QString& suffix, const QString& filter) {

@@ -148,7 +148,7 @@ class TRecordingSession final : public QObject {
   std::function<QDateTime()> FNow;
   QTimer FTimer;
   QString FRecPath;
-  QString FLastStamp;  // the last automatic name given
+  QDateTime FLastStamp;  // the time of the last automatic name given
   int FRecPeriod = 0;
   int64_t FRecTicks = -1;
   int64_t FLastPosition = 0;  // the graph's highest position of this recording

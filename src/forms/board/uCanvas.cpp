@@ -149,6 +149,9 @@ TfrmCanvas::TfrmCanvas(TBoard& board, TSettings& settings, TPaintBox& paintBox, 
 
 TfrmCanvas::~TfrmCanvas() {
   FBoard.FinishDrag();
+  // A recording still running loses its preview window with the form: it
+  // is finished and kept first.
+  FBoard.AbortMediaRecording();
   FBoard.SetRecordingView(nullptr);
   // The paint box outlives the form: the board shows itself through it until it goes.
   ScrollBox1->takeWidget();
