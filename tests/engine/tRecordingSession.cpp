@@ -402,7 +402,8 @@ TEST_F(RecordingSession, ThePlayQuestionComesOnlyWithAPlayer) {
   ASSERT_TRUE(Run(TCommandId::Record));
   host.Questions.clear();
   ASSERT_TRUE(Run(TCommandId::Stop));
-  EXPECT_EQ(std::count(host.Questions.begin(), host.Questions.end(), Str(kMsgWantToPlay)), 0);
+  EXPECT_TRUE(QFileInfo::exists(board.Recording().RecPath()));
+  EXPECT_TRUE(host.Questions.empty());  // the contents file written, nothing asked
   EXPECT_TRUE(view.Played.isEmpty());
 
   view.PlayerInstalled = true;
@@ -411,11 +412,10 @@ TEST_F(RecordingSession, ThePlayQuestionComesOnlyWithAPlayer) {
   host.Answers = {TModalResult::Yes};
   const int lowered = host.Lowered;
   ASSERT_TRUE(Run(TCommandId::Stop));
-  if (QFileInfo::exists(board.Recording().RecPath())) {
-    EXPECT_EQ(host.Questions.back(), Str(kMsgWantToPlay));
-    EXPECT_EQ(view.Played, QStringList{board.Recording().RecPath()});
-    EXPECT_GT(host.Lowered, lowered);
-  }
+  ASSERT_TRUE(QFileInfo::exists(board.Recording().RecPath()));
+  EXPECT_EQ(host.Questions, std::vector<QString>{Str(kMsgWantToPlay)});
+  EXPECT_EQ(view.Played, QStringList{board.Recording().RecPath()});
+  EXPECT_GT(host.Lowered, lowered);
 
   settings.ContentsType = ctNote;
   ASSERT_TRUE(Run(TCommandId::Record));
@@ -584,11 +584,9 @@ TEST_F(RecordingSession, AGraphFailureWhileRecordingKeepsWhatWasRecorded) {
   EXPECT_EQ(graph.Stops, 1);
   EXPECT_FALSE(Session().ClockRunning());
   ASSERT_EQ(host.Questions.size(), 1u);
-  const QString path = QDir::toNativeSeparators(board.Recording().RecPath());
-  if (QFileInfo::exists(board.Recording().RecPath()))
-    EXPECT_EQ(host.Questions[0], Str(kInkoraRecordingBroke).arg("the microphone was unplugged", path));
-  else
-    ADD_FAILURE() << "no contents file: " << host.Questions[0].toStdString();
+  EXPECT_TRUE(QFileInfo::exists(board.Recording().RecPath()));
+  EXPECT_EQ(host.Questions[0], Str(kInkoraRecordingBroke)
+                                   .arg("the microphone was unplugged", QDir::toNativeSeparators(board.Recording().RecPath())));
 }
 
 // Closing the board during a recording with timeline keeps the lecture.
