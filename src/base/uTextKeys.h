@@ -185,6 +185,11 @@ struct TTextKey {
   X(kInkoraCannotPrint, "Inkora", 47) \
   X(kInkoraPrinterUnusable, "Inkora", 48) \
   X(kInkoraPrintJobNotSent, "Inkora", 49) \
+  X(kInkoraNoScreenCastPortal, "Inkora", 80) \
+  X(kInkoraScreenShareDeclined, "Inkora", 81) \
+  X(kInkoraScreenVideoNotWritable, "Inkora", 82) \
+  X(kInkoraScreenRecorderIncomplete, "Inkora", 83) \
+  X(kInkoraScreenRecordingFailed, "Inkora", 84) \
   X(kInkoraNoteCaption, "Inkora", 100) \
   X(kInkoraNoteCaptionAfterDeletion, "Inkora", 101) \
   X(kInkoraSplashSubtitle, "Inkora", 102) \

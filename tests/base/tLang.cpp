@@ -63,7 +63,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 420u);
+  EXPECT_EQ(LangEntries().size(), 425u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {
