@@ -5,6 +5,8 @@
 
 #include <gst/gst.h>
 
+#include <poll.h>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -133,6 +135,14 @@ QString unwritable(const QString& path) {
   return {};
 }
 
+// The far end of a PipeWire remote has gone (or it is no descriptor).
+bool remoteGone(int fd) {
+  if (fd < 0) return true;
+  pollfd p{fd, POLLOUT, 0};
+  if (::poll(&p, 1, 0) < 0) return true;
+  return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 }  // namespace
 
 TScreenEncoder::TScreenEncoder() = default;
@@ -152,6 +162,12 @@ bool TScreenEncoder::Start(const TScreenGraph& graph, const QString& file, QStri
   if (const QString bad = unwritable(file); !bad.isEmpty()) {
     *error = bad;
     *failure = TEncodeFailure::File;
+    return false;
+  }
+  if (graph.Source == TScreenSource::PipeWire && remoteGone(graph.PipeWireFd)) {
+    // The source would wait for its own time-out on a dead remote.
+    *error = QStringLiteral("the PipeWire remote is closed");
+    *failure = TEncodeFailure::Graph;
     return false;
   }
   if (!EnsureGst()) {
