@@ -10,8 +10,9 @@
 //
 // BM_NoteRecording1920x1080: one 60-second recording (INKORA_BENCH_REC_SECONDS
 // changes the length). Counters: cpu_share_one_core (this process's CPU time
-// over wall time, getrusage; 1.0 = one core busy), frames_expected (10 per
-// second recorded), frames_encoded (frames that reached the file),
+// over wall time from the start to the finished file, getrusage; 1.0 = one
+// core busy), frames_expected (10 per second from the moment StartEnc
+// returned to EndEnc), frames_encoded (frames that reached the file),
 // frames_dropped (expected minus encoded, never below 0), file_mbytes, and,
 // when INKORA_BENCH_XSERVER_PID names the X server's process,
 // xserver_cpu_share (its CPU time over the same wall time: grabbing the
@@ -144,6 +145,9 @@ void BM_NoteRecording1920x1080(benchmark::State& state) {
       state.SkipWithError(recorder.LastError().toStdString().c_str());
       return;
     }
+    // Frames are due from the moment the recording runs.
+    QElapsedTimer running;
+    running.start();
     // The interface thread as during a note recording: the clock ticks
     // every 100 ms.
     const QDeadlineTimer end(std::chrono::seconds{seconds});
@@ -151,7 +155,7 @@ void BM_NoteRecording1920x1080(benchmark::State& state) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
       QThread::msleep(100);
     }
-    const double recorded = double(wall.nsecsElapsed()) * 1e-9;
+    const double recorded = double(running.nsecsElapsed()) * 1e-9;
     recorder.EndEnc();
     const double cpu = processSeconds() - cpu0;
     const double elapsed = double(wall.nsecsElapsed()) * 1e-9;
