@@ -8,6 +8,8 @@
 // or with a file of its name that lacks the entry points, nothing is offered.
 #include "platform/screen/uScreenRecorder.h"
 
+#include "uScreenSource.h"
+
 #include "base/uLang.h"
 
 #include <QDir>
@@ -223,6 +225,43 @@ TEST_F(ScreenCastPortal, WithoutTheScreenTheStartFailsClearly) {
       EXPECT_TRUE(callOf(portal.Calls(), "SelectSources").endsWith("restore_token=kept-token"));
     }
     EXPECT_EQ(settings_.ScreenCastToken, "kept-token");
+  }
+}
+
+// Which session records through the portal, and the graph's frame size:
+// the encoder takes even sizes only, so an odd screen loses its last row or
+// column; without a sound server the graph has no microphone.
+TEST(ScreenSource, TheSessionChoosesTheSourceAndTheGraphTakesEvenSizes) {
+  using recscreen::TScreenSource;
+  const struct {
+    const char* Type;
+    const char* WaylandDisplay;
+    TScreenSource Source;
+  } sessions[] = {
+      {"x11", "", TScreenSource::X11},           {"", "", TScreenSource::X11},
+      {"wayland", "", TScreenSource::PipeWire},  {"Wayland", "", TScreenSource::PipeWire},
+      {"", "wayland-0", TScreenSource::PipeWire}, {"tty", "wayland-1", TScreenSource::PipeWire},
+  };
+  for (const auto& s : sessions)
+    EXPECT_EQ(recscreen::SourceOfSession(s.Type, s.WaylandDisplay), s.Source) << s.Type << "/" << s.WaylandDisplay;
+
+  const struct {
+    QSize Screen;
+    bool Sound;
+    const char* Size;
+  } graphs[] = {
+      {QSize(1920, 1080), true, "width=1920,height=1080"},
+      {QSize(1365, 767), false, "width=1364,height=766"},
+      {QSize(1, 1), true, "width=2,height=2"},
+  };
+  for (const auto& g : graphs) {
+    recscreen::TScreenGraph graph;
+    graph.Size = g.Screen;
+    graph.WithSound = g.Sound;
+    const QString d = QString::fromUtf8(recscreen::GraphDescription(graph));
+    EXPECT_TRUE(d.startsWith("ximagesrc use-damage=false show-pointer=true ")) << d.toStdString();
+    EXPECT_TRUE(d.contains(g.Size)) << d.toStdString();
+    EXPECT_EQ(d.contains("pulsesrc"), g.Sound) << d.toStdString();
   }
 }
 
