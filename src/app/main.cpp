@@ -9,6 +9,7 @@
 #include "platform/media/uCaptureDevices.h"
 #include "platform/media/uVideoCap.h"
 #include "platform/print/uSystemPrinter.h"
+#include "platform/screen/uScreenRecorder.h"
 #include "platform/x11/uScreenPixels.h"
 
 #include <QApplication>
@@ -69,7 +70,10 @@ int main(int argc, char* argv[]) {
   inkora::TSystemPrinter printer;
   inkora::TSystemCaptureDevices captureDevices;
   inkora::TVideoCap capture(captureDevices);
-  inkora::TBoardWindow window(settings, {&screen, &printer, &capture});
+  // The screen recorder library is loaded when the board first shows and
+  // freed after the board, finishing a recording that still runs.
+  inkora::TScreenRecorder screenRecorder(settings);
+  inkora::TBoardWindow window(settings, {&screen, &printer, &capture, &screenRecorder});
   inkora::TfrmCanvas& board = window.Form();
   inkora::TStartup session(window, settings);
   session.StartupArguments = files;
@@ -96,6 +100,7 @@ int main(int argc, char* argv[]) {
 
   inkora::TTerminationSignals signals([&session] { session.CloseForSessionEnd(); });
   board.showFullScreen();
+  screenRecorder.Load();
   // After the file named on the command line, which the first show queued.
   QTimer::singleShot(0, &board, [&] {
     ready = true;

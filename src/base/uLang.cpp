@@ -357,6 +357,12 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 47, "Cannot print on %1: %2", true},
     {"Inkora", 48, "the printer cannot be used", true},
     {"Inkora", 49, "the print job could not be sent", true},
+    // Why a note recording did not start.
+    {"Inkora", 80, "The desktop's screen-sharing service did not answer, so the screen cannot be recorded. In a Wayland session, note recording needs xdg-desktop-portal and the portal of your desktop.", true},
+    {"Inkora", 81, "Sharing the screen was declined, so nothing is recorded.", true},
+    {"Inkora", 82, "The video file %1 cannot be written: %2", true},
+    {"Inkora", 83, "The screen recorder is not completely installed: %1", true},
+    {"Inkora", 84, "The screen recording could not start: %1", true},
     // The note list's captions, the splash, the command line and the reasons
     // a project cannot be opened.
     {"Inkora", 50, "Show or hide the camera picture", true},

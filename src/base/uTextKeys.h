@@ -211,6 +211,11 @@ struct TTextKey {
   X(kInkoraRecordingNotSaved, "Inkora", 54) \
   X(kInkoraContentsFileFilter, "Inkora", 55) \
   X(kInkoraScreenVideoFilter, "Inkora", 56) \
+  X(kInkoraNoScreenCastPortal, "Inkora", 80) \
+  X(kInkoraScreenShareDeclined, "Inkora", 81) \
+  X(kInkoraScreenVideoNotWritable, "Inkora", 82) \
+  X(kInkoraScreenRecorderIncomplete, "Inkora", 83) \
+  X(kInkoraScreenRecordingFailed, "Inkora", 84) \
   X(kInkoraNoteCaption, "Inkora", 100) \
   X(kInkoraNoteCaptionAfterDeletion, "Inkora", 101) \
   X(kInkoraSplashSubtitle, "Inkora", 102) \

@@ -91,6 +91,9 @@ constexpr TSettingDef kSettingsTable[] = {
     Int("Record", "AudioDevice", &S::AudioDevice, 0, AtLeast, -1, kNoUpperEnd),
     Text("Record", "AudioProfile", &S::AudioProfile),
     Int("Record", "VideoPos", &S::VideoPos, 3, InRange, 0, 3),  // else: lower right
+    // The ScreenCast portal's restore token of the last note recording in a
+    // Wayland session: the screen the teacher chose is shared again without asking.
+    Text("Record", "ScreenCastToken", &S::ScreenCastToken),
     // Spot and Warp settings are no longer used; their keys are still written.
     Constant("Spot", "Color", 0),
     Constant("Spot", "Trans", 0),

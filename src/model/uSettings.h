@@ -47,6 +47,7 @@ struct TSettings {
   int32_t AudioDevice;         // index into the audio capture devices; -1 none chosen
   QString AudioProfile;        // name of the audio encoding profile
   int32_t VideoPos;            // preview corner: 0/1 upper/lower left, 2/3 upper/lower right
+  QString ScreenCastToken;     // the desktop's permission to record the chosen screen again
   bool ConfirmEraser;          // ask before erasing everything
   bool ConfirmRecord;          // ask before recording
   bool UsePenOnlyDrawing;      // stored and written back only

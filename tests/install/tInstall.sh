@@ -65,6 +65,16 @@ count=0
 for f in "$build"/inkora.[A-Z]*; do same "$f" "$progdir/${f##*/}"; count=$((count + 1)); done
 [ -f "$progdir/inkora.ENU" ] || fail "the English catalogue inkora.ENU is missing"
 [ "$count" -ge 8 ] || fail "only $count catalogues in the build"
+# The screen recorder library the program loads from beside itself, with its
+# two entry points.
+recscreen=$progdir/libRecScreen.so
+if [ -f "$recscreen" ]; then
+  for entry in StartEnc EndEnc; do
+    nm -D --defined-only "$recscreen" | grep -qw "$entry" || fail "$recscreen does not export $entry"
+  done
+else
+  fail "missing $recscreen"
+fi
 for folder in "Audio Profiles" "Video Profiles"; do
   count=0
   for f in "$src/resources/profiles/$folder"/*.prx; do same "$f" "$progdir/$folder/${f##*/}"; count=$((count + 1)); done

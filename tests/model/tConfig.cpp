@@ -92,6 +92,7 @@ const std::vector<Row>& Rows() {
       Line("Record/AudioDevice", &S::AudioDevice, Is(0), 1),
       Line("Record/AudioProfile", &S::AudioProfile, Is(QString()), "Audio \"voice\".prx"),
       Line("Record/VideoPos", &S::VideoPos, Is(3), 0),
+      Line("Record/ScreenCastToken", &S::ScreenCastToken, Is(QString()), "4f0c2d9e-77a1-4b7e"),
       Written("Spot/Color", 0),
       Written("Spot/Trans", 0),
       Written("Spot/Size", 0),
