@@ -357,6 +357,14 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 47, "Cannot print on %1: %2", true},
     {"Inkora", 48, "the printer cannot be used", true},
     {"Inkora", 49, "the print job could not be sent", true},
+    // Recording a lecture.
+    {"Inkora", 50, "Show or hide the camera picture", true},
+    {"Inkora", 51, "The recording folder %1 does not exist and cannot be created: %2. Nothing is recorded.", true},
+    {"Inkora", 52, "Recordings cannot be written into the folder %1. Choose another recording folder; nothing is recorded.", true},
+    {"Inkora", 53, "The recording stopped: %1. What was recorded until then is kept in %2.", true},
+    {"Inkora", 54, "The recording could not be saved as %1: %2", true},
+    {"Inkora", 55, "Inkora Contents File", true},
+    {"Inkora", 56, "Windows Media Video", true},
     // Why a note recording did not start.
     {"Inkora", 80, "The desktop's screen-sharing service did not answer, so the screen cannot be recorded. In a Wayland session, note recording needs xdg-desktop-portal and the portal of your desktop.", true},
     {"Inkora", 81, "Sharing the screen was declined, so nothing is recorded.", true},
@@ -365,13 +373,6 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 84, "The screen recording could not start: %1", true},
     // The note list's captions, the splash, the command line and the reasons
     // a project cannot be opened.
-    {"Inkora", 50, "Show or hide the camera picture", true},
-    {"Inkora", 51, "The recording folder %1 does not exist and cannot be created: %2. Nothing is recorded.", true},
-    {"Inkora", 52, "Recordings cannot be written into the folder %1. Choose another recording folder; nothing is recorded.", true},
-    {"Inkora", 53, "The recording stopped: %1. What was recorded until then is kept in %2.", true},
-    {"Inkora", 54, "The recording could not be saved as %1: %2", true},
-    {"Inkora", 55, "Inkora Contents File", true},
-    {"Inkora", 56, "Windows Media Video", true},
     {"Inkora", 100, "Note%1", true},
     {"Inkora", 101, "Note %1", true},
     {"Inkora", 102, "The classroom whiteboard", true},
