@@ -73,7 +73,9 @@ void FuzzContentsInfo(const QByteArray& bytes) {
   const QByteArray once = EncodeContentsInfo(info);
   Check(once.size() == kContentsInfoSize);
   Check(EncodeContentsInfo(DecodeContentsInfo(once)) == once);
-  Check(info.AppVersion.toUtf8().size() <= ContentsInfoRecord::AppVersionCapacity);
+  // At most one character per byte of the field (its bytes may be
+  // Windows-1252, whose characters take more bytes in UTF-8).
+  Check(info.AppVersion.size() <= ContentsInfoRecord::AppVersionCapacity);
 }
 
 }  // namespace
