@@ -12,7 +12,8 @@
 //
 // Counters: timeline_MB (the timeline's own size: its three lists' records),
 // peak_rss_increase_MB (the process's peak resident size during the write
-// above its resident size before), peak_over_timeline (the two divided),
+// above its resident size before: the kernel's peak, and the resident size
+// sampled every millisecond, whichever is larger), peak_over_timeline (the two divided),
 // contents_MB (the file written), headers, details, points.
 #include "uBenchPresentation.h"
 #include "../tests/support/boardProbe.h"
@@ -26,9 +27,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +54,39 @@ qint64 StatusKb(const char* field) {
     if (line.startsWith(field)) return line.mid(qsizetype(qstrlen(field)) + 1).trimmed().split(' ').front().toLongLong();
   return -1;
 }
+
+// The resident size in kB from /proc/self/statm (cheaper to read often).
+qint64 StatmRssKb() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return -1;
+  long long size = 0, resident = 0;
+  const int n = std::fscanf(f, "%lld %lld", &size, &resident);
+  std::fclose(f);
+  return n == 2 ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+// The largest resident size seen while it runs: sampled every millisecond,
+// besides the kernel's peak, which may miss a short-lived mapping.
+class TRssSampler {
+ public:
+  TRssSampler() : FThread([this] {
+      while (!FStop.load()) {
+        FMax.store(std::max(FMax.load(), StatmRssKb()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }) {}
+  ~TRssSampler() { Stop(); }
+  qint64 Stop() {
+    FStop.store(true);
+    if (FThread.joinable()) FThread.join();
+    return FMax.load();
+  }
+
+ private:
+  std::atomic<bool> FStop{false};
+  std::atomic<qint64> FMax{0};
+  std::thread FThread;
+};
 
 // Starts the peak resident size afresh from the current one; false when
 // the system does not let it.
@@ -137,14 +176,17 @@ void BM_WriteContentsOfAnHourLecture(benchmark::State& state) {
       break;
     }
     const qint64 before = StatusKb("VmHWM:");
+    TRssSampler sampler;
     state.ResumeTiming();
     const TArchiveResult written = Parts(board).Recorder.WriteContents(target);
     state.PauseTiming();
+    const qint64 sampled = sampler.Stop();
     if (!written.Ok) {
       state.SkipWithError(qPrintable(written.Message));
       break;
     }
-    peakIncrease = std::max(peakIncrease, double(StatusKb("VmHWM:") - before) * 1024.0);
+    const qint64 peak = std::max(StatusKb("VmHWM:"), sampled);
+    peakIncrease = std::max(peakIncrease, double(peak - before) * 1024.0);
     state.ResumeTiming();
   }
   const TTimeline& t = board.Timeline();
