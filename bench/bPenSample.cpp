@@ -7,6 +7,11 @@
 // outside that time and are reported on their own as down_up_ns_per_stroke.
 // allocs_per_sample counts malloc/calloc/realloc and operator new calls made
 // during the timed pbMouseMove calls.
+//
+// The second argument runs the pen while a recording with timeline runs (1)
+// or none (0): every sample is then also logged into the timeline by its
+// recorder, as during a lecture recording. (The capture graph's own work runs
+// on its threads; inkora_bench_recording measures it.)
 #include "engine/uBoard.h"
 #include "../tests/support/boardProbe.h"
 
@@ -131,11 +136,22 @@ void RunPen(benchmark::State& state, uint8_t tool) {
   Parts(board).Tools.SetTool(tool);
   Parts(board).Tools.SetTransMode(0);
   board.SetBoardSize(kBoardSize);
+  const bool recording = state.range(1) != 0;
+  if (recording) {
+    Parts(board).Recorder.BeginTimeline(mkAudio);
+    Parts(board).Recorder.AppendStartObjects();
+    Parts(board).Clock.SetRecState(rsRecording);
+  }
 
   const std::vector<TStroke>& strokes = Strokes();
   size_t next = 0;
+  // While recording the clock runs on as the recording clock's ticks move it.
+  double clock = 0;
   auto draw = [&](const TStroke& s) {
-    for (int i = 1; i <= kSamplesPerStroke; ++i) board.pbMouseMove(ssLeft, s[i].x(), s[i].y());
+    for (int i = 1; i <= kSamplesPerStroke; ++i) {
+      if (recording) Parts(board).Clock.SetRecClock(clock += 0.004);
+      board.pbMouseMove(ssLeft, s[i].x(), s[i].y());
+    }
   };
   for (int i = 0; i < kWarmUpStrokes; ++i) {
     const TStroke& s = strokes[next++ % strokes.size()];
@@ -149,6 +165,7 @@ void RunPen(benchmark::State& state, uint8_t tool) {
   int64_t strokeCount = 0;
   while (state.KeepRunningBatch(kSamplesPerStroke)) {
     const TStroke& s = strokes[next++ % strokes.size()];
+    // Emptying the presentation empties the timeline too (keeping its room).
     if (board.Doc().PtList().size() > kModelSampleLimit) Parts(board).Doc.Clear();
 
     const auto t0 = Clock::now();
@@ -166,6 +183,7 @@ void RunPen(benchmark::State& state, uint8_t tool) {
 
   using benchmark::Counter;
   state.counters["allocs_per_sample"] = Counter(double(sampleAllocs), Counter::kAvgIterations);
+  if (recording) state.counters["timeline_samples"] = Counter(double(board.Timeline().RecPtList.size()));
   if (strokeCount > 0) {
     state.counters["down_up_ns_per_stroke"] = Counter(downUpSeconds * 1e9 / double(strokeCount));
     state.counters["down_up_allocs_per_stroke"] = Counter(double(downUpAllocs) / double(strokeCount));
@@ -175,8 +193,9 @@ void RunPen(benchmark::State& state, uint8_t tool) {
 void BM_FreePenSample(benchmark::State& state) { RunPen(state, tcFreePen); }
 void BM_BrushPenSample(benchmark::State& state) { RunPen(state, tcBrushPen); }
 
-BENCHMARK(BM_FreePenSample)->Arg(1)->Arg(10)->UseManualTime();
-BENCHMARK(BM_BrushPenSample)->Arg(1)->Arg(10)->UseManualTime();
+// Arguments: pen width, recording with timeline (0 no, 1 yes).
+BENCHMARK(BM_FreePenSample)->ArgsProduct({{1, 10}, {0, 1}})->ArgNames({"width", "timeline"})->UseManualTime();
+BENCHMARK(BM_BrushPenSample)->ArgsProduct({{1, 10}, {0, 1}})->ArgNames({"width", "timeline"})->UseManualTime();
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include <isa-l/igzip_lib.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -30,10 +31,13 @@ namespace {
 
 constexpr double kProgressStep = 1.0 / 10000.0;
 constexpr size_t kCopyBuffer = 64 * 1024;
-// zlib's fastest level: a project's streams and note pictures deflate some
-// twenty times faster than at libzip's default (the best level), for an
-// archive a few per cent larger.
-constexpr zip_uint32_t kDeflateLevel = 1;
+// Members are deflated here, at the fastest level of the ISA-L deflater, and
+// handed to libzip already compressed: a project's streams and note
+// pictures deflate several times faster than with zlib's fastest level (and
+// some twenty times faster than at libzip's default), for an archive a few
+// per cent larger.
+constexpr int kDeflateLevel = 1;
+constexpr size_t kDeflateReadChunk = size_t(1) << 20;
 
 // Suffixes of formats that are compressed already; members with them are stored.
 constexpr const char* kStoreOnlySuffixes[] = {
@@ -162,6 +166,135 @@ zip_int64_t FolderFileCallback(void* userdata, void* data, zip_uint64_t len, zip
       return zip_error_to_data(&s->error, data, len);
     case ZIP_SOURCE_FREE:
       if (s->fd >= 0) ::close(s->fd);
+      zip_error_fini(&s->error);
+      delete s;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                            ZIP_SOURCE_SUPPORTS, -1);
+    default:
+      zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+// One file of the folder deflated, as a libzip source of compressed data:
+// its stat names the method, both sizes and the CRC-32, so libzip copies the
+// bytes as they are. The file is deflated when libzip first asks about it
+// (opened without following a link, still a regular file), and the deflated
+// bytes are let go once libzip has read them.
+struct TDeflatedFileSource {
+  QByteArray path;
+  uint64_t size = 0;  // as listed; the deflate finds the size read
+  time_t mtime = 0;
+  bool deflated = false;
+  uint64_t readSize = 0;
+  uint32_t crc = 0;
+  uint64_t compSize = 0;
+  std::vector<uint8_t> data;
+  size_t pos = 0;
+  zip_error_t error;
+
+  bool Deflate() {
+    data.clear();
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      zip_error_set(&error, ZIP_ER_OPEN, errno);
+      return false;
+    }
+    TFd file(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      zip_error_set(&error, ZIP_ER_OPEN, EINVAL);
+      return false;
+    }
+    isal_zstream z;
+    isal_deflate_init(&z);
+    std::vector<uint8_t> levelBuf(ISAL_DEF_LVL1_DEFAULT);
+    z.level = kDeflateLevel;
+    z.level_buf = levelBuf.data();
+    z.level_buf_size = uint32_t(levelBuf.size());
+    z.gzip_flag = IGZIP_DEFLATE;  // raw deflate, as a zip member holds it
+    z.flush = NO_FLUSH;
+    std::vector<uint8_t> in(kDeflateReadChunk);
+    uLong sum = crc32(0L, Z_NULL, 0);
+    uint64_t total = 0;
+    data.resize(std::max<size_t>(size_t(st.st_size) / 3, 4096));
+    size_t used = 0;
+    for (;;) {
+      ssize_t n;
+      do n = ::read(fd, in.data(), in.size());
+      while (n < 0 && errno == EINTR);
+      if (n < 0) {
+        zip_error_set(&error, ZIP_ER_READ, errno);
+        return false;
+      }
+      sum = crc32(sum, in.data(), uInt(n));
+      total += uint64_t(n);
+      z.next_in = in.data();
+      z.avail_in = uint32_t(n);
+      z.end_of_stream = n == 0 ? 1 : 0;
+      do {
+        if (data.size() - used < 64 * 1024) data.resize(data.size() * 2);
+        z.next_out = data.data() + used;
+        z.avail_out = uint32_t(std::min<size_t>(data.size() - used, size_t(1) << 30));
+        const uint32_t room = z.avail_out;
+        if (isal_deflate(&z) != COMP_OK) {
+          zip_error_set(&error, ZIP_ER_COMPRESSED_DATA, 0);
+          return false;
+        }
+        used += room - z.avail_out;
+      } while (z.avail_in > 0 || (n == 0 && z.internal_state.state != ZSTATE_END));
+      if (n == 0) break;
+    }
+    data.resize(used);
+    readSize = total;
+    crc = uint32_t(sum);
+    compSize = used;
+    deflated = true;
+    return true;
+  }
+};
+
+zip_int64_t DeflatedFileCallback(void* userdata, void* out, zip_uint64_t len, zip_source_cmd_t cmd) {
+  auto* s = static_cast<TDeflatedFileSource*>(userdata);
+  switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+      // Deflated again if libzip reads a second time after letting go.
+      if ((!s->deflated || s->data.size() != s->compSize) && !s->Deflate()) return -1;
+      s->pos = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const size_t n = size_t(std::min<zip_uint64_t>(len, s->data.size() - s->pos));
+      std::memcpy(out, s->data.data() + s->pos, n);
+      s->pos += n;
+      return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+      // Written into the archive: the bytes are not needed any more.
+      s->data.clear();
+      s->data.shrink_to_fit();
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      if (len < sizeof(zip_stat_t)) {
+        zip_error_set(&s->error, ZIP_ER_INVAL, 0);
+        return -1;
+      }
+      if (!s->deflated && !s->Deflate()) return -1;
+      auto* st = static_cast<zip_stat_t*>(out);
+      zip_stat_init(st);
+      st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME;
+      st->size = s->readSize;
+      st->comp_size = s->compSize;
+      st->comp_method = ZIP_CM_DEFLATE;
+      st->crc = s->crc;
+      st->mtime = s->mtime;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&s->error, out, len);
+    case ZIP_SOURCE_FREE:
       zip_error_fini(&s->error);
       delete s;
       return 0;
@@ -383,26 +516,43 @@ TArchiveResult ZipFolder(const QString& folder, const QString& archivePath,
       return fail(why);
     };
     for (const TFolderEntry& f : files) {
-      auto* ctx = new TFolderFileSource;
-      ctx->path = folderPath + "/" + f.name;
-      ctx->size = f.size;
-      ctx->mtime = f.mtime;
-      zip_error_init(&ctx->error);
-      zip_source_t* src = zip_source_function(za, FolderFileCallback, ctx);
-      if (!src) {
-        zip_error_fini(&ctx->error);
-        delete ctx;
-        return discard(QString::fromUtf8(zip_strerror(za)));
+      const QString name = QFile::decodeName(f.name);
+      const bool store = IsStoreOnlyName(name);
+      zip_source_t* src = nullptr;
+      zip_error_t* srcError = nullptr;
+      if (store) {
+        auto* ctx = new TFolderFileSource;
+        ctx->path = folderPath + "/" + f.name;
+        ctx->size = f.size;
+        ctx->mtime = f.mtime;
+        zip_error_init(&ctx->error);
+        srcError = &ctx->error;
+        src = zip_source_function(za, FolderFileCallback, ctx);
+        if (!src) {
+          zip_error_fini(srcError);
+          delete ctx;
+        }
+      } else {
+        auto* ctx = new TDeflatedFileSource;
+        ctx->path = folderPath + "/" + f.name;
+        ctx->size = f.size;
+        ctx->mtime = f.mtime;
+        zip_error_init(&ctx->error);
+        srcError = &ctx->error;
+        src = zip_source_function(za, DeflatedFileCallback, ctx);
+        if (!src) {
+          zip_error_fini(srcError);
+          delete ctx;
+        }
       }
+      if (!src) return discard(QString::fromUtf8(zip_strerror(za)));
       const zip_int64_t index = zip_file_add(za, f.name.constData(), src, ZIP_FL_ENC_GUESS);
       if (index < 0) {
         zip_source_free(src);
         return discard(QString::fromUtf8(zip_strerror(za)));
       }
-      const QString name = QFile::decodeName(f.name);
-      const bool store = IsStoreOnlyName(name);
-      if (zip_set_file_compression(za, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                   store ? 0 : kDeflateLevel) != 0)
+      // A deflated member's source brings its data compressed already.
+      if (zip_set_file_compression(za, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) != 0)
         return discard(QString::fromUtf8(zip_strerror(za)));
       result.Members.push_back(name);
     }

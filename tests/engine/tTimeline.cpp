@@ -8,6 +8,7 @@
 #include "engine/editing/uClipboard.h"
 #include "engine/editing/uErasing.h"
 #include "engine/editing/uTransforms.h"
+#include "engine/notes/uNoteList.h"
 #include "engine/zoom/uZoom.h"
 #include "fakes.h"
 #include "formats/uArchive.h"
@@ -455,6 +456,18 @@ TEST_F(TimelineTest, EachSessionLogsWhatItsTableRowSays) {
        [](TimelineTest& t) { t.probe().Notes.PrevNote(); }, {okNoteChange}, {}, nullptr},
       {"a new note", nothing, [](TimelineTest& t) { t.probe().Notes.NewNote(pkPlainNote); },
        {okNoteBackground, okNoteChange}, {}, nullptr},
+      {"a note chosen in the note list", [](TimelineTest& t) { t.probe().Notes.NewNote(pkPlainNote); },
+       [](TimelineTest& t) { ShowNoteList(t.probe().NoteList, t.probe().Notes, t.probe().Project); },
+       {okNoteChange}, {}, nullptr},
+      {"an imported page, announced by its note change alone", nothing,
+       [](TimelineTest& t) {
+         TDrawObj page = NoteEvent(t.doc(), okNoteBackground, 1.0);
+         page.BoardWidth = kBoard.width();
+         page.BoardHeight = kBoard.height();
+         t.doc().AppendObject(page, {}, TLiveDraw::None, TChangeCause::ImportedPage);
+         t.doc().AppendObject(NoteEvent(t.doc(), okNoteChange, 1.0));
+       },
+       {okNoteChange}, {}, nullptr},
       {"a zoom step, from a zoomed note", [](TimelineTest& t) { t.probe().Zoom.ZoomCommand(zs300); },
        [](TimelineTest& t) {
          EXPECT_EQ(t.probe().Zoom.Factor(), 1.0f);  // the recording starts at 100 %

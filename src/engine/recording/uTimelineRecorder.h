@@ -56,11 +56,14 @@ class TTimelineRecorder final : public QObject {
   // in 100-ns units; 0 when it cannot be read.
   double MeasureMediaDuration(TMediaKind kind);
   // Writes the contents file at path: the project as WriteProject writes it,
-  // the timeline streams, "IKT.dat" and the media file, zipped. The Modified
-  // flag and the Save items are left as they are.
+  // the timeline streams, "IKT.dat" and the media file, zipped. The media
+  // file's measured duration and the board form's size go into the contents
+  // information first. The Modified flag and the Save items are left as
+  // they are.
   TArchiveResult WriteContents(const QString& path, const TArchiveProgress& progress = {});
 
-  // The media file of a recording of this kind in the work folder's name.
+  // The name of the media file a recording of this kind leaves in the work
+  // folder ("$Audio.wma", "$Video.wmv").
   static QString MediaFileName(TMediaKind kind);
 
  private:
