@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/media/uGstHelpers.h"
+
 #include <gst/gst.h>
 
 #include <poll.h>
@@ -11,30 +13,6 @@
 #include <mutex>
 
 namespace inkora::recscreen {
-
-namespace {
-
-QString errorText(GstMessage* msg) {
-  GError* err = nullptr;
-  gchar* debug = nullptr;
-  gst_message_parse_error(msg, &err, &debug);
-  QString text = err ? QString::fromUtf8(err->message) : QStringLiteral("media error");
-  if (msg->src) {
-    gchar* name = gst_object_get_name(msg->src);
-    text = QStringLiteral("%1: %2").arg(QString::fromUtf8(name), text);
-    g_free(name);
-  }
-  if (err) g_error_free(err);
-  g_free(debug);
-  return text;
-}
-
-GstPadProbeReturn countBuffer(GstPad*, GstPadProbeInfo*, gpointer counter) {
-  static_cast<std::atomic<int64_t>*>(counter)->fetch_add(1, std::memory_order_relaxed);
-  return GST_PAD_PROBE_OK;
-}
-
-}  // namespace
 
 bool EnsureGst() {
   static const bool ok = [] {
@@ -96,7 +74,7 @@ namespace {
 GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
   auto* run = static_cast<TScreenEncoder::TRun*>(data);
   if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
-    const QString text = errorText(msg);
+    const QString text = GstErrorText(msg);
     const bool writer =
         msg->src && (msg->src == GST_OBJECT_CAST(run->Mux) || msg->src == GST_OBJECT_CAST(run->Sink));
     std::lock_guard lock(run->M);
@@ -114,12 +92,8 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
 
 void countOutput(GstElement* pipeline, const char* name, std::atomic<int64_t>* counter) {
   GstElement* e = gst_bin_get_by_name(GST_BIN(pipeline), name);
-  if (!e) return;
-  if (GstPad* pad = gst_element_get_static_pad(e, "src")) {
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, countBuffer, counter, nullptr);
-    gst_object_unref(pad);
-  }
-  gst_object_unref(e);
+  CountOutputBuffers(e, counter);
+  if (e) gst_object_unref(e);
 }
 
 // Why the file cannot be written at path, or empty when it can be tried.

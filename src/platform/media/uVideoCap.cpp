@@ -1,6 +1,7 @@
 #include "platform/media/uVideoCap.h"
 
 #include "platform/media/uCameraInputs.h"
+#include "platform/media/uGstHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,35 +29,6 @@ const char* const kNeededElements[] = {
     "pulsesrc",  "audioconvert", "audioresample", "avenc_wmav2", "avenc_wmv2", "avmux_asf", "filesink",
     "tee",       "queue",        "videoconvert",  "videoscale",  "videorate",  "identity",  "appsink",
     "capsfilter"};
-
-QString errorText(GstMessage* msg) {
-  GError* err = nullptr;
-  gchar* debug = nullptr;
-  gst_message_parse_error(msg, &err, &debug);
-  QString text = err ? QString::fromUtf8(err->message) : QStringLiteral("media error");
-  if (msg->src) {
-    gchar* name = gst_object_get_name(msg->src);
-    text = QStringLiteral("%1: %2").arg(QString::fromUtf8(name), text);
-    g_free(name);
-  }
-  if (err) g_error_free(err);
-  g_free(debug);
-  return text;
-}
-
-GstPadProbeReturn countBuffer(GstPad*, GstPadProbeInfo*, gpointer counter) {
-  static_cast<std::atomic<int64_t>*>(counter)->fetch_add(1, std::memory_order_relaxed);
-  return GST_PAD_PROBE_OK;
-}
-
-// Counts the buffers leaving element's src pad.
-void countOutput(GstElement* element, std::atomic<int64_t>* counter) {
-  if (!element) return;
-  if (GstPad* pad = gst_element_get_static_pad(element, "src")) {
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, countBuffer, counter, nullptr);
-    gst_object_unref(pad);
-  }
-}
 
 GstElement* byName(GstElement* pipeline, const char* name) {
   return gst_bin_get_by_name(GST_BIN(pipeline), name);  // new reference or nullptr
@@ -121,7 +93,7 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
   auto* run = static_cast<TVideoCap::TRun*>(data);
   switch (GST_MESSAGE_TYPE(msg)) {
     case GST_MESSAGE_ERROR: {
-      const QString text = errorText(msg);
+      const QString text = GstErrorText(msg);
       const bool writer = msg->src && (msg->src == GST_OBJECT_CAST(run->Mux) ||
                                        msg->src == GST_OBJECT_CAST(run->Sink));
       std::lock_guard lock(run->M);
@@ -257,7 +229,7 @@ bool TVideoCap::BuildAudio(TRun& run, QString* error) {
     return false;
   }
   if (GstElement* enc = byName(run.Pipeline, "aenc")) {
-    countOutput(enc, &run.MuxBuffers);
+    CountOutputBuffers(enc, &run.MuxBuffers);
     gst_object_unref(enc);
   }
   return AddSource(run, TCaptureCategory::Audio, FAudioIndex, "aconv", error);
@@ -309,16 +281,16 @@ bool TVideoCap::BuildVideo(TRun& run, QString* error) {
     return false;
   }
   if (GstElement* q = byName(run.Pipeline, "vq")) {
-    countOutput(q, &run.Captured);
+    CountOutputBuffers(q, &run.Captured);
     gst_object_unref(q);
   }
   if (GstElement* enc = byName(run.Pipeline, "venc")) {
-    countOutput(enc, &run.Encoded);
-    countOutput(enc, &run.MuxBuffers);
+    CountOutputBuffers(enc, &run.Encoded);
+    CountOutputBuffers(enc, &run.MuxBuffers);
     gst_object_unref(enc);
   }
   if (GstElement* enc = byName(run.Pipeline, "aenc")) {
-    countOutput(enc, &run.MuxBuffers);
+    CountOutputBuffers(enc, &run.MuxBuffers);
     gst_object_unref(enc);
   }
   run.Rate = byName(run.Pipeline, "rate");
