@@ -130,7 +130,7 @@ void TDocument::ReplaceObject(int32_t objId, const TDrawObj& changed, const QRec
            rect.isNull() ? before | ObjectBoundsRect(obj) : rect, TTransformKind::None, live);
 }
 
-void TDocument::MarkDeleted(std::span<const int32_t> ids) {
+void TDocument::MarkDeleted(std::span<const int32_t> ids, TChangeCause cause) {
   Changing();
   QRect area;
   int32_t note = -1;
@@ -141,7 +141,7 @@ void TDocument::MarkDeleted(std::span<const int32_t> ids) {
     area |= ObjectBoundsRect(obj);
     note = note == -1 || note == obj.NoteNo ? obj.NoteNo : 0;
   }
-  Announce(TChangeKind::ObjectsDeleted, ids, std::max(note, 0), area);
+  Announce(TChangeKind::ObjectsDeleted, ids, std::max(note, 0), area, TTransformKind::None, TLiveDraw::None, cause);
 }
 
 void TDocument::MoveSamples(int32_t objId, QPoint delta) {

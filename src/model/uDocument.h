@@ -58,6 +58,7 @@ enum class TChangeCause : uint8_t {
   AreaEraser,    // an erase event of the area eraser (a band)
   ZoomRect,      // the zoom event of a zoom rectangle (its scroll event follows)
   ImportedPage,  // the page object of an imported document page
+  Removed,       // objects taken off the note by Delete or Cut, which append no erase event
 };
 
 // Whether the tool that made a change already drew it on the note bitmap,
@@ -167,8 +168,9 @@ class TDocument final : public QObject {
   // Replaces every field of object objId but its ObjId. live: the tool drew it.
   void ReplaceObject(int32_t objId, const TDrawObj& changed, const QRect& rect = {},
                      TLiveDraw live = TLiveDraw::None);
-  // Marks these objects deleted; they stay in ObjList so ObjIds keep their meaning.
-  void MarkDeleted(std::span<const int32_t> ids);
+  // Marks these objects deleted; they stay in ObjList so ObjIds keep their
+  // meaning. cause: which operation deleted them, where observers must know.
+  void MarkDeleted(std::span<const int32_t> ids, TChangeCause cause = TChangeCause::None);
   // Moves every sample of stroke objId by delta.
   void MoveSamples(int32_t objId, QPoint delta);
   // Replaces the geometry of several objects at once (a move, a resize, a

@@ -1,17 +1,23 @@
 // A lecture recorded through the board's engine with the real capture graph
-// against a sound server of the test's own: record, a stroke, stop; the
+// against a sound server of the test's own, as sound alone and as the video
+// of a live test-pattern camera with sound: record, a stroke, stop; the
 // contents file then holds the lesson, the timeline, the information record
-// and the sound, whose length the record states. When the sound server dies
-// during a lecture, what was recorded up to then is kept the same way.
+// and the media, whose kind, frame size and length the record states, and a
+// video's preview window showed the camera while it recorded and is gone
+// after. When the sound server dies during a lecture, what was recorded up
+// to then is kept the same way.
 #include "engine/recording/uRecordingSession.h"
 #include "engine/uBoard.h"
 #include "engine/uCommands.h"
 #include "formats/uArchive.h"
+#include "formats/uTimelineStorage.h"
 #include "platform/media/uCaptureDevices.h"
 #include "platform/media/uVideoCap.h"
 
 #include "../engine/fakes.h"
+#include "../support/mediaFacts.h"
 #include "../support/privatePulse.h"
+#include "../support/recordingFakes.h"
 
 #include "base/uLang.h"
 
@@ -20,10 +26,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include <gst/gst.h>
-#include <gst/pbutils/pbutils.h>
 
 #include <gtest/gtest.h>
 
@@ -38,27 +42,12 @@ extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=
 namespace inkora {
 namespace {
 
+using test::inspect;
+using test::TFileFacts;
 using test::TPrivatePulse;
 
 constexpr int kWaitMs = 20000;
 constexpr double kSecond = 1e7;  // 100-ns units
-
-// The duration of a media file as a standard player reads it (100-ns units);
-// -1 when it cannot be read.
-double measuredDuration(const QString& path) {
-  GError* err = nullptr;
-  GstDiscoverer* disc = gst_discoverer_new(10 * GST_SECOND, &err);
-  if (!disc) return -1;
-  const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
-  GstDiscovererInfo* info = gst_discoverer_discover_uri(disc, uri.constData(), &err);
-  if (err) g_error_free(err);
-  double d = -1;
-  if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK)
-    d = double(gst_discoverer_info_get_duration(info) / 100);
-  if (info) gst_discoverer_info_unref(info);
-  g_object_unref(disc);
-  return d;
-}
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -70,6 +59,19 @@ double doubleAt(const QByteArray& b, int offset) {
   std::memcpy(&d, b.constData() + offset, sizeof d);  // little-endian on the machines we build for
   return d;
 }
+
+// What a lecture records and what its contents file then holds.
+struct TLectureKind {
+  const char* Name;
+  TContentsType ContentsType;
+  const char* Media;  // the media member
+  TMediaKind MediaKind;
+  QSize VideoSize;    // stated in the information record; the profile's frame size
+  bool Video;         // a video stream besides the sound
+};
+
+const TLectureKind kSound{"Sound", ctAudio, "$Audio.wma", mkAudio, QSize(0, 0), false};
+const TLectureKind kVideo{"Video", ctVideo, "$Video.wmv", mkVideo, QSize(1280, 720), true};
 
 class RecordedLecture : public ::testing::Test {
  protected:
@@ -91,6 +93,10 @@ class RecordedLecture : public ::testing::Test {
     settings.AudioDevice = int(board->RecordDevices().AudioDevices().indexOf("Virtual_Microphone"));
     ASSERT_GE(settings.AudioDevice, 0);
     settings.AudioProfile = "Speech 32 Kbps.prx";
+    settings.VideoDevice = int(board->RecordDevices().VideoDevices().indexOf(TTestPatternDevices::kCameraName));
+    ASSERT_GE(settings.VideoDevice, 0);
+    settings.VideoProfile = "Camera 1280x720 30 fps.prx";
+    board->SetRecordingView(&view);
   }
   void TearDown() override {
     board.reset();
@@ -109,18 +115,26 @@ class RecordedLecture : public ::testing::Test {
     EXPECT_TRUE(r.Ok) << r.Message.toStdString();
     return out;
   }
-  void ExpectContents(const QString& ikt, int minHeaders) {
+  void ExpectContents(const QString& ikt, const TLectureKind& kind, int minHeaders) {
     ASSERT_TRUE(QFileInfo::exists(ikt)) << ikt.toStdString();
     const QDir out(Unpacked(ikt));
     for (const char* member : {"MainEvt.evt", "Pts.evt", "IKP.dat", "Notes.inx", "RecHeader.evt", "RecDetail.evt",
-                               "RecPts.evt", "IKT.dat", "$Audio.wma"})
+                               "RecPts.evt", "IKT.dat", kind.Media})
       EXPECT_TRUE(out.exists(member)) << member;
     const QByteArray ikt480 = readAll(out.filePath("IKT.dat"));
     ASSERT_EQ(ikt480.size(), 480);
-    EXPECT_EQ(uint8_t(ikt480[0]), 1);  // sound only
-    const double measured = measuredDuration(out.filePath("$Audio.wma"));
-    ASSERT_GT(measured, 0);
-    EXPECT_NEAR(doubleAt(ikt480, 152), measured, 0.3 * kSecond);
+    EXPECT_EQ(uint8_t(ikt480[0]), kind.MediaKind);
+    const TContentsInfo info = DecodeContentsInfo(ikt480);
+    EXPECT_EQ(QSize(info.VideoWidth, info.VideoHeight), kind.VideoSize);
+    const TFileFacts media = inspect(out.filePath(kind.Media));
+    ASSERT_TRUE(media.Read) << kind.Media;
+    EXPECT_EQ(media.Audio, QStringList({"audio/x-wma"}));
+    EXPECT_EQ(media.Video, kind.Video ? QStringList({"video/x-wmv"}) : QStringList());
+    if (kind.Video) {
+      EXPECT_EQ(QSize(media.Width, media.Height), kind.VideoSize);
+    }
+    ASSERT_GT(media.Duration, 0);
+    EXPECT_NEAR(doubleAt(ikt480, 152), double(media.Duration), 0.3 * kSecond);
     const QByteArray headers = readAll(out.filePath("RecHeader.evt"));
     EXPECT_EQ(headers.size() % 17, 0);
     EXPECT_GE(headers.size() / 17, minHeaders);
@@ -128,14 +142,21 @@ class RecordedLecture : public ::testing::Test {
 
   QTemporaryDir dir;
   std::unique_ptr<TPrivatePulse> pulse;
-  TSystemCaptureDevices devices;
+  // The server's microphones and a test-pattern camera.
+  TSystemCaptureDevices sound;
+  TTestPatternDevices devices{&sound};
   std::unique_ptr<TVideoCap> cap;
   TSettings settings;
   test::TRecordingHost host;
+  test::TFakeView view;
   std::unique_ptr<TBoard> board;
 };
 
-TEST_F(RecordedLecture, AStrokeWhileTheSoundRecordsEndsUpInTheContentsFile) {
+class RecordedLectureOfKind : public RecordedLecture, public ::testing::WithParamInterface<TLectureKind> {};
+
+TEST_P(RecordedLectureOfKind, AStrokeWhileTheMediaRecordsEndsUpInTheContentsFile) {
+  const TLectureKind& kind = GetParam();
+  settings.ContentsType = kind.ContentsType;
   ASSERT_TRUE(RunCommand(*board, TCommandId::Record));
   ASSERT_EQ(board->Clock().RecState(), rsRecording) << (host.Questions.empty() ? "" : host.Questions[0].toStdString());
   ASSERT_TRUE(RunUntil(0.5));
@@ -148,13 +169,26 @@ TEST_F(RecordedLecture, AStrokeWhileTheSoundRecordsEndsUpInTheContentsFile) {
   }
   board->pbMouseUp(TMouseButton::Left, ssLeft, 200, 150);
   ASSERT_TRUE(RunUntil(2.0));
+  // A video's preview window shows the camera while it records.
+  if (kind.Video) {
+    EXPECT_TRUE(view.Preview && view.Visible);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.PreviewFrames >= 10; }, kWaitMs)) << view.PreviewFrames;
+  }
   ASSERT_TRUE(RunCommand(*board, TCommandId::Stop));
   EXPECT_EQ(board->Clock().RecState(), rsStopped);
   EXPECT_TRUE(host.Questions.empty()) << host.Questions[0].toStdString();  // no player: nothing asked
+  EXPECT_FALSE(view.Preview.has_value());
+  EXPECT_EQ(view.Closed, kind.Video ? 1 : 0);
+  if (!kind.Video) {
+    EXPECT_EQ(view.PreviewFrames, 0);
+  }
   // The two start headers and the stroke's.
-  ExpectContents(board->Recording().RecPath(), 3);
+  ExpectContents(board->Recording().RecPath(), kind, 3);
   EXPECT_EQ(QFileInfo(board->Recording().RecPath()).absolutePath(), settings.RecFolder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RecordedLectureOfKind, ::testing::Values(kSound, kVideo),
+                         [](const ::testing::TestParamInfo<TLectureKind>& info) { return info.param.Name; });
 
 TEST_F(RecordedLecture, ASoundServerThatDiesStopsTheLectureAndKeepsIt) {
   ASSERT_TRUE(RunCommand(*board, TCommandId::Record));
@@ -167,7 +201,7 @@ TEST_F(RecordedLecture, ASoundServerThatDiesStopsTheLectureAndKeepsIt) {
   EXPECT_TRUE(host.Questions[0].startsWith(Str(kInkoraRecordingBroke).section("%1", 0, 0)))
       << host.Questions[0].toStdString();
   EXPECT_TRUE(host.Questions[0].contains(QDir::toNativeSeparators(board->Recording().RecPath())));
-  ExpectContents(board->Recording().RecPath(), 2);
+  ExpectContents(board->Recording().RecPath(), kSound, 2);
 }
 
 }  // namespace

@@ -28,53 +28,7 @@ constexpr int64_t kSecond = 10000000;  // 100-ns units
 
 using test::TFakeGraph;
 using test::TFakeScreenRecorder;
-
-struct TFakePreview final : IPreviewOwner {
-  QSize Size;
-  QSize OwnerSize() const override { return Size; }
-  void ShowPreviewFrame(const QImage&, const QRect&) override {}
-};
-
-class TFakeView final : public IRecordingView {
- public:
-  TBoardFrame Board{QSize(1000, 800), 45, 51, 1};
-  int Monitors = 1;
-  bool PlayerInstalled = false;
-  std::optional<TFakePreview> Preview;
-  QPoint PreviewAt{-1, -1};
-  bool Visible = false;
-  int Closed = 0;
-  QStringList Times;
-  int Hidden = 0;
-  QStringList Played, Opened;
-
-  TBoardFrame Frame() const override { return Board; }
-  int MonitorCount() const override { return Monitors; }
-  IPreviewOwner* CreatePreview(QSize size) override {
-    Preview.emplace();
-    Preview->Size = size;
-    return &*Preview;
-  }
-  void PlacePreview(QPoint at) override { PreviewAt = at; }
-  void SetPreviewVisible(bool v) override { Visible = v; }
-  bool PreviewVisible() const override { return Visible; }
-  void ClosePreview() override {
-    ++Closed;
-    Preview.reset();
-    Visible = false;
-  }
-  void ShowRecTime(const QString& text) override { Times << text; }
-  void HideRecTime() override { ++Hidden; }
-  bool ContentsPlayerInstalled() const override { return PlayerInstalled; }
-  bool PlayContents(const QString& path) override {
-    Played << path;
-    return true;
-  }
-  bool OpenWithDesktop(const QString& path) override {
-    Opened << path;
-    return true;
-  }
-};
+using test::TFakeView;
 
 // A board with a capture graph, a screen recorder and the recording windows,
 // its recordings going into a folder of the test's own without questions.

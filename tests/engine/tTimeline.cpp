@@ -9,6 +9,7 @@
 #include "engine/editing/uErasing.h"
 #include "engine/editing/uTransforms.h"
 #include "engine/notes/uNoteList.h"
+#include "engine/uCommands.h"
 #include "engine/zoom/uZoom.h"
 #include "fakes.h"
 #include "formats/uArchive.h"
@@ -286,6 +287,38 @@ std::vector<std::pair<int, QPoint>> samplesOf(const TContents& c, int32_t id) {
   return pts;
 }
 
+// The erase records of objects taken off by Delete or Cut at time: one per
+// header after the start's, each naming the object erased and stored with
+// every other field zero; the objects are marked deleted, and no event
+// object was appended.
+std::function<void(TimelineTest&, const TContents&)> expectRemoved(double time) {
+  return [time](TimelineTest& t, const TContents& c) {
+    ASSERT_EQ(c.Details.size(), c.Headers.size() - 2);
+    EXPECT_EQ(c.Objects.back().Kind, okNoteChange);  // the start's note change is still the last
+    EXPECT_TRUE(c.PointBytes.isEmpty());
+    for (size_t i = 0; i < c.Details.size(); ++i) {
+      SCOPED_TRACE(i);
+      const int32_t id = c.Headers[i + 2].ObjId;
+      EXPECT_EQ(c.Headers[i + 2].Time, time);
+      EXPECT_EQ(c.Objects[size_t(id)].Deleted, 1);
+      TRecDetailObj expected;
+      expected.DetailNo = int32_t(i);
+      TDrawObj& o = expected.Obj;
+      o.TargetId = o.ObjId = id;
+      o.Kind = okErase;
+      o.EventCode = ecErased;
+      o.Time = time;
+      o.NoteKey = t.doc().CurNoteKey();
+      o.AuxColor = o.Color = 0;
+      o.NoteNo = o.BoardWidth = o.BoardHeight = o.Width = 0;
+      o.Zoom = 0;
+      TRecDetailStorage stored;
+      ASSERT_TRUE(stored.Add(expected));
+      EXPECT_EQ(c.DetailBytes.mid(qsizetype(i) * kRecDetailRecordSize, kRecDetailRecordSize), stored.Bytes());
+    }
+  };
+}
+
 TEST_F(TimelineTest, EachSessionLogsWhatItsTableRowSays) {
   const std::vector<QPoint> line = {{100, 100}, {120, 110}, {140, 120}, {160, 130}, {180, 140}, {200, 150}};
   struct Session {
@@ -429,6 +462,25 @@ TEST_F(TimelineTest, EachSessionLogsWhatItsTableRowSays) {
          EraseAll(e);
        },
        {okEraseAll}, {}, nullptr},
+      // Delete and Cut append no erase event: each object taken off is
+      // logged as the object eraser logs it, under its own ObjId.
+      {"Delete", aStroke, [](TimelineTest& t) {
+         t.Select({140, 120});
+         t.clock().SetRecClock(3.5);
+         ASSERT_TRUE(RunCommand(t.board, TCommandId::Delete));
+       },
+       {okFreePen}, {ecErased}, expectRemoved(3.5)},
+      {"Cut", [line](TimelineTest& t) {
+         t.Stroke(line);
+         t.Figure(tcLine, {250, 50}, {350, 80});
+       },
+       [](TimelineTest& t) {
+         t.Select({300, 65});
+         t.Select({140, 120}, ssShift);
+         t.clock().SetRecClock(5.25);
+         ASSERT_TRUE(RunCommand(t.board, TCommandId::Cut));
+       },
+       {okLine, okFreePen}, {ecErased, ecErased}, expectRemoved(5.25)},
       {"a paste of a stroke and a figure", [line](TimelineTest& t) {
          t.Stroke(line);
          t.Figure(tcLine, {250, 50}, {350, 80});

@@ -1,11 +1,15 @@
-// A capture graph and a screen recorder that do what the test says and
-// remember what they were told, for tests of the recording session.
+// A capture graph, a screen recorder and the recording windows that do what
+// the test says and remember what they were told, for tests of the
+// recording session.
 #pragma once
 
 #include "engine/ports/uCaptureGraph.h"
+#include "engine/ports/uRecordingView.h"
 #include "engine/ports/uScreenRecorder.h"
 
 #include <QStringList>
+
+#include <optional>
 
 namespace inkora::test {
 
@@ -91,6 +95,62 @@ class TFakeScreenRecorder final : public IScreenRecorder {
   }
   void EndEnc() override { ++Ends; }
   QString LastError() const override { return Error; }
+};
+
+// The camera preview window: its size, and the frames the graph drew into
+// it counted in the view, so that the count outlives the window.
+struct TFakePreview final : IPreviewOwner {
+  QSize Size;
+  int* Frames = nullptr;
+  QSize OwnerSize() const override { return Size; }
+  void ShowPreviewFrame(const QImage&, const QRect&) override {
+    if (Frames) ++*Frames;
+  }
+};
+
+// The board form as a recording sees it: what it was asked to show, place,
+// play and close.
+class TFakeView final : public IRecordingView {
+ public:
+  TBoardFrame Board{QSize(1000, 800), 45, 51, 1};
+  int Monitors = 1;
+  bool PlayerInstalled = false;
+  std::optional<TFakePreview> Preview;
+  int PreviewFrames = 0;  // drawn into every preview so far
+  QPoint PreviewAt{-1, -1};
+  bool Visible = false;
+  int Closed = 0;
+  QStringList Times;
+  int Hidden = 0;
+  QStringList Played, Opened;
+
+  TBoardFrame Frame() const override { return Board; }
+  int MonitorCount() const override { return Monitors; }
+  IPreviewOwner* CreatePreview(QSize size) override {
+    Preview.emplace();
+    Preview->Size = size;
+    Preview->Frames = &PreviewFrames;
+    return &*Preview;
+  }
+  void PlacePreview(QPoint at) override { PreviewAt = at; }
+  void SetPreviewVisible(bool v) override { Visible = v; }
+  bool PreviewVisible() const override { return Visible; }
+  void ClosePreview() override {
+    ++Closed;
+    Preview.reset();
+    Visible = false;
+  }
+  void ShowRecTime(const QString& text) override { Times << text; }
+  void HideRecTime() override { ++Hidden; }
+  bool ContentsPlayerInstalled() const override { return PlayerInstalled; }
+  bool PlayContents(const QString& path) override {
+    Played << path;
+    return true;
+  }
+  bool OpenWithDesktop(const QString& path) override {
+    Opened << path;
+    return true;
+  }
 };
 
 }  // namespace inkora::test

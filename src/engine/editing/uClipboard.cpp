@@ -81,7 +81,7 @@ void CopySelection(TEditContext& e, TClipboard& clip, bool cut) {
   if (!cut) return;
   // Cut erases the sources without erase events.
   e.Selection.ClearSelection();
-  e.Doc.MarkDeleted(sources);
+  e.Doc.MarkDeleted(sources, TChangeCause::Removed);
 }
 
 void PasteClipboard(TEditContext& e, TClipboard& clip) {
@@ -158,7 +158,7 @@ void DeleteSelection(TEditContext& e) {
     std::vector<int32_t> ids;
     for (const TSelObjInfo& s : sel.SelList) ids.push_back(s.SelObj);
     sel.ClearSelection();
-    e.Doc.MarkDeleted(ids);
+    e.Doc.MarkDeleted(ids, TChangeCause::Removed);
   }
   sel.GroupAngle = 0;
 }

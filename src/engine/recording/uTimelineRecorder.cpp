@@ -191,6 +191,10 @@ void TTimelineRecorder::DocumentChanged(const TDocChange& change) {
       }
       break;
     case TChangeKind::ObjectsDeleted:
+      if (change.Cause == TChangeCause::Removed) {
+        for (int32_t id : change.Ids) Removed(id);
+        break;
+      }
       // A stroke given up while drawn: its placeholder says what became of it.
       for (int32_t id : change.Ids) {
         const int32_t detail = OpenDetail(id);
@@ -278,6 +282,21 @@ void TTimelineRecorder::Transformed(int32_t id, uint8_t eventCode) {
   AppendRecHeader(id, E.Clock.RecClock());
   const int32_t detail = AppendDetail(*o, eventCode);
   if (isStroke(o->Kind)) AppendSamples(id, detail);
+}
+
+void TTimelineRecorder::Removed(int32_t id) {
+  if (!E.Doc.Obj(id)) return;
+  // No event object is appended (the object list keeps its shape): the
+  // header names the object itself, the detail is an erase of it.
+  const double time = E.Clock.RecClock();
+  AppendRecHeader(id, time);
+  TDrawObj& d = FTimeline.RecDetailList[size_t(AppendPlaceholder())].Obj;
+  d.Kind = okErase;
+  d.EventCode = ecErased;
+  d.TargetId = id;
+  d.ObjId = id;
+  d.Time = time;
+  d.NoteKey = E.Doc.CurNoteKey();
 }
 
 // ---- the contents file ----

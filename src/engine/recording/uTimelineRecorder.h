@@ -73,6 +73,9 @@ class TTimelineRecorder final : public QObject {
   void DocumentChanged(const TDocChange& change);
   void ObjectAdded(int32_t id, TChangeCause cause);
   void Transformed(int32_t id, uint8_t eventCode);
+  // An object taken off the note without an erase event of its own (Delete,
+  // Cut): logged as the object eraser logs the object it erases.
+  void Removed(int32_t id);
   void AppendRecHeader(int32_t objId, double time);
   // A detail record of obj at the end of RecDetailList (its index returned)
   // or filled in place at detailNo: the object's fields, with this event
