@@ -8,6 +8,7 @@
 #include "base/uLang.h"
 #include "engine/uBoard.h"
 
+#include "../support/recordingFakes.h"
 #include "fakes.h"
 
 #include <QDir>
@@ -22,42 +23,15 @@ namespace inkora {
 namespace {
 
 // Only the device listing matters here.
-class TListingGraph final : public ICaptureGraph {
+class TListingGraph final : public test::TNullCaptureGraph {
  public:
   int Listings = 0;
+  int64_t Position = 0;
   QStringList ListDevices(TCaptureCategory c) override {
     ++Listings;
     return c == TCaptureCategory::Audio ? QStringList{"Mic A", "Mic B"} : QStringList{"Cam"};
   }
-  bool SelectAudioDevice(int) override { return false; }
-  bool SelectVideoDevice(int) override { return false; }
-  int AudioIndex() const override { return -1; }
-  int VideoIndex() const override { return -1; }
-  QString AudioName() const override { return {}; }
-  QString VideoName() const override { return {}; }
-  bool IsDV() const override { return false; }
-  bool ListInputs() override { return false; }
-  void RouteInput(int) override {}
-  bool HasCrossbar() const override { return false; }
-  QStringList InputNames() const override { return {}; }
-  int RoutedInput() const override { return -1; }
-  TProfileFrame ReadProfileFrameSize(const QString&) override { return {}; }
-  void SetOutputFile(const QString&) override {}
-  void SetPreviewOwner(IPreviewOwner*) override {}
-  void SetMode(TCaptureMode) override {}
-  void SetProfilePath(const QString&) override {}
-  void SetKeepAspect(bool) override {}
-  void SetDVSize(int) override {}
-  bool Start(QString*) override { return false; }
-  void Stop() override {}
-  QString RunError() override { return {}; }
   int64_t CurrentPosition() override { return Position; }
-  TGraphState GraphState() const override { return gsNotOpened; }
-  QSize NativeSize() const override { return {}; }
-  bool OpenFile(const QString&) override { return false; }
-  int64_t Duration() const override { return 0; }
-  bool HasMediaEncoder() override { return false; }
-  int64_t Position = 0;
 };
 
 TEST(RecordDevices, ListsAreReadOnceAtBoardStartAndKept) {

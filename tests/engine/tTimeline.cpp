@@ -11,6 +11,7 @@
 #include "engine/notes/uNoteList.h"
 #include "engine/uCommands.h"
 #include "engine/zoom/uZoom.h"
+#include "../support/recordingFakes.h"
 #include "fakes.h"
 #include "formats/uArchive.h"
 #include "formats/uDrawStorage.h"
@@ -35,42 +36,15 @@ constexpr int64_t kMediaDuration = 123'456'789;
 
 // A capture graph that only measures finished files: a file that exists
 // lasts kMediaDuration.
-class TMeasuringGraph final : public ICaptureGraph {
+class TMeasuringGraph final : public test::TNullCaptureGraph {
  public:
   QString Opened;
-  QStringList ListDevices(TCaptureCategory) override { return {}; }
-  bool SelectAudioDevice(int) override { return false; }
-  bool SelectVideoDevice(int) override { return false; }
-  int AudioIndex() const override { return -1; }
-  int VideoIndex() const override { return -1; }
-  QString AudioName() const override { return {}; }
-  QString VideoName() const override { return {}; }
-  bool IsDV() const override { return false; }
-  bool ListInputs() override { return false; }
-  void RouteInput(int) override {}
-  bool HasCrossbar() const override { return false; }
-  QStringList InputNames() const override { return {}; }
-  int RoutedInput() const override { return -1; }
-  TProfileFrame ReadProfileFrameSize(const QString&) override { return {}; }
-  void SetOutputFile(const QString&) override {}
-  void SetPreviewOwner(IPreviewOwner*) override {}
-  void SetMode(TCaptureMode) override {}
-  void SetProfilePath(const QString&) override {}
-  void SetKeepAspect(bool) override {}
-  void SetDVSize(int) override {}
-  bool Start(QString*) override { return false; }
-  void Stop() override {}
-  QString RunError() override { return {}; }
-  int64_t CurrentPosition() override { return 0; }
-  TGraphState GraphState() const override { return gsNotOpened; }
-  QSize NativeSize() const override { return {}; }
   bool OpenFile(const QString& path) override {
     Opened = path;
     FDuration = QFileInfo(path).isFile() ? kMediaDuration : 0;
     return FDuration != 0;
   }
   int64_t Duration() const override { return FDuration; }
-  bool HasMediaEncoder() override { return false; }
 
  private:
   int64_t FDuration = 0;

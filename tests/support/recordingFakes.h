@@ -13,6 +13,41 @@
 
 namespace inkora::test {
 
+// A capture graph with no devices that records nothing: the base of fakes
+// that answer only what their test looks at.
+class TNullCaptureGraph : public ICaptureGraph {
+ public:
+  QStringList ListDevices(TCaptureCategory) override { return {}; }
+  bool SelectAudioDevice(int) override { return false; }
+  bool SelectVideoDevice(int) override { return false; }
+  int AudioIndex() const override { return -1; }
+  int VideoIndex() const override { return -1; }
+  QString AudioName() const override { return {}; }
+  QString VideoName() const override { return {}; }
+  bool IsDV() const override { return false; }
+  bool ListInputs() override { return false; }
+  void RouteInput(int) override {}
+  bool HasCrossbar() const override { return false; }
+  QStringList InputNames() const override { return {}; }
+  int RoutedInput() const override { return -1; }
+  TProfileFrame ReadProfileFrameSize(const QString&) override { return {}; }
+  void SetOutputFile(const QString&) override {}
+  void SetPreviewOwner(IPreviewOwner*) override {}
+  void SetMode(TCaptureMode) override {}
+  void SetProfilePath(const QString&) override {}
+  void SetKeepAspect(bool) override {}
+  void SetDVSize(int) override {}
+  bool Start(QString*) override { return false; }
+  void Stop() override {}
+  QString RunError() override { return {}; }
+  int64_t CurrentPosition() override { return 0; }
+  TGraphState GraphState() const override { return gsNotOpened; }
+  QSize NativeSize() const override { return {}; }
+  bool OpenFile(const QString&) override { return false; }
+  int64_t Duration() const override { return 0; }
+  bool HasMediaEncoder() override { return false; }
+};
+
 // A capture graph that records what it is told and starts, runs and fails as
 // the test says.
 class TFakeGraph final : public ICaptureGraph {

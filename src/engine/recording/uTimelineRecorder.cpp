@@ -180,22 +180,14 @@ void TTimelineRecorder::DocumentChanged(const TDocChange& change) {
       break;
     }
     case TChangeKind::ObjectReplaced:
-      // A stroke's release: its placeholder takes the finished stroke.
-      if (change.Live != TLiveDraw::Drawn) break;
-      for (int32_t id : change.Ids) {
-        const int32_t detail = OpenDetail(id);
-        const TDrawObj* o = E.Doc.Obj(id);
-        if (detail < 0 || !o) continue;
-        FillRecDetail(detail, *o, o->EventCode);
-        CloseStroke(id);
-      }
-      break;
     case TChangeKind::ObjectsDeleted:
-      if (change.Cause == TChangeCause::Removed) {
+      if (change.Kind == TChangeKind::ObjectsDeleted && change.Cause == TChangeCause::Removed) {
         for (int32_t id : change.Ids) Removed(id);
         break;
       }
-      // A stroke given up while drawn: its placeholder says what became of it.
+      // A stroke's release: its placeholder takes the finished stroke. A
+      // stroke given up while drawn: its placeholder says what became of it.
+      if (change.Kind == TChangeKind::ObjectReplaced && change.Live != TLiveDraw::Drawn) break;
       for (int32_t id : change.Ids) {
         const int32_t detail = OpenDetail(id);
         const TDrawObj* o = E.Doc.Obj(id);
