@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace inkora {
@@ -272,6 +273,104 @@ TEST_F(LectureReplayTest, TheStateAndFrameAtEveryTimeAreWhatTheBoardHeldThen) {
   EXPECT_EQ(replay.ShownSamples(early, -0.5), 3);
   for (size_t i = size_t(early) + 1; i < before.Objects.size(); ++i) EXPECT_TRUE(before.Objects[i].Deleted) << i;
   EXPECT_EQ(replay.ShownSamples(stroke, 0.5), 0);
+}
+
+// A damaged timeline is replayed as far as it can be: what names nothing is
+// skipped and told, order comes from the times, and objects whose snapshots
+// are gone still appear with their own samples.
+TEST_F(LectureReplayTest, ADamagedTimelineIsSkippedWhereItIsWrongAndNeverCrashes) {
+  Start();
+  Capture();
+  At(1.0);
+  const int32_t stroke = Stroke({{100, 100}, {120, 110}, {140, 120}, {160, 130}, {180, 140}}, 0.1, true);
+  At(2.0);
+  Capture();
+  At(3.0);
+  Figure(tcRectangle, {250, 50}, {350, 80});
+  Capture();
+  clock().SetRecState(rsStopped);
+
+  struct TCase {
+    const char* Name;
+    std::function<void(TTimeline&, std::vector<TDrawObj>&)> Damage;
+    bool Warned;
+    bool SameBoards;  // the captured boards still come out exactly
+  };
+  const std::vector<TCase> cases{
+      {"sound", [](TTimeline&, std::vector<TDrawObj>&) {}, false, true},
+      {"headers of objects that do not exist",
+       [](TTimeline& tl, std::vector<TDrawObj>&) {
+         const int32_t n = int32_t(tl.RecHeaderList.size());
+         tl.RecHeaderList.push_back({n, 9999, 0, 1.5});
+         tl.RecHeaderList.push_back({n + 1, -7, 0, 0.5});
+       },
+       true, true},
+      {"headers out of time order",
+       [](TTimeline& tl, std::vector<TDrawObj>&) {
+         std::reverse(tl.RecHeaderList.begin(), tl.RecHeaderList.end());
+       },
+       true, true},
+      {"samples of details and objects that do not exist",
+       [](TTimeline& tl, std::vector<TDrawObj>&) {
+         TRecPoints p = tl.RecPtList.front();
+         p.DetailNo = 999;
+         tl.RecPtList.push_back(p);
+         p = tl.RecPtList.front();
+         p.ObjId = 999;
+         tl.RecPtList.push_back(p);
+         p.DetailNo = -3;
+         tl.RecPtList.push_back(p);
+       },
+       true, true},
+      {"an erase event naming no object, after the captures",
+       [](TTimeline& tl, std::vector<TDrawObj>& objs) {
+         TDrawObj erase = objs.back();
+         erase.Kind = okErase;
+         erase.EventCode = ecErased;
+         erase.TargetId = 12345;
+         erase.ObjId = int32_t(objs.size());
+         erase.Time = 50;
+         objs.push_back(erase);
+         tl.RecHeaderList.push_back({int32_t(tl.RecHeaderList.size()), erase.ObjId, 0, 50});
+       },
+       false, true},
+      {"snapshots of another kind of object",
+       [](TTimeline& tl, std::vector<TDrawObj>&) {
+         for (TRecDetailObj& d : tl.RecDetailList) d.Obj.Kind = okImage;
+       },
+       false, false},
+      {"the detail records lost",
+       [](TTimeline& tl, std::vector<TDrawObj>&) { tl.RecDetailList.clear(); }, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTimeline tl = board.Timeline();
+    tl.ContentsInfo.FormWidth = kBoard.width();
+    tl.ContentsInfo.FormHeight = kBoard.height();
+    std::vector<TDrawObj> objs = doc().ObjList();
+    c.Damage(tl, objs);
+    TLoadedPresentation project;
+    project.Objects = objs;
+    project.Points = doc().PtList();
+    project.Info = doc().ProjectInfo();
+    project.NoteIndex = doc().NoteIndex();
+    TLectureReplay damaged;
+    ASSERT_TRUE(damaged.Build(std::move(project), tl, doc().WorkFolder()));
+    EXPECT_EQ(!damaged.Warnings().isEmpty(), c.Warned) << damaged.Warnings().join('\n').toStdString();
+    for (const TCapture& cap : captures) {
+      const TReplayState st = damaged.StateAt(cap.Time);
+      if (c.SameBoards) {
+        expectState(damaged, st, cap, c.Name);
+      } else {
+        // Without usable snapshots the objects still come and show their
+        // own samples up to the time.
+        EXPECT_EQ(bool(st.Objects[size_t(stroke)].Deleted), cap.Objects.size() <= size_t(stroke));
+        if (size_t(stroke) < cap.Samples.size())
+          EXPECT_EQ(damaged.ShownSamples(stroke, cap.Time), int(cap.Samples[size_t(stroke)].size()));
+      }
+      EXPECT_FALSE(damaged.Frame(st).isNull());
+    }
+  }
 }
 
 }  // namespace
