@@ -36,6 +36,7 @@ struct TCapture {
   std::vector<std::vector<QPoint>> Samples;  // per object, its samples' positions
   int32_t CurNote = 0;
   float Zoom = 1.0f;
+  QPoint Scroll;
   QImage Composite;  // the current note composited from the board's document (at 100 % only)
   // The stroke being drawn: the board holds it bare until the release and
   // shows it live, so only its samples can be compared.
@@ -106,9 +107,12 @@ class LectureReplayTest : public ::testing::Test {
     }
     c.CurNote = doc().CurNote();
     c.Zoom = Parts(board).Zoom.Factor();
-    if (c.Zoom == 1.0f && drawing < 0) {
+    c.Scroll = QPoint(Parts(board).Canvas.HScroll(), Parts(board).Canvas.VScroll());
+    if (drawing < 0) {
+      // The note as the board composites its window, at its zoom.
       c.Composite = QImage(kBoard, QImage::Format_ARGB32_Premultiplied);
-      TComposeContext ctx{settings, doc().WorkFolder(), 1.0f};
+      TComposeContext ctx = Parts(board).Canvas.Context(settings, doc().WorkFolder());
+      ctx.PathCache = nullptr;
       ctx.Bands = 1;
       CompositeNote(c.Composite, doc(), doc().CurNote(), ctx);
     }
@@ -144,6 +148,7 @@ void expectState(const TLectureReplay& replay, const TReplayState& s, const TCap
   SCOPED_TRACE(testing::Message() << when << " t=" << s.Time);
   EXPECT_EQ(s.CurNote, c.CurNote);
   EXPECT_EQ(s.Zoom, c.Zoom);
+  EXPECT_EQ(QPoint(s.HScroll, s.VScroll), c.Scroll);
   ASSERT_GE(s.Objects.size(), c.Objects.size());
   std::vector<std::vector<QPoint>> shown(s.Objects.size());
   for (const TPoints& p : s.Points) shown[size_t(p.ObjId)].push_back(p.Pt);
@@ -229,9 +234,17 @@ TEST_F(LectureReplayTest, TheStateAndFrameAtEveryTimeAreWhatTheBoardHeldThen) {
   Parts(board).Notes.PrevNote();
   ASSERT_EQ(doc().CurNote(), 1);
   Capture();
+  At(8.5);
+  Figure(tcFilledRectangle, {60, 40}, {160, 120});  // in view at 200 % too
+  Capture();
   At(9.0);
   Parts(board).Zoom.ZoomCommand(zs200);
   Capture();
+  At(9.5);
+  Parts(board).Zoom.NavigatorScroll(30, 40);
+  ASSERT_EQ(Parts(board).Canvas.HScroll(), 30);
+  Capture();
+  ASSERT_NE(captures.back().Composite.pixel(100, 100), captures.back().Composite.pixel(399, 299));
   At(10.0);
   Parts(board).Zoom.ZoomCommand(zs100);
   Capture();

@@ -291,7 +291,16 @@ TReplayState TLectureReplay::StateAt(double t) const {
     s.HScroll = objs[size_t(e->ObjId)].HScroll;
     s.VScroll = objs[size_t(e->ObjId)].VScroll;
   }
+  // A zoom keeps the scroll positions as far as the zoomed note allows
+  // them; at 100 % there is nothing to scroll.
+  const QSize note = ZoomedNoteSize(s.Zoom);
+  s.HScroll = std::clamp(s.HScroll, 0, std::max(0, note.width() - FFormSize.width()));
+  s.VScroll = std::clamp(s.VScroll, 0, std::max(0, note.height() - FFormSize.height()));
   return s;
+}
+
+QSize TLectureReplay::ZoomedNoteSize(float zoom) const {
+  return {RoundEven(FFormSize.width() * double(zoom)), RoundEven(FFormSize.height() * double(zoom))};
 }
 
 QImage TLectureReplay::FrameAt(double t) const { return Frame(StateAt(t)); }
@@ -310,7 +319,8 @@ QImage TLectureReplay::Frame(const TReplayState& state) const {
   TComposeContext ctx{FSettings, FWorkFolder, state.Zoom};
   ctx.Bands = 1;
   if (state.Zoom != 1.0f) {
-    ctx.NoteSize = QSize(qRound(size.width() * state.Zoom), qRound(size.height() * state.Zoom));
+    // The window of the zoomed note that the scroll positions show.
+    ctx.NoteSize = ZoomedNoteSize(state.Zoom).expandedTo(QSize(1, 1));
     ctx.Origin = QPoint(std::clamp(state.HScroll, 0, std::max(0, ctx.NoteSize.width() - size.width())),
                         std::clamp(state.VScroll, 0, std::max(0, ctx.NoteSize.height() - size.height())));
   }

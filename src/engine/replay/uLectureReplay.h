@@ -95,6 +95,8 @@ class TLectureReplay {
   template <class F>
   void ForEachShownSample(int32_t id, double t, F&& f) const;
   bool Present(int32_t id, double t) const;
+  // The note's size at this zoom, as the board zooms the form.
+  QSize ZoomedNoteSize(float zoom) const;
 
   TLoadedPresentation FProject;
   TTimeline FTimeline;
