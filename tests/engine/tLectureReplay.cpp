@@ -12,6 +12,7 @@
 #include "engine/recording/uTimelineRecorder.h"
 #include "engine/zoom/uZoom.h"
 #include "fakes.h"
+#include "formats/uArchive.h"
 #include "render/uNoteCompose.h"
 
 #include <QDir>
@@ -121,17 +122,19 @@ class LectureReplayTest : public ::testing::Test {
 
   // Stops, writes the contents file and opens it in the replay.
   void StopAndOpen() {
+    ASSERT_NO_FATAL_FAILURE(StopAndWrite());
+    QString error;
+    ASSERT_TRUE(replay.Open(lecture, dir.filePath("player") + "/", &error)) << error.toStdString();
+    EXPECT_TRUE(replay.Warnings().isEmpty()) << replay.Warnings().join('\n').toStdString();
+  }
+  void StopAndWrite() {
     clock().SetRecState(rsStopped);
     QFile media(doc().WorkFolder() + TTimelineRecorder::MediaFileName(mkAudio));
     ASSERT_TRUE(media.open(QIODevice::WriteOnly));
     media.write("not really sound");
     media.close();
-    const QString path = dir.filePath("lecture.ikt");
-    const TArchiveResult written = Parts(board).Recorder.WriteContents(path);
+    const TArchiveResult written = Parts(board).Recorder.WriteContents(lecture);
     ASSERT_TRUE(written.Ok) << written.Message.toStdString();
-    QString error;
-    ASSERT_TRUE(replay.Open(path, dir.filePath("player") + "/", &error)) << error.toStdString();
-    EXPECT_TRUE(replay.Warnings().isEmpty()) << replay.Warnings().join('\n').toStdString();
   }
 
   QTemporaryDir dir;
@@ -140,6 +143,7 @@ class LectureReplayTest : public ::testing::Test {
   test::TNullCaptureGraph graph;
   TBoard board;
   std::vector<TCapture> captures;
+  const QString lecture = dir.filePath("lecture.ikt");
   TLectureReplay replay;
 };
 
@@ -383,6 +387,71 @@ TEST_F(LectureReplayTest, ADamagedTimelineIsSkippedWhereItIsWrongAndNeverCrashes
       }
       EXPECT_FALSE(damaged.Frame(st).isNull());
     }
+  }
+}
+
+// A contents file that cannot be read is refused with a message; one whose
+// information block is damaged or gone still plays, and says so.
+TEST_F(LectureReplayTest, AnUnreadableContentsFileIsRefusedAndALostInformationBlockIsTold) {
+  Start();
+  Capture();
+  At(1.0);
+  Stroke({{100, 100}, {120, 110}, {140, 120}}, 0.1, true);
+  At(2.0);
+  Capture();
+  ASSERT_NO_FATAL_FAILURE(StopAndWrite());
+  QFile whole(lecture);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  const QString unpacked = dir.filePath("unpacked") + "/";
+  ASSERT_TRUE(QDir().mkpath(unpacked));
+  ASSERT_TRUE(UnzipToFolder(lecture, unpacked).Ok);
+
+  // Each case: the contents file's members changed (or its bytes replaced).
+  struct TCase {
+    const char* Name;
+    std::function<void(const QString& folder)> Members;
+    QByteArray Bytes;  // not empty: the file is these bytes
+    bool Opens;
+  };
+  const std::vector<TCase> cases{
+      {"cut in half", nullptr, bytes.left(bytes.size() / 2), false},
+      {"not an archive", nullptr, QByteArray(4096, 'x'), false},
+      {"without its headers", [](const QString& f) { QFile::remove(f + "RecHeader.evt"); }, {}, false},
+      {"an information block of the wrong size",
+       [](const QString& f) {
+         QFile ikt(f + "IKT.dat");
+         ASSERT_TRUE(ikt.resize(100));
+       },
+       {}, true},
+      {"without its information block", [](const QString& f) { QFile::remove(f + "IKT.dat"); }, {}, true},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = dir.filePath(QStringLiteral("case%1.ikt").arg(++n));
+    if (c.Members) {
+      const QString folder = dir.filePath(QStringLiteral("case%1").arg(n)) + "/";
+      ASSERT_TRUE(QDir().mkpath(folder));
+      for (const QString& name : QDir(unpacked).entryList(QDir::Files)) QFile::copy(unpacked + name, folder + name);
+      c.Members(folder);
+      ASSERT_TRUE(ZipFolder(folder, path).Ok);
+    } else {
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.Bytes);
+    }
+    TLectureReplay r;
+    QString error;
+    const bool opened = r.Open(path, dir.filePath(QStringLiteral("player%1").arg(n)) + "/", &error);
+    ASSERT_EQ(opened, c.Opens) << error.toStdString();
+    if (!opened) {
+      EXPECT_FALSE(error.isEmpty());
+      continue;
+    }
+    EXPECT_FALSE(r.Warnings().isEmpty());
+    EXPECT_EQ(r.FormSize(), kBoard);
+    for (const TCapture& cap : captures) expectState(r, r.StateAt(cap.Time), cap, c.Name);
   }
 }
 

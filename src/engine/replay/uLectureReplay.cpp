@@ -55,13 +55,35 @@ bool TLectureReplay::Open(const QString& path, const QString& workFolder, QStrin
   TTimeline timeline;
   if (!readStream(folder + "RecHeader.evt", kMaxRecHeaderRecords, kRecHeaderRecordSize, headers, error) ||
       !readStream(folder + "RecDetail.evt", kMaxRecDetailRecords, kRecDetailRecordSize, details, error) ||
-      !readStream(folder + "RecPts.evt", kMaxRecPointRecords, kRecPointRecordSize, points, error) ||
-      !LoadContentsInfo(folder + "IKT.dat", timeline.ContentsInfo, error))
+      !readStream(folder + "RecPts.evt", kMaxRecPointRecords, kRecPointRecordSize, points, error))
     return false;
+  // Without a sound information block the lecture still plays: where it
+  // started is read off the objects themselves.
+  QString infoError;
+  const bool haveInfo = LoadContentsInfo(folder + "IKT.dat", timeline.ContentsInfo, &infoError);
+  if (!haveInfo) timeline.ContentsInfo = GuessedContentsInfo(project.Objects);
   timeline.RecHeaderList = headers.Headers();
   timeline.RecDetailList = details.Details();
   timeline.RecPtList = points.Points();
-  return Build(std::move(project), timeline, folder, error);
+  const bool built = Build(std::move(project), timeline, folder, error);
+  if (!haveInfo) FWarnings.prepend(infoError);
+  return built;
+}
+
+TContentsInfo TLectureReplay::GuessedContentsInfo(const std::vector<TDrawObj>& objects) {
+  TContentsInfo info;
+  // The objects drawn before the recording carry the time -1; the start's
+  // page object and note change come right after them.
+  int32_t i = 0;
+  while (size_t(i) < objects.size() && objects[size_t(i)].Time < 0) ++i;
+  info.StartLastObj = i - 1;
+  info.StartNote = 1;
+  for (size_t k = size_t(i); k < objects.size(); ++k)
+    if (objects[k].Kind == okNoteChange) {
+      info.StartNote = objects[k].NoteNo;
+      break;
+    }
+  return info;
 }
 
 bool TLectureReplay::Build(TLoadedPresentation&& project, const TTimeline& timeline, const QString& workFolder,

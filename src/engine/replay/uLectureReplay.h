@@ -46,8 +46,12 @@ class TLectureReplay {
   // Unpacks the contents file at path into workFolder (as a project is
   // read) and indexes it. False with a message when the archive, its
   // project lists or its timeline cannot be read; records that name what
-  // does not exist are skipped and told in Warnings().
+  // does not exist are skipped, and an unreadable "IKT.dat" is replaced by
+  // what the objects tell; both are told in Warnings().
   bool Open(const QString& path, const QString& workFolder, QString* error = nullptr);
+  // Where a lecture without its information block started: after the
+  // objects carrying the time -1, on the note of the first note change.
+  static TContentsInfo GuessedContentsInfo(const std::vector<TDrawObj>& objects);
   // Indexes lists already read (from an unpacked folder, or made in memory).
   bool Build(TLoadedPresentation&& project, const TTimeline& timeline, const QString& workFolder,
              QString* error = nullptr);
