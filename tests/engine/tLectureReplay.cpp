@@ -274,7 +274,7 @@ TEST_F(LectureReplayTest, TheStateAndFrameAtEveryTimeAreWhatTheBoardHeldThen) {
       const TReplayState s = replay.StateAt(t);
       expectState(replay, s, c, "forward");
       if (!c.Composite.isNull()) {
-        const QImage frame = replay.Frame(s);
+        const QImage frame = replay.FrameAt(t);
         ASSERT_EQ(frame.size(), c.Composite.size());
         EXPECT_TRUE(frame.convertToFormat(QImage::Format_RGB32) == c.Composite.convertToFormat(QImage::Format_RGB32))
             << "frame differs at t=" << t;

@@ -202,8 +202,9 @@ bool TLectureReplay::Build(TLoadedPresentation&& project, const TTimeline& timel
         FTracks[size_t(ev.TargetId)].Erased = std::min(FTracks[size_t(ev.TargetId)].Erased, e.Time);
       continue;
     }
+    const int32_t note = NoteOfEvent(ev);
     for (int32_t i = 0; i < count; ++i)
-      if (objs[size_t(i)].NoteNo == ev.NoteNo && erasedByEraseAll(objs[size_t(i)].Kind) && Present(i, e.Time))
+      if (objs[size_t(i)].NoteNo == note && erasedByEraseAll(objs[size_t(i)].Kind) && Present(i, e.Time))
         FTracks[size_t(i)].Erased = e.Time;
   }
   // An object the file holds deleted that no erasure of the timeline took
@@ -218,6 +219,13 @@ std::vector<double> TLectureReplay::NoteChangeTimes() const {
   std::vector<double> times;
   for (const TEvent& e : FNoteEvents) times.push_back(e.Time);
   return times;
+}
+
+int32_t TLectureReplay::NoteOfEvent(const TDrawObj& event) const {
+  // The key names the note even when notes were inserted before it later:
+  // the objects of the file are numbered as its notes are at the end.
+  const int at = event.NoteKey.isEmpty() ? -1 : int(FProject.NoteIndex.indexOf(event.NoteKey));
+  return at >= 0 ? at + 1 : event.NoteNo;
 }
 
 bool TLectureReplay::Present(int32_t id, double t) const {
@@ -270,39 +278,14 @@ int TLectureReplay::ShownSamples(int32_t objId, double t) const {
   return n;
 }
 
-TReplayState TLectureReplay::StateAt(double t) const {
+TReplayState TLectureReplay::StateAt(double t, TReplaySamples samples) const {
   TReplayState s;
   s.Time = t;
   const auto& objs = FProject.Objects;
-  s.Objects.reserve(objs.size());
-  for (int32_t i = 0; i < int32_t(objs.size()); ++i) {
-    const TDrawObj& own = objs[size_t(i)];
-    const bool present = Present(i, t);
-    const int32_t d = present ? DetailAt(i, t) : -1;
-    if (d < 0) {
-      s.Objects.push_back(own);
-    } else {
-      // A snapshot carries its own time, event code and the note key current
-      // then; the object keeps its own.
-      TDrawObj o = FTimeline.RecDetailList[size_t(d)].Obj;
-      o.Time = own.Time;
-      o.EventCode = own.EventCode;
-      o.NoteKey = own.NoteKey;
-      o.PlainNote = own.PlainNote;
-      s.Objects.push_back(std::move(o));
-    }
-    s.Objects.back().ObjId = i;
-    s.Objects.back().Deleted = present ? 0 : 1;
-    if (present) ForEachShownSample(i, t, [&](const TPoints& p) { s.Points.push_back(p); });
-  }
-
   const TContentsInfo& info = FTimeline.ContentsInfo;
   s.CurNote = info.StartNote;
   if (const TEvent* e = lastAtOrBefore(FNoteEvents, t)) {
-    const TDrawObj& ev = objs[size_t(e->ObjId)];
-    // The key names the note even after notes were inserted before it.
-    const int at = FProject.NoteIndex.indexOf(ev.NoteKey);
-    s.CurNote = at >= 0 && !ev.NoteKey.isEmpty() ? at + 1 : ev.NoteNo;
+    s.CurNote = NoteOfEvent(objs[size_t(e->ObjId)]);
   }
   if (s.CurNote >= 1 && s.CurNote <= FProject.NoteIndex.size()) s.CurNoteKey = FProject.NoteIndex[s.CurNote - 1];
   if (const TEvent* e = lastAtOrBefore(FZoomEvents, t)) {
@@ -318,6 +301,31 @@ TReplayState TLectureReplay::StateAt(double t) const {
   const QSize note = ZoomedNoteSize(s.Zoom);
   s.HScroll = std::clamp(s.HScroll, 0, std::max(0, note.width() - FFormSize.width()));
   s.VScroll = std::clamp(s.VScroll, 0, std::max(0, note.height() - FFormSize.height()));
+
+  s.Objects.reserve(objs.size());
+  for (int32_t i = 0; i < int32_t(objs.size()); ++i) {
+    const TDrawObj& own = objs[size_t(i)];
+    const bool present = Present(i, t);
+    const int32_t d = present ? DetailAt(i, t) : -1;
+    if (d < 0) {
+      s.Objects.push_back(own);
+    } else {
+      // A snapshot carries its own time, event code and the note key current
+      // then; the object keeps its own.
+      TDrawObj o = FTimeline.RecDetailList[size_t(d)].Obj;
+      o.Time = own.Time;
+      o.EventCode = own.EventCode;
+      o.NoteKey = own.NoteKey;
+      o.PlainNote = own.PlainNote;
+      o.NoteNo = own.NoteNo;  // numbered as the file's notes are
+      s.Objects.push_back(std::move(o));
+    }
+    s.Objects.back().ObjId = i;
+    s.Objects.back().Deleted = present ? 0 : 1;
+    if (present && (samples == TReplaySamples::AllNotes || s.Objects.back().NoteNo == s.CurNote))
+      ForEachShownSample(i, t, [&](const TPoints& p) { s.Points.push_back(p); });
+  }
+
   return s;
 }
 
@@ -325,7 +333,7 @@ QSize TLectureReplay::ZoomedNoteSize(float zoom) const {
   return {RoundEven(FFormSize.width() * double(zoom)), RoundEven(FFormSize.height() * double(zoom))};
 }
 
-QImage TLectureReplay::FrameAt(double t) const { return Frame(StateAt(t)); }
+QImage TLectureReplay::FrameAt(double t) const { return Frame(StateAt(t, TReplaySamples::CurrentNote)); }
 
 QImage TLectureReplay::Frame(const TReplayState& state) const {
   const QSize size = FFormSize.isEmpty() ? QSize(1, 1) : FFormSize;

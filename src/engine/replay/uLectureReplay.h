@@ -41,6 +41,8 @@ struct TReplayState {
   int32_t VScroll = 0;
 };
 
+enum class TReplaySamples { AllNotes, CurrentNote };
+
 class TLectureReplay {
  public:
   // Unpacks the contents file at path into workFolder (as a project is
@@ -68,7 +70,9 @@ class TLectureReplay {
   // The size of the board form the lecture was recorded on.
   QSize FormSize() const { return FFormSize; }
 
-  TReplayState StateAt(double t) const;
+  // samples: CurrentNote leaves out the samples of the other notes (a frame
+  // needs no more; a long lecture holds millions).
+  TReplayState StateAt(double t, TReplaySamples samples = TReplaySamples::AllNotes) const;
   // How many samples of stroke objId are shown at t (0 before it begins).
   int ShownSamples(int32_t objId, double t) const;
   // The current note at t composited as the board draws it (background,
@@ -99,6 +103,8 @@ class TLectureReplay {
   template <class F>
   void ForEachShownSample(int32_t id, double t, F&& f) const;
   bool Present(int32_t id, double t) const;
+  // The note (as the file numbers them) an event was logged on.
+  int32_t NoteOfEvent(const TDrawObj& event) const;
   // The note's size at this zoom, as the board zooms the form.
   QSize ZoomedNoteSize(float zoom) const;
 
