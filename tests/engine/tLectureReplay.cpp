@@ -10,6 +10,7 @@
 #include "engine/editing/uErasing.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/recording/uTimelineRecorder.h"
+#include "engine/uCommands.h"
 #include "engine/zoom/uZoom.h"
 #include "fakes.h"
 #include "formats/uArchive.h"
@@ -240,6 +241,16 @@ TEST_F(LectureReplayTest, TheStateAndFrameAtEveryTimeAreWhatTheBoardHeldThen) {
   Capture();
   At(8.5);
   Figure(tcFilledRectangle, {60, 40}, {160, 120});  // in view at 200 % too
+  Capture();
+  At(8.6);
+  const int32_t deleted = doc().ObjCount();
+  Figure(tcLine, {200, 200}, {300, 260});
+  Capture();
+  At(8.8);
+  Parts(board).Tools.SetTool(tcSelect);
+  Click({250, 230});
+  ASSERT_TRUE(RunCommand(board, TCommandId::Delete));
+  ASSERT_TRUE(doc().Obj(deleted)->Deleted);
   Capture();
   At(9.0);
   Parts(board).Zoom.ZoomCommand(zs200);

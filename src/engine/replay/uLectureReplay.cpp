@@ -207,6 +207,19 @@ bool TLectureReplay::Build(TLoadedPresentation&& project, const TTimeline& timel
       if (objs[size_t(i)].NoteNo == note && erasedByEraseAll(objs[size_t(i)].Kind) && Present(i, e.Time))
         FTracks[size_t(i)].Erased = e.Time;
   }
+  // Delete and Cut log no erase event, only the erased object's snapshot
+  // with code 24; the erasers log one as well. The object it names (the
+  // target, or the snapshot's own object when that is no erase event) goes
+  // at the snapshot's time.
+  for (const TRecDetailObj& d : details) {
+    const TDrawObj& o = d.Obj;
+    if (o.EventCode != ecErased || !std::isfinite(o.Time)) continue;
+    for (const int32_t id : {o.TargetId, o.ObjId})
+      if (known(id) && objs[size_t(id)].Kind != okErase && objs[size_t(id)].Kind != okEraseAll) {
+        FTracks[size_t(id)].Erased = std::min(FTracks[size_t(id)].Erased, o.Time);
+        break;
+      }
+  }
   // An object the file holds deleted that no erasure of the timeline took
   // away was deleted in a way the timeline does not log (before the
   // recording, or by a delete): it is not shown at all.
