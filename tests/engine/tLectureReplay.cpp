@@ -263,6 +263,14 @@ TEST_F(LectureReplayTest, TheStateAndFrameAtEveryTimeAreWhatTheBoardHeldThen) {
   At(10.0);
   Parts(board).Zoom.ZoomCommand(zs100);
   Capture();
+  At(10.3);
+  Parts(board).Zoom.ZoomCommand(zsRect);
+  Parts(board).Zoom.ZoomRectFinish({50, 30}, {250, 130});  // its zoom event has no header
+  ASSERT_EQ(Parts(board).Zoom.Factor(), 2.0f);
+  Capture();
+  At(10.6);
+  Parts(board).Zoom.ZoomCommand(zs100);
+  Capture();
   At(11.0);
   {
     TEditContext e = Parts(board).Edit;
