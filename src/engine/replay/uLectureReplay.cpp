@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace inkora {
 namespace {
@@ -193,24 +194,19 @@ bool TLectureReplay::Build(TLoadedPresentation&& project, const TTimeline& timel
   for (auto* list : {&FNoteEvents, &FZoomEvents, &FScrollEvents, &erasures})
     std::stable_sort(list->begin(), list->end(), byTime);
 
-  // Erasures: an erase event takes its target off; an erase-all takes what
-  // was on its note then.
+  // Erasures. An erase event takes its target off. Delete and Cut log no
+  // erase event, only the erased object's snapshot with code 24 (the
+  // erasers log one as well): the object it names (the target, or the
+  // snapshot's own object when that is no erase event) goes at its time.
+  std::map<int32_t, std::vector<double>> eraseAllTimes;  // per note
   for (const TEvent& e : erasures) {
     const TDrawObj& ev = objs[size_t(e.ObjId)];
-    if (ev.Kind == okErase) {
-      if (known(ev.TargetId) && ev.TargetId != e.ObjId)
-        FTracks[size_t(ev.TargetId)].Erased = std::min(FTracks[size_t(ev.TargetId)].Erased, e.Time);
-      continue;
+    if (ev.Kind == okEraseAll) {
+      eraseAllTimes[NoteOfEvent(ev)].push_back(e.Time);
+    } else if (known(ev.TargetId) && ev.TargetId != e.ObjId) {
+      FTracks[size_t(ev.TargetId)].Erased = std::min(FTracks[size_t(ev.TargetId)].Erased, e.Time);
     }
-    const int32_t note = NoteOfEvent(ev);
-    for (int32_t i = 0; i < count; ++i)
-      if (objs[size_t(i)].NoteNo == note && erasedByEraseAll(objs[size_t(i)].Kind) && Present(i, e.Time))
-        FTracks[size_t(i)].Erased = e.Time;
   }
-  // Delete and Cut log no erase event, only the erased object's snapshot
-  // with code 24; the erasers log one as well. The object it names (the
-  // target, or the snapshot's own object when that is no erase event) goes
-  // at the snapshot's time.
   for (const TRecDetailObj& d : details) {
     const TDrawObj& o = d.Obj;
     if (o.EventCode != ecErased || !std::isfinite(o.Time)) continue;
@@ -219,6 +215,18 @@ bool TLectureReplay::Build(TLoadedPresentation&& project, const TTimeline& timel
         FTracks[size_t(id)].Erased = std::min(FTracks[size_t(id)].Erased, o.Time);
         break;
       }
+  }
+  // An erase-all takes off what was on its note then: an object goes with
+  // the first erase-all of its note at or after its appearance (one pass,
+  // however many erase-alls a file holds).
+  for (auto& [note, times] : eraseAllTimes) std::sort(times.begin(), times.end());
+  for (int32_t i = 0; i < count && !eraseAllTimes.empty(); ++i) {
+    if (!erasedByEraseAll(objs[size_t(i)].Kind)) continue;
+    const auto it = eraseAllTimes.find(objs[size_t(i)].NoteNo);
+    if (it == eraseAllTimes.end()) continue;
+    TTrack& tr = FTracks[size_t(i)];
+    const auto at = std::lower_bound(it->second.begin(), it->second.end(), tr.Appear);
+    if (at != it->second.end()) tr.Erased = std::min(tr.Erased, *at);
   }
   // An object the file holds deleted that no erasure of the timeline took
   // away was deleted in a way the timeline does not log (before the
