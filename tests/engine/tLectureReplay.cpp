@@ -282,6 +282,8 @@ TEST_F(LectureReplayTest, TheStateAndFrameAtEveryTimeAreWhatTheBoardHeldThen) {
   ASSERT_GT(doc().SampleCount(stroke), 0);
 
   EXPECT_EQ(replay.FormSize(), kBoard);
+  EXPECT_EQ(replay.NoteChangeTimes(), (std::vector<double>{0.0, 7.0, 8.0}));
+  EXPECT_EQ(replay.LastEventTime(), 11.0);
   // Each capture holds from its time until the next event; the times
   // between (and a time before the first event) show the same board.
   for (size_t i = 0; i < captures.size(); ++i) {
@@ -391,7 +393,7 @@ TEST_F(LectureReplayTest, ADamagedTimelineIsSkippedWhereItIsWrongAndNeverCrashes
     project.Info = doc().ProjectInfo();
     project.NoteIndex = doc().NoteIndex();
     TLectureReplay damaged;
-    ASSERT_TRUE(damaged.Build(std::move(project), tl, doc().WorkFolder()));
+    damaged.Build(std::move(project), tl, doc().WorkFolder());
     EXPECT_EQ(!damaged.Warnings().isEmpty(), c.Warned) << damaged.Warnings().join('\n').toStdString();
     for (const TCapture& cap : captures) {
       const TReplayState st = damaged.StateAt(cap.Time);

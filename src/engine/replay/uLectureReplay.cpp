@@ -66,9 +66,9 @@ bool TLectureReplay::Open(const QString& path, const QString& workFolder, QStrin
   timeline.RecHeaderList = headers.Headers();
   timeline.RecDetailList = details.Details();
   timeline.RecPtList = points.Points();
-  const bool built = Build(std::move(project), timeline, folder, error);
+  Build(std::move(project), timeline, folder);
   if (!haveInfo) FWarnings.prepend(infoError);
-  return built;
+  return true;
 }
 
 TContentsInfo TLectureReplay::GuessedContentsInfo(const std::vector<TDrawObj>& objects) {
@@ -87,8 +87,7 @@ TContentsInfo TLectureReplay::GuessedContentsInfo(const std::vector<TDrawObj>& o
   return info;
 }
 
-bool TLectureReplay::Build(TLoadedPresentation&& project, const TTimeline& timeline, const QString& workFolder,
-                           QString* /*error*/) {
+void TLectureReplay::Build(TLoadedPresentation&& project, const TTimeline& timeline, const QString& workFolder) {
   FProject = std::move(project);
   FTimeline = timeline;
   FWorkFolder = workFolder;
@@ -233,7 +232,6 @@ bool TLectureReplay::Build(TLoadedPresentation&& project, const TTimeline& timel
   // recording, or by a delete): it is not shown at all.
   for (int32_t i = 0; i < count; ++i)
     if (objs[size_t(i)].Deleted && !std::isfinite(FTracks[size_t(i)].Erased)) FTracks[size_t(i)].Erased = -kNever;
-  return true;
 }
 
 std::vector<double> TLectureReplay::NoteChangeTimes() const {

@@ -55,8 +55,8 @@ class TLectureReplay {
   // objects carrying the time -1, on the note of the first note change.
   static TContentsInfo GuessedContentsInfo(const std::vector<TDrawObj>& objects);
   // Indexes lists already read (from an unpacked folder, or made in memory).
-  bool Build(TLoadedPresentation&& project, const TTimeline& timeline, const QString& workFolder,
-             QString* error = nullptr);
+  // Never refuses: whatever cannot be used is skipped and told in Warnings().
+  void Build(TLoadedPresentation&& project, const TTimeline& timeline, const QString& workFolder);
 
   const TContentsInfo& Info() const { return FTimeline.ContentsInfo; }
   const QStringList& NoteIndex() const { return FProject.NoteIndex; }
