@@ -366,7 +366,6 @@ QImage TLectureReplay::Frame(const TReplayState& state) const {
   view.NoteIndex = FProject.NoteIndex;
   doc.Load(std::move(view), false);
   TComposeContext ctx{FSettings, FWorkFolder, state.Zoom};
-  ctx.Bands = 1;
   if (state.Zoom != 1.0f) {
     // The window of the zoomed note that the scroll positions show.
     ctx.NoteSize = ZoomedNoteSize(state.Zoom).expandedTo(QSize(1, 1));
