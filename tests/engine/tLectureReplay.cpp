@@ -377,6 +377,8 @@ TEST_F(LectureReplayTest, ADamagedTimelineIsSkippedWhereItIsWrongAndNeverCrashes
          for (TRecDetailObj& d : tl.RecDetailList) d.Obj.Kind = okImage;
        },
        false, false},
+      {"a form of a size no screen has",
+       [](TTimeline& tl, std::vector<TDrawObj>&) { tl.ContentsInfo.FormWidth = 2'000'000'000; }, false, true},
       {"the detail records lost",
        [](TTimeline& tl, std::vector<TDrawObj>&) { tl.RecDetailList.clear(); }, true, false},
   };
@@ -395,6 +397,7 @@ TEST_F(LectureReplayTest, ADamagedTimelineIsSkippedWhereItIsWrongAndNeverCrashes
     TLectureReplay damaged;
     damaged.Build(std::move(project), tl, doc().WorkFolder());
     EXPECT_EQ(!damaged.Warnings().isEmpty(), c.Warned) << damaged.Warnings().join('\n').toStdString();
+    EXPECT_EQ(damaged.FormSize(), kBoard);
     for (const TCapture& cap : captures) {
       const TReplayState st = damaged.StateAt(cap.Time);
       if (c.SameBoards) {

@@ -15,6 +15,8 @@ namespace inkora {
 namespace {
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
+// The widest and tallest board a frame is made for.
+constexpr int kMaxFormSide = 16384;
 
 bool isGeometryCode(uint8_t code) {
   return code == ecCompleted || code == ecMoved || code == ecResized || code == ecRotated || code == ecPasted;
@@ -106,10 +108,13 @@ void TLectureReplay::Build(TLoadedPresentation&& project, const TTimeline& timel
   FSettings.LogoPos = info.LogoPos;
   FSettings.LogoFile = info.LogoName.isEmpty() ? QString() : FWorkFolder + info.LogoName;
   FSettings.BGFile.clear();
-  FFormSize = QSize(info.FormWidth, info.FormHeight);
+  // A size no screen has (a damaged block) would only make huge frames:
+  // the page objects record the board's size as well.
+  auto plausible = [](int w, int h) { return w > 0 && h > 0 && w <= kMaxFormSide && h <= kMaxFormSide; };
+  FFormSize = plausible(info.FormWidth, info.FormHeight) ? QSize(info.FormWidth, info.FormHeight) : QSize();
   if (FFormSize.isEmpty())
     for (const TDrawObj& o : objs)
-      if (o.Kind == okNoteBackground && o.BoardWidth > 0 && o.BoardHeight > 0) {
+      if (o.Kind == okNoteBackground && plausible(o.BoardWidth, o.BoardHeight)) {
         FFormSize = QSize(o.BoardWidth, o.BoardHeight);
         break;
       }
