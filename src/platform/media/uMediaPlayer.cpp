@@ -310,7 +310,10 @@ bool TMediaPlayer::SeekTo(int64_t position) {
                                      GST_SEEK_TYPE_SET, GstClockTime(position) * 100, GST_SEEK_TYPE_NONE,
                                      GST_CLOCK_TIME_NONE);
   if (!sent) return false;
-  WaitSettled();
+  // The position is where the media really went once it prerolled there.
+  gint64 reached = 0;
+  if (WaitSettled() && gst_element_query_position(FRun->Pipeline, GST_FORMAT_TIME, &reached) && reached >= 0)
+    position = FDuration > 0 ? std::min<int64_t>(reached / 100, FDuration) : reached / 100;
   FLastPosition = position;
   FAtEnd = false;
   return true;
