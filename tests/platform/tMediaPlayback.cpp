@@ -71,6 +71,15 @@ QString runPipeline(const QString& description) {
   return result;
 }
 
+// A copy of the first `bytes` bytes of a file.
+QString cutCopy(const QString& from, const QString& to, qint64 bytes) {
+  QFile in(from);
+  QFile out(to);
+  if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return {};
+  out.write(in.read(bytes));
+  return to;
+}
+
 class MediaPlayback : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -275,14 +284,22 @@ TEST_F(MediaPlayback, MissingAndNonMediaFilesFailWithAReason) {
     QFile f(empty);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
+  // The header of a sound file and nothing after it.
+  const QString header = cutCopy(Wma, Dir->filePath(QStringLiteral("header.wma")), 200);
+  ASSERT_FALSE(header.isEmpty());
   struct TCase {
     QString Path;
     const char* Says;
   } cases[] = {{Dir->filePath(QStringLiteral("absent.wma")), "not there"},
                {Dir->path(), "not there"},
                {text, "cannot be played"},
-               {empty, "cannot be played"}};
-  TMediaPlayer player(quietOptions());
+               {empty, "cannot be played"},
+               {header, "cannot be played"}};
+  // A bound far beyond the test's own: opening must end on the file's error,
+  // not by running out of time.
+  TMediaPlayerOptions options = quietOptions();
+  options.Timeout = std::chrono::hours(1);
+  TMediaPlayer player(options);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Path.toStdString());
     QString error;
@@ -300,6 +317,22 @@ TEST_F(MediaPlayback, MissingAndNonMediaFilesFailWithAReason) {
   // The same player still opens a good file.
   QString error;
   EXPECT_TRUE(player.Open(Wma, &error)) << error.toStdString();
+}
+
+TEST_F(MediaPlayback, AVideoCutShortPlaysWhatItHoldsAndEnds) {
+  QFile whole(Wmv);
+  const QString cut = cutCopy(Wmv, Dir->filePath(QStringLiteral("cut.wmv")), whole.size() / 2);
+  ASSERT_FALSE(cut.isEmpty());
+  TListener events;
+  auto player = open(cut, &events);
+  ASSERT_TRUE(player->IsOpen());
+  EXPECT_TRUE(player->HasVideo());
+  player->SetRate(2.0);
+  player->Play();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return events.Ended > 0 || !events.Failure.isEmpty(); }, kWaitMs));
+  EXPECT_GT(events.Frames, 0);
+  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_LE(player->Position(), player->Duration());
 }
 
 }  // namespace

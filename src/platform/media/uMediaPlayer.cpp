@@ -119,6 +119,19 @@ QImage frameOf(GstSample* sample) {
   return frame;
 }
 
+// Waits for the pipeline's pending state change. A failing file posts its
+// error but leaves the change pending: the wait ends on the error too, and
+// within the bound either way.
+GstStateChangeReturn waitSettled(TMediaPlayer::TRun& run, GstState* state, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    const GstStateChangeReturn now = gst_element_get_state(run.Pipeline, state, nullptr, 20 * GST_MSECOND);
+    if (now != GST_STATE_CHANGE_ASYNC || !run.FirstError().isEmpty() ||
+        std::chrono::steady_clock::now() >= deadline)
+      return now;
+  }
+}
+
 }  // namespace
 
 void TMediaPlayer::TakeFrame(TRun* run, GstSample* sample) {
@@ -224,10 +237,10 @@ bool TMediaPlayer::Open(const QString& path, QString* error) {
   bool opened = gst_element_set_state(run->Pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE;
   if (opened) {
     GstState state = GST_STATE_NULL;
-    const GstStateChangeReturn now = gst_element_get_state(
-        run->Pipeline, &state, nullptr, GstClockTime(FOptions.Timeout.count()) * GST_MSECOND);
+    const GstStateChangeReturn now = waitSettled(*run, &state, FOptions.Timeout);
     opened = now != GST_STATE_CHANGE_FAILURE && now != GST_STATE_CHANGE_ASYNC && state == GST_STATE_PAUSED;
-    if (now == GST_STATE_CHANGE_ASYNC) *error = QStringLiteral("the media file did not open in time");
+    if (now == GST_STATE_CHANGE_ASYNC && run->FirstError().isEmpty())
+      *error = QStringLiteral("the media file did not open in time");
   }
   const QString posted = run->FirstError();
   if (!posted.isEmpty()) opened = false;
@@ -293,8 +306,7 @@ void TMediaPlayer::Close() {
 
 bool TMediaPlayer::WaitSettled() {
   GstState state = GST_STATE_NULL;
-  const GstStateChangeReturn now = gst_element_get_state(
-      FRun->Pipeline, &state, nullptr, GstClockTime(FOptions.Timeout.count()) * GST_MSECOND);
+  const GstStateChangeReturn now = waitSettled(*FRun, &state, FOptions.Timeout);
   return now != GST_STATE_CHANGE_FAILURE && now != GST_STATE_CHANGE_ASYNC;
 }
 
