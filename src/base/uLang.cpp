@@ -459,6 +459,14 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 201, "%1 is not a folder; it is not used.", true},
     {"Inkora", 202, "%1 belongs to another user (uid %2); it is not used.", true},
     {"Inkora", 203, "Inkora Project File", true},
+    {"Inkora", 210, "Inkora Player: plays a recorded lecture (*.ikt), its board replayed in step with its sound or video. Without options the player window opens the file given.", true},
+    {"Inkora", 211, "A recorded lecture to play (*.ikt).", true},
+    {"Inkora", 212, "Try 'inkora-player --help'.", true},
+    {"Inkora", 213, "Writes the board as it is at this media time, in seconds, of IN.ikt to the picture OUT.png: --frame SECONDS IN.ikt OUT.png", true},
+    {"Inkora", 214, "--frame needs the lecture and the picture: --frame SECONDS IN.ikt OUT.png", true},
+    {"Inkora", 215, "Not a time in seconds: %1", true},
+    {"Inkora", 216, "The picture %1 cannot be written.", true},
+    {"Inkora", 217, "1  the lecture could not be read, or the picture or video could not be written", true},
 };
 
 struct TLocaleRow {

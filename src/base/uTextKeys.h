@@ -299,7 +299,15 @@ struct TTextKey {
   X(kInkoraFolderIsSymlink, "Inkora", 200) \
   X(kInkoraNotAFolder, "Inkora", 201) \
   X(kInkoraFolderOfAnotherUser, "Inkora", 202) \
-  X(kInkoraProjectFileFilter, "Inkora", 203)
+  X(kInkoraProjectFileFilter, "Inkora", 203) \
+  X(kInkoraPlayerCliDescription, "Inkora", 210) \
+  X(kInkoraPlayerCliFile, "Inkora", 211) \
+  X(kInkoraPlayerCliTryHelp, "Inkora", 212) \
+  X(kInkoraPlayerCliFrame, "Inkora", 213) \
+  X(kInkoraPlayerCliFrameNeedsFiles, "Inkora", 214) \
+  X(kInkoraPlayerCliBadSeconds, "Inkora", 215) \
+  X(kInkoraPlayerCliCannotWrite, "Inkora", 216) \
+  X(kInkoraPlayerCliExitUnreadable, "Inkora", 217)
 // clang-format on
 
 #define INKORA_TEXT_KEY_CONSTANT(name, section, key) inline constexpr TTextKey name{section, key};
