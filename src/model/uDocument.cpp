@@ -155,6 +155,11 @@ void TDocument::TransformObjects(std::span<const TObjectEdit> edits, TTransformK
   Changing();
   std::vector<int32_t> ids;
   ids.reserve(edits.size());
+  for (const TObjectEdit& e : edits)
+    if (e.ObjId >= 0 && e.ObjId < ObjCount()) ids.push_back(e.ObjId);
+  if (ids.empty()) return;
+  Q_EMIT Transforming(TDocChange{.Kind = TChangeKind::ObjectsTransformed, .Ids = ids, .Rect = rect, .Transform = kind});
+  ids.clear();
   int32_t note = -1;
   for (const TObjectEdit& e : edits) {
     if (e.ObjId < 0 || e.ObjId >= ObjCount()) continue;

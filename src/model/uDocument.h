@@ -177,7 +177,8 @@ class TDocument final : public QObject {
   // turn, a reset) and announces them in one ObjectsTransformed change. rect
   // is the area that changed, where the objects were and where they are, in
   // pixels of the board that made the change; empty: all of it. Edits that
-  // name no object are skipped.
+  // name no object are skipped. Transforming announces the objects before
+  // their geometry changes, for observers that must keep what was.
   void TransformObjects(std::span<const TObjectEdit> edits, TTransformKind kind, const QRect& rect);
   // Every object and every sample gets this Time (a recording starts: what
   // is drawn already is present from its start). Nothing shown changes and
@@ -247,6 +248,9 @@ class TDocument final : public QObject {
 
  Q_SIGNALS:
   void Changed(const inkora::TDocChange& change);
+  // Ids: objects about to be transformed (Transform says how); their
+  // geometry is still the old one while it is delivered.
+  void Transforming(const inkora::TDocChange& change);
   void CurrentNoteChanged(int note);
   void ModifiedChanged(bool modified);
 

@@ -188,7 +188,7 @@ void expectState(const TLectureReplay& replay, const TReplayState& s, const TCap
 
 TEST_F(LectureReplayTest, TheStateAndFrameAtEveryTimeAreWhatTheBoardHeldThen) {
   // Drawn before the recording: there from the start.
-  const int32_t early = Stroke({{20, 250}, {40, 260}, {60, 250}}, 0);
+  const int32_t early = Stroke({{20, 200}, {45, 225}, {70, 250}, {70, 250}}, 0);
   Start();
   Capture();  // 0: the start
   At(1.0);
@@ -205,6 +205,13 @@ TEST_F(LectureReplayTest, TheStateAndFrameAtEveryTimeAreWhatTheBoardHeldThen) {
   const float movedFrom = doc().Obj(stroke)->Bounds.X;
   Drag({{140, 120}, {150, 130}, {160, 140}});  // the stroke moves by 20, 20
   ASSERT_EQ(doc().Obj(stroke)->Bounds.X, movedFrom + 20);
+  Capture();
+  At(3.5);
+  // Drawn before the recording and moved during it: where it stood until now.
+  Click({45, 225});
+  const float earlyFrom = doc().Obj(early)->Bounds.Y;
+  Drag({{45, 225}, {50, 215}, {55, 205}});
+  ASSERT_EQ(doc().Obj(early)->Bounds.Y, earlyFrom - 20);
   Capture();
   At(4.0);
   Parts(board).Tools.SetTool(tcObjectEraser);
@@ -308,7 +315,7 @@ TEST_F(LectureReplayTest, TheStateAndFrameAtEveryTimeAreWhatTheBoardHeldThen) {
   // Before the recording's first event only the objects drawn before it are there.
   const TReplayState before = replay.StateAt(-0.5);
   EXPECT_FALSE(before.Objects[size_t(early)].Deleted);
-  EXPECT_EQ(replay.ShownSamples(early, -0.5), 3);
+  EXPECT_EQ(replay.ShownSamples(early, -0.5), 4);
   for (size_t i = size_t(early) + 1; i < before.Objects.size(); ++i) EXPECT_TRUE(before.Objects[i].Deleted) << i;
   EXPECT_EQ(replay.ShownSamples(stroke, 0.5), 0);
 }

@@ -350,14 +350,23 @@ TEST_F(TimelineTest, EachSessionLogsWhatItsTableRowSays) {
          t.clock().SetRecClock(4.5);
          t.Drag({{140, 120}, {150, 125}, {170, 140}});
        },
-       {okFreePen}, {ecMoved},
+       // Drawn before the recording: where it stood from the start (time -1),
+       // then where the move left it.
+       {okFreePen}, {ecMoved, ecMoved},
        [line](TimelineTest&, const TContents& c) {
          EXPECT_EQ(c.Headers[2].ObjId, 2);  // the stroke, after the note's page and note change
          EXPECT_EQ(c.Headers[2].Time, 4.5);
-         std::vector<std::pair<int, QPoint>> moved;
-         for (size_t i = 0; i < line.size(); ++i)
-           moved.emplace_back(i == 0 ? pkFirst : i + 1 == line.size() ? pkLast : pkMiddle, line[i] + QPoint(30, 20));
-         EXPECT_EQ(pointsOf(c, 0), moved);
+         EXPECT_EQ(c.Details[0].Obj.ObjId, 2);
+         EXPECT_EQ(c.Details[0].Obj.Time, -1.0);
+         EXPECT_EQ(c.Details[1].Obj.Time, 4.5);
+         std::vector<std::pair<int, QPoint>> before, moved;
+         for (size_t i = 0; i < line.size(); ++i) {
+           const int kind = i == 0 ? pkFirst : i + 1 == line.size() ? pkLast : pkMiddle;
+           before.emplace_back(kind, line[i]);
+           moved.emplace_back(kind, line[i] + QPoint(30, 20));
+         }
+         EXPECT_EQ(pointsOf(c, 0), before);
+         EXPECT_EQ(pointsOf(c, 1), moved);
          for (const TRecPoints& p : c.Points) EXPECT_EQ(p.Time, -1.0);  // the samples' capture time
        }},
       {"a resize", aStroke,
@@ -366,11 +375,12 @@ TEST_F(TimelineTest, EachSessionLogsWhatItsTableRowSays) {
          const QPoint h = t.HandleAt(kHandleBottomRight);
          t.Drag({h, h + QPoint(20, 10), h + QPoint(100, 50)});
        },
-       {okFreePen}, {ecResized},
+       {okFreePen}, {ecMoved, ecResized},
        [line](TimelineTest&, const TContents& c) {
-         ASSERT_EQ(pointsOf(c, 0).size(), line.size());
-         EXPECT_EQ(pointsOf(c, 0).front().second, line.front());
-         EXPECT_NE(pointsOf(c, 0).back().second, line.back());
+         ASSERT_EQ(pointsOf(c, 1).size(), line.size());
+         EXPECT_EQ(pointsOf(c, 0).back().second, line.back());
+         EXPECT_EQ(pointsOf(c, 1).front().second, line.front());
+         EXPECT_NE(pointsOf(c, 1).back().second, line.back());
        }},
       {"a rotate", aStroke,
        [](TimelineTest& t) {
@@ -378,10 +388,11 @@ TEST_F(TimelineTest, EachSessionLogsWhatItsTableRowSays) {
          const QPoint h = t.HandleAt(kHandleRotate);
          t.Drag({h, {250, 130}, {300, 145}});
        },
-       {okFreePen}, {ecRotated},
+       {okFreePen}, {ecMoved, ecRotated},
        [line](TimelineTest&, const TContents& c) {
-         EXPECT_EQ(pointsOf(c, 0).size(), line.size());
-         EXPECT_NE(c.Details[0].Obj.Angle, 0.0f);
+         EXPECT_EQ(pointsOf(c, 1).size(), line.size());
+         EXPECT_EQ(c.Details[0].Obj.Angle, 0.0f);
+         EXPECT_NE(c.Details[1].Obj.Angle, 0.0f);
        }},
       {"a reset", aStroke,
        [](TimelineTest& t) {
@@ -389,20 +400,23 @@ TEST_F(TimelineTest, EachSessionLogsWhatItsTableRowSays) {
          TEditContext e = t.edit();
          ResetShape(e);
        },
-       {okFreePen}, {ecMoved},
-       [line](TimelineTest&, const TContents& c) { EXPECT_EQ(pointsOf(c, 0).size(), line.size()); }},
+       {okFreePen}, {ecMoved, ecMoved},
+       [line](TimelineTest&, const TContents& c) { EXPECT_EQ(pointsOf(c, 1).size(), line.size()); }},
       {"a move of the whole note, logged where it ends", aStroke,
        [](TimelineTest& t) {
          t.Figure(tcFilledRectangle, {250, 200}, {300, 250});
          t.probe().Tools.SetTool(tcMoveAll);
          t.Drag({{10, 10}, {15, 15}, {20, 20}, {30, 30}});
        },
-       // The rectangle drawn, then both objects where the move left them.
-       {okFilledRectangle, okFilledRectangle, okFreePen}, {ecCompleted, ecMoved, ecMoved},
+       // The rectangle drawn; the stroke drawn before as it stood when the
+       // move began; both objects where the move left them.
+       {okFilledRectangle, okFilledRectangle, okFreePen}, {ecCompleted, ecMoved, ecMoved, ecMoved},
        [line](TimelineTest&, const TContents& c) {
-         ASSERT_EQ(c.Details.size(), 3u);
-         EXPECT_EQ(c.Details[1].Obj.Bounds.X, 270.0f);
-         const auto moved = pointsOf(c, 2);
+         ASSERT_EQ(c.Details.size(), 4u);
+         EXPECT_EQ(c.Details[1].Obj.Time, -1.0);
+         EXPECT_EQ(pointsOf(c, 1).front().second, line.front());
+         EXPECT_EQ(c.Details[2].Obj.Bounds.X, 270.0f);
+         const auto moved = pointsOf(c, 3);
          ASSERT_EQ(moved.size(), line.size());
          EXPECT_EQ(moved.front().second, line.front() + QPoint(20, 20));
        }},

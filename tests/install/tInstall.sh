@@ -25,29 +25,36 @@ fi
 
 under() { case $1 in /*) echo "$root$1" ;; *) echo "$prefix/$1" ;; esac; }
 progdir=$(under "$progdir") bindir=$(under "$bindir")
-prog=$progdir/inkora
-launcher=$bindir/inkora
-
-# The launcher: a relative symlink to the real program, which starts through
-# it without a display.
-[ -x "$prog" ] || fail "$prog is not an executable"
-if [ -L "$launcher" ]; then
-  case "$(readlink "$launcher")" in /*) fail "$launcher points to an absolute path" ;; esac
-  [ "$(realpath "$launcher")" = "$(realpath "$prog")" ] || fail "$launcher does not lead to $prog"
-else
-  fail "$launcher is not a symlink"
-fi
-extra=$(find "$bindir" -mindepth 1 ! -name inkora)
+# The launchers: relative symlinks to the real programs, which start through
+# them without a display.
+run() {  # run PROGRAM ARGS...
+  local program=$1; shift
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bindir/$program" "$@" 2>"$work/stderr"
+}
+for program in inkora inkora-player; do
+  prog=$progdir/$program launcher=$bindir/$program
+  [ -x "$prog" ] || fail "$prog is not an executable"
+  if [ -L "$launcher" ]; then
+    case "$(readlink "$launcher")" in /*) fail "$launcher points to an absolute path" ;; esac
+    [ "$(realpath "$launcher")" = "$(realpath "$prog")" ] || fail "$launcher does not lead to $prog"
+  else
+    fail "$launcher is not a symlink"
+  fi
+  out=$(run "$program" --version) || fail "$program --version failed: $(cat "$work/stderr")"
+  [ "$out" = "$program $version" ] || fail "$program --version printed \"$out\", not \"$program $version\""
+done
+extra=$(find "$bindir" -mindepth 1 ! -name inkora ! -name inkora-player)
 [ -z "$extra" ] || fail "unexpected files in $bindir: $extra"
-
-run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$launcher" "$@" 2>"$work/stderr"; }
-if help=$(run --help); then
+if help=$(run inkora --help); then
   grep -q -- "--export-notes" <<<"$help" || fail "inkora --help lacks its options: $help"
 else
   fail "inkora --help failed: $help $(cat "$work/stderr")"
 fi
-out=$(run --version) || fail "inkora --version failed: $(cat "$work/stderr")"
-[ "$out" = "inkora $version" ] || fail "inkora --version printed \"$out\", not \"inkora $version\""
+if help=$(run inkora-player --help); then
+  grep -q -- "--frame" <<<"$help" || fail "inkora-player --help lacks its options: $help"
+else
+  fail "inkora-player --help failed: $help $(cat "$work/stderr")"
+fi
 
 # What the program reads beside itself: every language file, paper picture
 # and catalogue the build has, unchanged.
@@ -81,19 +88,24 @@ for folder in "Audio Profiles" "Video Profiles"; do
   [ "$count" -ge 2 ] || fail "only $count profiles in $folder"
 done
 
-# The launcher entry: valid, and naming what is installed.
-desktop=$prefix/share/applications/inkora.desktop
-if [ -f "$desktop" ]; then
+# The launcher entries: valid, and naming what is installed. Projects open
+# on the board and lecture contents in the player, each type with one program.
+mime_types=
+for program in inkora inkora-player; do
+  desktop=$prefix/share/applications/$program.desktop
+  if [ ! -f "$desktop" ]; then fail "missing $desktop"; continue; fi
   desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
   exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-  [ "$exec_name" = inkora ] || fail "Exec starts \"$exec_name\", not the installed inkora"
-  grep -qx 'Icon=inkora' "$desktop" || fail "the launcher does not use the inkora icon"
-  mime_types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' ')
-  [ -n "$mime_types" ] || fail "the launcher claims no file types"
-else
-  fail "missing $desktop"
-  mime_types=
-fi
+  [ "$exec_name" = "$program" ] || fail "Exec starts \"$exec_name\", not the installed $program"
+  grep -qx 'Icon=inkora' "$desktop" || fail "the launcher $program does not use the inkora icon"
+  claimed=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' ')
+  case $program in
+    inkora) expected="application/x-inkora-project " ;;
+    inkora-player) expected="application/x-inkora-contents " ;;
+  esac
+  [ "$claimed" = "$expected" ] || fail "$program claims \"$claimed\", not \"$expected\""
+  mime_types="$mime_types $claimed"
+done
 
 # The file types: well-formed, accepted by update-mime-database, and each
 # type the launcher claims is declared, as a zip archive.

@@ -47,6 +47,7 @@ TTimelineRecorder::TTimelineRecorder(const TEditContext& edit, TTimeline& timeli
       FCapture(capture) {
   FOpenStrokes.reserve(kOpenStrokeRoom);
   connect(&E.Doc, &TDocument::Changed, this, &TTimelineRecorder::DocumentChanged);
+  connect(&E.Doc, &TDocument::Transforming, this, &TTimelineRecorder::KeepStartGeometry);
 }
 
 TTimelineRecorder::~TTimelineRecorder() = default;
@@ -75,6 +76,7 @@ void TTimelineRecorder::BeginTimeline(TMediaKind kind) {
   FTimeline.RecPtList.reserve(kPointRoom);
   FTimeline.ContentsInfo.StartNote = E.Doc.CurNote();
   FTimeline.ContentsInfo.StartLastObj = E.Doc.ObjCount() - 1;
+  FStartGeometryKept.assign(size_t(E.Doc.ObjCount()), false);
 }
 
 void TTimelineRecorder::AppendStartObjects() {
@@ -97,6 +99,7 @@ void TTimelineRecorder::SetVideoSize(QSize size) {
 void TTimelineRecorder::Clear() {
   FTimeline.Clear();
   FOpenStrokes.clear();
+  FStartGeometryKept.clear();
 }
 
 // ---- the records ----
@@ -274,6 +277,19 @@ void TTimelineRecorder::Transformed(int32_t id, uint8_t eventCode) {
   AppendRecHeader(id, E.Clock.RecClock());
   const int32_t detail = AppendDetail(*o, eventCode);
   if (isStroke(o->Kind)) AppendSamples(id, detail);
+}
+
+void TTimelineRecorder::KeepStartGeometry(const TDocChange& change) {
+  if (!Logging()) return;
+  for (int32_t id : change.Ids) {
+    if (id < 0 || size_t(id) >= FStartGeometryKept.size() || FStartGeometryKept[size_t(id)]) continue;
+    const TDrawObj* o = E.Doc.Obj(id);
+    if (!o) continue;
+    FStartGeometryKept[size_t(id)] = true;
+    const int32_t detail = AppendDetail(*o, ecMoved);
+    FTimeline.RecDetailList[size_t(detail)].Obj.Time = -1.0;
+    if (isStroke(o->Kind)) AppendSamples(id, detail);
+  }
 }
 
 void TTimelineRecorder::Removed(int32_t id) {

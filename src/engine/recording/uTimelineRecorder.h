@@ -73,6 +73,11 @@ class TTimelineRecorder final : public QObject {
   void DocumentChanged(const TDocChange& change);
   void ObjectAdded(int32_t id, TChangeCause cause);
   void Transformed(int32_t id, uint8_t eventCode);
+  // Before an object that was there when the recording started changes
+  // shape for the first time: its geometry then, as a detail stamped -1
+  // (present from the start, as its own time says), so that a replay shows
+  // it where it stood until the change. No header: nothing happened then.
+  void KeepStartGeometry(const TDocChange& change);
   // An object taken off the note without an erase event of its own (Delete,
   // Cut): logged as the object eraser logs the object it erases.
   void Removed(int32_t id);
@@ -103,6 +108,8 @@ class TTimelineRecorder final : public QObject {
   ICaptureGraph* FCapture;
   // Strokes being drawn and their placeholder detail records.
   std::vector<std::pair<int32_t, int32_t>> FOpenStrokes;
+  // Per object present at the start: its start geometry is logged.
+  std::vector<bool> FStartGeometryKept;
   bool FAppendingStart = false;
 };
 
