@@ -72,6 +72,9 @@ TPlayerWindow::TPlayerWindow(IMediaPlayback& media, TPlayerMemory& memory, QWidg
 }
 
 TPlayerWindow::~TPlayerWindow() {
+  // Closing the window on its way out hides the dock: nothing of this
+  // window may answer then.
+  disconnect(FNotesDock, nullptr, this, nullptr);
   FMedia.SetListener(nullptr);
   if (FClock == &FMedia) FMedia.Close();
 }
