@@ -1,7 +1,6 @@
 #include "engine/replay/uPlayerLecture.h"
 
 #include "base/uLang.h"
-#include "engine/recording/uTimelineRecorder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +14,11 @@ namespace inkora {
 
 namespace {
 constexpr int64_t kSecond = 10000000;  // 100-ns units
+
+// The media member of a contents file, as the recording names it.
+QString mediaMember(TMediaKind kind) {
+  return kind == mkVideo ? QStringLiteral("$Video.wmv") : QStringLiteral("$Audio.wma");
+}
 }
 
 std::vector<TNoteAppearance> NotesInOrderOfAppearance(int32_t startNote,
@@ -78,7 +82,7 @@ QString TPlayerLecture::MediaPath() const {
   const TMediaKind named = TMediaKind(FReplay->Info().MediaKind);
   const TMediaKind kinds[] = {named == mkVideo ? mkVideo : mkAudio, named == mkVideo ? mkAudio : mkVideo};
   for (TMediaKind kind : kinds) {
-    const QString media = work + TTimelineRecorder::MediaFileName(kind);
+    const QString media = work + mediaMember(kind);
     if (QFileInfo(media).isFile()) return media;
   }
   return {};
