@@ -302,6 +302,59 @@ TEST_F(PlayerWindowTest, WithoutPlayableMediaTheBoardPlaysOnItsOwnClock) {
   EXPECT_TRUE(Told.empty());
 }
 
+TEST_F(PlayerWindowTest, MediaThatFailsWhilePlayingHandsTheBoardToTheOwnClock) {
+  ASSERT_TRUE(window->OpenLecture(Lecture()));
+  window->TogglePlay();
+  media.PlayTo(at(2.0));
+  window->Tick();
+  media.Listener->MediaFailed("the decoder stopped");
+  EXPECT_FALSE(media.IsOpen());
+  EXPECT_TRUE(window->OnOwnClock());
+  EXPECT_TRUE(window->IsPlaying());
+  EXPECT_EQ(window->Duration(), kMediaLength);
+  EXPECT_TRUE(window->Notice().contains(Str(kInkoraPlayerMediaUnplayable)));
+  Now += at(1.0);
+  window->Tick();
+  EXPECT_EQ(window->Position(), at(3.0));
+  EXPECT_TRUE(Told.empty());
+}
+
+TEST_F(PlayerWindowTest, TheCameraPictureSitsInTheCornerOrBesideTheBoardAsChosenAndRemembered) {
+  media.Video = true;
+  media.Size = QSize(320, 240);
+  ASSERT_TRUE(window->OpenLecture(Lecture()));
+  window->show();
+  QImage camera(320, 240, QImage::Format_RGB32);
+  camera.fill(QColor(0, 200, 0));
+  media.Listener->MediaFrame(camera);
+  TVideoView* video = window->VideoView();
+  TBoardView* board = window->BoardView();
+  ASSERT_TRUE(video->isVisible());
+  EXPECT_EQ(qGreen(video->grab().toImage().pixel(video->width() / 2, video->height() / 2)), 200);
+  // The corner: over the board's bottom-right quarter.
+  const QRect shown = board->TargetRect();
+  EXPECT_EQ(video->parentWidget(), board);
+  EXPECT_TRUE(shown.contains(video->geometry()));
+  EXPECT_GT(video->geometry().left(), shown.center().x());
+  EXPECT_GT(video->geometry().top(), shown.center().y());
+
+  // Beside: a pane of its own next to the board, kept for the next time.
+  window->SetVideoPlace(TVideoPlace::Beside);
+  EXPECT_NE(video->parentWidget(), board);
+  EXPECT_TRUE(video->isVisible());
+  EXPECT_FALSE(video->geometry().intersects(board->geometry()));
+  EXPECT_EQ(memory.VideoPlace(), TVideoPlace::Beside);
+  window = MakeWindow();
+  ASSERT_TRUE(window->OpenLecture(Lecture()));
+  window->show();
+  EXPECT_NE(window->VideoView()->parentWidget(), window->BoardView());
+
+  // A sound lecture shows no picture.
+  media.Video = false;
+  ASSERT_TRUE(window->OpenLecture(Lecture()));
+  EXPECT_FALSE(window->VideoView()->isVisible());
+}
+
 TEST_F(PlayerWindowTest, AFileThatCannotBeReadIsToldAndWhatWasOpenStays) {
   ASSERT_TRUE(window->OpenLecture(Lecture()));
   window->SeekTo(at(2.0));

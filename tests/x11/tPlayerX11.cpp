@@ -3,13 +3,16 @@
 // fake output, so no sound server is needed): the board is blank at the
 // start, Space plays until the red stroke drawn at 1 s shows, Space pauses,
 // Left goes back before the stroke and the board stays blank while paused,
-// Shift+Right goes to the end where the stroke shows again. Screenshots are
-// kept (in $INKORA_SCREENSHOTS when set).
+// Shift+Right goes to the end where the stroke shows again. Closed, it asks
+// a board running for the user to come back. Screenshots are kept (in
+// $INKORA_SCREENSHOTS when set).
 #include "../support/playerLecture.h"
+#include "platform/ipc/uSingleInstance.h"
 
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gst/gst.h>
 
@@ -133,7 +136,15 @@ TEST(PlayerX11, PlaysPausesAndSeeksARecordedLecture) {
   ASSERT_TRUE(pollUntil(p, kDrawTimeout, redShown)) << "30 s on (to the end) did not show the stroke";
   saveShot(shot, "player-end.png");
 
+  // A board of the user runs: the player's end brings it back.
+  TSingleInstance board(home.filePath("inkora"));
+  ASSERT_TRUE(board.TryBecomePrimary()) << board.Error().toStdString();
+  std::vector<TInstanceMessage> received;
+  QObject::connect(&board, &TSingleInstance::MessageReceived,
+                   [&](const TInstanceMessage& m) { received.push_back(m); });
   p.terminate();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, kExitTimeoutMs)) << "the board was not told";
+  EXPECT_EQ(received, (std::vector<TInstanceMessage>{TInstanceMessage{.Restore = true}}));
   ASSERT_TRUE(p.waitForFinished(kExitTimeoutMs)) << "the player did not exit on SIGTERM";
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
@@ -403,9 +404,14 @@ void TPlayerWindow::SetFullScreen(bool on) {
   statusBar()->setVisible(!on);
   if (on) {
     FStateBeforeFullScreen = windowState();
+    FGeometryBeforeFullScreen = geometry();
     showFullScreen();
+    // Without a window manager to honour the request the window is sized
+    // to its screen here.
+    setGeometry(screen()->geometry());
   } else {
     setWindowState(FStateBeforeFullScreen & ~Qt::WindowFullScreen);
+    if (!(FStateBeforeFullScreen & Qt::WindowMaximized)) setGeometry(FGeometryBeforeFullScreen);
   }
   FFullScreenAction->setChecked(on);
 }

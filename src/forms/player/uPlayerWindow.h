@@ -139,6 +139,7 @@ class TPlayerWindow final : public QMainWindow, public IMediaPlaybackListener {
   QAction* FVideoBeside = nullptr;
   QActionGroup* FSpeedGroup = nullptr;
   Qt::WindowStates FStateBeforeFullScreen;
+  QRect FGeometryBeforeFullScreen;
 };
 
 }  // namespace inkora
