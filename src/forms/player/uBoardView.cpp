@@ -99,7 +99,18 @@ void TBoardView::paintEvent(QPaintEvent* event) {
   const double sx = double(FFrame->width()) / target.width(), sy = double(FFrame->height()) / target.height();
   const QRectF source((exposed.left() - target.left()) * sx, (exposed.top() - target.top()) * sy,
                       exposed.width() * sx, exposed.height() * sy);
-  p.drawImage(QRectF(exposed), *FFrame, source);
+  if (sx <= 1.0 && sy <= 1.0) {
+    p.drawImage(QRectF(exposed), *FFrame, source);
+    return;
+  }
+  // Shrinking: the frame's whole pixels behind the exposed part, averaged
+  // down, so that a thin stroke stays one line instead of breaking up.
+  const QRect whole = source.toAlignedRect().intersected(FFrame->rect());
+  const QRectF onScreen(target.left() + whole.left() / sx, target.top() + whole.top() / sy, whole.width() / sx,
+                        whole.height() / sy);
+  const QSize size(std::max(1, int(std::lround(onScreen.width()))), std::max(1, int(std::lround(onScreen.height()))));
+  p.setClipRect(exposed);
+  p.drawImage(onScreen, FFrame->copy(whole).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 TVideoView::TVideoView(QWidget* parent) : QWidget(parent) {

@@ -167,7 +167,7 @@ void TPlayerWindow::BuildMenus() {
 
   QMenu* view = menuBar()->addMenu(Str(kInkoraPlayerMenuView));
   FFullScreenAction = add(view, Str(kInkoraPlayerFullScreen), QKeySequence(Qt::Key_F),
-                          [this] { SetFullScreen(!isFullScreen()); });
+                          [this] { SetFullScreen(!FFullScreen); });
   FFullScreenAction->setCheckable(true);
   auto* leave = new QAction(this);
   leave->setShortcut(Qt::Key_Escape);
@@ -396,10 +396,13 @@ void TPlayerWindow::SetVolume(int volume) {
 }
 
 void TPlayerWindow::SetFullScreen(bool on) {
-  if (on == isFullScreen()) {
+  // The window's own record: without a window manager the window state
+  // may not follow the request.
+  if (on == FFullScreen) {
     FFullScreenAction->setChecked(on);
     return;
   }
+  FFullScreen = on;
   menuBar()->setVisible(!on);
   statusBar()->setVisible(!on);
   if (on) {
@@ -433,8 +436,12 @@ void TPlayerWindow::PlaceVideo() {
   }
   if (FVideoBeside->isChecked()) {
     FBoard->SetCornerWidget(nullptr, {});
-    FSplit->addWidget(FVideo);
-    FSplit->setStretchFactor(1, 1);
+    if (FVideo->parentWidget() != FSplit) {
+      FSplit->addWidget(FVideo);
+      // The board keeps three quarters.
+      const int width = std::max(4, FSplit->width());
+      FSplit->setSizes({width * 3 / 4, width - width * 3 / 4});
+    }
     FVideo->show();
   } else {
     FBoard->SetCornerWidget(FVideo, FClock->VideoSize());

@@ -138,6 +138,7 @@ class TPlayerWindow final : public QMainWindow, public IMediaPlaybackListener {
   QAction* FVideoCorner = nullptr;
   QAction* FVideoBeside = nullptr;
   QActionGroup* FSpeedGroup = nullptr;
+  bool FFullScreen = false;
   Qt::WindowStates FStateBeforeFullScreen;
   QRect FGeometryBeforeFullScreen;
 };
