@@ -14,10 +14,14 @@
 #include "forms/player/uBoardView.h"
 #include "forms/player/uPlayerNotes.h"
 #include "forms/player/uSeekBar.h"
+#include "formats/uArchive.h"
+#include "formats/uTimelineStorage.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +179,10 @@ TEST_F(PlayerWindowTest, TheSeekBarMarksTheNoteChangesAndTheNotesListJumpsToThem
   EXPECT_TRUE(marked(at(F::NewNote)));
   EXPECT_TRUE(marked(at(F::BackToFirst)));
   EXPECT_FALSE(marked(at(4.0)));
+  // Hovering tells the time under the pointer.
+  QTest::mouseMove(bar, QPoint(bar->XOf(at(4.0)), bar->height() / 2));
+  EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+  EXPECT_EQ(QToolTip::text(), "0:04");
   // A press on the bar goes to the time under it.
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->XOf(at(F::NewNote)), bar->height() / 2));
   EXPECT_NEAR(double(media.Position()), double(at(F::NewNote)), double(kMediaLength) / bar->width() + 1);
@@ -200,13 +208,16 @@ TEST_F(PlayerWindowTest, TheSeekBarMarksTheNoteChangesAndTheNotesListJumpsToThem
 TEST_F(PlayerWindowTest, TheLastPositionIsRememberedPerFileAsItWas) {
   ASSERT_TRUE(window->OpenLecture(Lecture()));
   window->SeekTo(at(2.5));
+  window->SetVolume(35);
   window->close();
+  media.SetVolume(100);
   window = MakeWindow();
   ASSERT_TRUE(window->OpenLecture(Lecture()));
   EXPECT_EQ(media.Position(), at(2.5));
   EXPECT_EQ(window->Position(), at(2.5));
   EXPECT_TRUE(window->Notice().contains("0:02")) << window->Notice().toStdString();
   EXPECT_TRUE(reddish(FrameAt({200, 150})));
+  EXPECT_EQ(media.Volume(), 35);
 
   // Watched to the end: from the start next time.
   media.End();
@@ -353,6 +364,33 @@ TEST_F(PlayerWindowTest, TheCameraPictureSitsInTheCornerOrBesideTheBoardAsChosen
   media.Video = false;
   ASSERT_TRUE(window->OpenLecture(Lecture()));
   EXPECT_FALSE(window->VideoView()->isVisible());
+}
+
+TEST_F(PlayerWindowTest, RecordsThatNameNothingAreToldOnceAndTheRestPlays) {
+  // The lecture with one more header, naming an object the file lacks.
+  const QString unpacked = dir.filePath("unpacked");
+  ASSERT_TRUE(QDir().mkpath(unpacked));
+  const TArchiveResult read = UnzipToFolder(Lecture(), unpacked);
+  ASSERT_TRUE(read.Ok) << read.Message.toStdString();
+  QFile headers(unpacked + "/RecHeader.evt");
+  ASSERT_TRUE(headers.open(QIODevice::Append));
+  char record[kRecHeaderRecordSize];
+  EncodeRecHeaderTo(TRecHeaderObj{.HeaderNo = 99, .ObjId = 9999, .HeaderKind = 1, .Time = 2.0}, record);
+  headers.write(record, kRecHeaderRecordSize);
+  headers.close();
+  const QString damaged = dir.filePath("names-nothing.ikt");
+  ASSERT_TRUE(ZipFolder(unpacked, damaged).Ok);
+
+  ASSERT_TRUE(window->OpenLecture(damaged));
+  EXPECT_TRUE(Told.empty());
+  // "N records ... were skipped" (the replay counts what it skipped).
+  EXPECT_TRUE(window->Notice().contains(Str(kInkoraPlayerSkippedRecords).section("%1", 1)))
+      << window->Notice().toStdString();
+  window->SeekTo(at(2.0));
+  EXPECT_TRUE(reddish(FrameAt({200, 150})));
+  // Told with the lecture it belongs to, not again for the next one.
+  ASSERT_TRUE(window->OpenLecture(Lecture()));
+  EXPECT_TRUE(window->Notice().isEmpty()) << window->Notice().toStdString();
 }
 
 TEST_F(PlayerWindowTest, AFileThatCannotBeReadIsToldAndWhatWasOpenStays) {
