@@ -190,7 +190,7 @@ TEST_F(PlayerWindowTest, TheSeekBarMarksTheNoteChangesAndTheNotesListJumpsToThem
   // Note 1 from the start, note 2 from its first change; going back to
   // note 1 adds no row.
   TPlayerNotesList* notes = window->NotesList();
-  ASSERT_EQ(notes->count(), 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return notes->count() == 2; }, 5000)) << notes->count() << " notes listed";
   EXPECT_EQ(notes->item(0)->text(), Str(kInkoraPlayerNoteAt).arg(1).arg("0:00"));
   EXPECT_EQ(notes->item(1)->text(), Str(kInkoraPlayerNoteAt).arg(2).arg("0:03"));
   window->SeekTo(at(1.0));

@@ -280,7 +280,15 @@ bool TPlayerWindow::OpenLecture(const QString& path) {
   for (double t : FLecture->Replay().NoteChangeTimes())
     if (t > 0) marks.push_back(int64_t(std::llround(t * double(kSecond))));
   FSeek->SetMarks(std::move(marks));
-  FNotes->SetNotes(FLecture->Notes());
+  // The notes in order of appearance are read after the first frame shows:
+  // a long lecture has many note changes to look at.
+  FNotesListed = false;
+  QTimer::singleShot(0, this, [this, lecture = FLecture.get()] {
+    if (FLecture.get() != lecture) return;
+    FNotes->SetNotes(FLecture->Notes());
+    FNotesListed = true;
+    FNotes->SetCurrentNote(FLecture->NoteAt(seconds(FShown)));
+  });
   PlaceVideo();
 
   int64_t at = 0;
@@ -317,6 +325,7 @@ void TPlayerWindow::CloseLecture() {
   FSeek->SetDuration(0);
   FSeek->SetMarks({});
   FNotes->SetNotes({});
+  FNotesListed = false;
   FVideo->hide();
   SetNotice({});
   setWindowTitle(Str(kInkoraPlayerTitle));
@@ -339,7 +348,7 @@ void TPlayerWindow::Show(int64_t position) {
   FBoard->SetFrame(&frame, changed);
   FSeek->SetPosition(FShown);
   FTime->setText(TimeText());
-  FNotes->SetCurrentNote(FLecture->NoteAt(t));
+  if (FNotesListed) FNotes->SetCurrentNote(FLecture->NoteAt(t));
 }
 
 void TPlayerWindow::Tick() {

@@ -117,6 +117,7 @@ class TPlayerWindow final : public QMainWindow, public IMediaPlaybackListener {
   TClockMaker FClockMaker;
   QString FExportProgram;
   int64_t FShown = 0;
+  bool FNotesListed = false;
   double FRate = 1.0;
 
   TBoardView* FBoard = nullptr;
