@@ -308,6 +308,14 @@ TEST_F(PlayerWindowTest, WithoutPlayableMediaTheBoardPlaysOnItsOwnClock) {
     EXPECT_FALSE(window->IsPlaying());
     EXPECT_EQ(window->Position(), at(F::LastEvent + 1));
     EXPECT_EQ(window->TimeText(), "0:06 / 0:06");
+    // Played again: from the start, also when the end passed unseen.
+    window->TogglePlay();
+    EXPECT_TRUE(window->IsPlaying());
+    EXPECT_EQ(window->Position(), 0);
+    Now += at(30);
+    window->TogglePlay();
+    EXPECT_TRUE(window->IsPlaying());
+    EXPECT_EQ(window->Position(), 0);
     window->CloseLecture();
   }
   EXPECT_TRUE(Told.empty());

@@ -26,9 +26,10 @@ int64_t TReplayClock::Running() const {
 }
 
 void TReplayClock::Play() {
-  if (FPlaying) return;
-  // From the start again after the end, as a media playback does.
-  if (FAtEnd || FBase >= FDuration) FBase = 0;
+  if (IsPlaying()) return;
+  // From the start again after the end (reached or run past unnoticed), as
+  // a media playback does.
+  if (FAtEnd || Running() >= FDuration) FBase = 0;
   FAtEnd = false;
   FStartedAt = FNow();
   FPlaying = true;
