@@ -42,6 +42,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("inkora-player");
   QApplication::setApplicationVersion(INKORA_VERSION);
   QApplication::setOrganizationName("Inkora");
+  // The board's language files and modules beside the program, chosen as
+  // the board chooses them (they are named after the board's program).
+  inkora::Lang().SetProgramFile(QCoreApplication::applicationDirPath() + "/inkora");
   inkora::Lang().SelectLanguage(inkora::SystemLangId());
 
   QCommandLineParser parser;
