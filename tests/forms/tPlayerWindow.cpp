@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolTip>
 
@@ -186,6 +188,20 @@ TEST_F(PlayerWindowTest, TheSeekBarMarksTheNoteChangesAndTheNotesListJumpsToThem
   // A press on the bar goes to the time under it.
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->XOf(at(F::NewNote)), bar->height() / 2));
   EXPECT_NEAR(double(media.Position()), double(at(F::NewNote)), double(kMediaLength) / bar->width() + 1);
+  // A drag shows the board where the handle passes and seeks the media once,
+  // where it is let go.
+  const int y = bar->height() / 2;
+  QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->XOf(at(1.0)), y));
+  const int seeks = media.Seeks;
+  QMouseEvent drag(QEvent::MouseMove, QPointF(bar->XOf(at(2.0)), y), bar->mapToGlobal(QPointF(bar->XOf(at(2.0)), y)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &drag);
+  EXPECT_EQ(media.Seeks, seeks);
+  EXPECT_NEAR(double(window->Position()), double(at(2.0)), double(kMediaLength) / bar->width() + 1);
+  EXPECT_TRUE(reddish(FrameAt({200, 150})));
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->XOf(at(2.0)), y));
+  EXPECT_EQ(media.Seeks, seeks + 1);
+  EXPECT_NEAR(double(media.Position()), double(at(2.0)), double(kMediaLength) / bar->width() + 1);
 
   // Note 1 from the start, note 2 from its first change; going back to
   // note 1 adds no row.

@@ -104,7 +104,16 @@ void TPlayerWindow::BuildControls() {
   connect(FPlayButton, &QToolButton::clicked, this, &TPlayerWindow::TogglePlay);
   row->addWidget(FPlayButton);
   FSeek = new TSeekBar(FControls);
-  connect(FSeek, &TSeekBar::SeekRequested, this, [this](qint64 p) { SeekTo(p); });
+  connect(FSeek, &TSeekBar::SeekRequested, this, [this](qint64 p) {
+    FScrubbing = false;
+    SeekTo(p);
+  });
+  // While the handle is dragged the board follows it; the media is sought
+  // once, where the drag ends (a seek waits for the media to settle).
+  connect(FSeek, &TSeekBar::Scrubbed, this, [this](qint64 p) {
+    FScrubbing = true;
+    Show(p);
+  });
   row->addWidget(FSeek, 1);
   FTime = new QLabel(FControls);
   FTime->setToolTip(Str(kInkoraPlayerTimeHint));
@@ -352,7 +361,7 @@ void TPlayerWindow::Show(int64_t position) {
 }
 
 void TPlayerWindow::Tick() {
-  if (!FLecture || !FClock) return;
+  if (!FLecture || !FClock || FScrubbing) return;
   Show(FClock->Position());
   UpdatePlayState();
 }

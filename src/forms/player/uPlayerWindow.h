@@ -118,6 +118,7 @@ class TPlayerWindow final : public QMainWindow, public IMediaPlaybackListener {
   QString FExportProgram;
   int64_t FShown = 0;
   bool FNotesListed = false;
+  bool FScrubbing = false;
   double FRate = 1.0;
 
   TBoardView* FBoard = nullptr;

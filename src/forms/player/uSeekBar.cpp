@@ -105,11 +105,16 @@ void TSeekBar::mouseMoveEvent(QMouseEvent* event) {
   const int x = event->position().toPoint().x();
   if (FDuration > 0)
     QToolTip::showText(event->globalPosition().toPoint(), PlayerTimeText(TimeAt(x)), this, QRect(), 2000);
-  if (FDragging) Q_EMIT SeekRequested(TimeAt(x));
+  if (FDragging) {
+    SetPosition(TimeAt(x));
+    Q_EMIT Scrubbed(TimeAt(x));
+  }
 }
 
 void TSeekBar::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) FDragging = false;
+  if (event->button() != Qt::LeftButton || !FDragging) return;
+  FDragging = false;
+  Q_EMIT SeekRequested(TimeAt(event->position().toPoint().x()));
 }
 
 }  // namespace inkora

@@ -1,6 +1,7 @@
 // The player's seek bar: the lecture's length as a groove, the part played
 // filled, a mark at every note change, the time under the pointer as a
-// tooltip while hovering. A press or a drag asks for that time.
+// tooltip while hovering. A press asks for that time; a drag shows the times
+// it passes and asks for the one where it is released.
 #pragma once
 
 #include <QString>
@@ -35,7 +36,10 @@ class TSeekBar final : public QWidget {
   QSize minimumSizeHint() const override;
 
  Q_SIGNALS:
+  // Go to this time (a press, the end of a drag).
   void SeekRequested(qint64 position);
+  // The pointer drags the handle over this time.
+  void Scrubbed(qint64 position);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
