@@ -307,7 +307,44 @@ struct TTextKey {
   X(kInkoraPlayerCliFrameNeedsFiles, "Inkora", 214) \
   X(kInkoraPlayerCliBadSeconds, "Inkora", 215) \
   X(kInkoraPlayerCliCannotWrite, "Inkora", 216) \
-  X(kInkoraPlayerCliExitUnreadable, "Inkora", 217)
+  X(kInkoraPlayerCliExitUnreadable, "Inkora", 217) \
+  X(kInkoraPlayerTitle, "Inkora", 220) \
+  X(kInkoraPlayerMenuFile, "Inkora", 221) \
+  X(kInkoraPlayerOpen, "Inkora", 222) \
+  X(kInkoraPlayerExportVideo, "Inkora", 223) \
+  X(kInkoraPlayerQuit, "Inkora", 224) \
+  X(kInkoraPlayerMenuView, "Inkora", 225) \
+  X(kInkoraPlayerFullScreen, "Inkora", 226) \
+  X(kInkoraPlayerVideoCorner, "Inkora", 227) \
+  X(kInkoraPlayerVideoBeside, "Inkora", 228) \
+  X(kInkoraPlayerNotesList, "Inkora", 229) \
+  X(kInkoraPlayerMenuPlayback, "Inkora", 230) \
+  X(kInkoraPlayerPlay, "Inkora", 231) \
+  X(kInkoraPlayerPause, "Inkora", 232) \
+  X(kInkoraPlayerSpeed, "Inkora", 233) \
+  X(kInkoraPlayerBack5, "Inkora", 234) \
+  X(kInkoraPlayerForward5, "Inkora", 235) \
+  X(kInkoraPlayerBack30, "Inkora", 236) \
+  X(kInkoraPlayerForward30, "Inkora", 237) \
+  X(kInkoraPlayerToStart, "Inkora", 238) \
+  X(kInkoraPlayerVolume, "Inkora", 239) \
+  X(kInkoraPlayerNotesTitle, "Inkora", 240) \
+  X(kInkoraPlayerNoteAt, "Inkora", 241) \
+  X(kInkoraPlayerOpenTitle, "Inkora", 242) \
+  X(kInkoraPlayerCannotOpen, "Inkora", 243) \
+  X(kInkoraPlayerNoMedia, "Inkora", 244) \
+  X(kInkoraPlayerMediaUnplayable, "Inkora", 245) \
+  X(kInkoraPlayerSkippedRecords, "Inkora", 246) \
+  X(kInkoraPlayerContinued, "Inkora", 247) \
+  X(kInkoraPlayerExportTitle, "Inkora", 248) \
+  X(kInkoraPlayerWebmFilter, "Inkora", 249) \
+  X(kInkoraPlayerVideoSize, "Inkora", 250) \
+  X(kInkoraPlayerExporting, "Inkora", 251) \
+  X(kInkoraPlayerExportDone, "Inkora", 252) \
+  X(kInkoraPlayerExportFailed, "Inkora", 253) \
+  X(kInkoraPlayerExportCancelled, "Inkora", 254) \
+  X(kInkoraPlayerTimeHint, "Inkora", 255) \
+  X(kInkoraPlayerSpeedHint, "Inkora", 256)
 // clang-format on
 
 #define INKORA_TEXT_KEY_CONSTANT(name, section, key) inline constexpr TTextKey name{section, key};

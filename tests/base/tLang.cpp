@@ -63,7 +63,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 444u);
+  EXPECT_EQ(LangEntries().size(), 481u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {
@@ -425,7 +425,7 @@ TEST_P(LangShippedFiles, GiveEveryEntryATranslatedText) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, LangShippedFiles,
     ::testing::Values(ShippedFile{"English.lng", 1033, {}}, ShippedFile{"French.lng", 1036, {}},
-                      ShippedFile{"Italian.lng", 1040, {"No"}},
+                      ShippedFile{"Italian.lng", 1040, {"No", "File"}},
                       ShippedFile{"Portuguese.lng", 1046, {}},
                       ShippedFile{"Japanese.lng", 1041, {}}, ShippedFile{"Korean.lng", 1042, {}},
                       ShippedFile{"Chinese_Sim.lng", 2052, {}}),
