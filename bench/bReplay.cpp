@@ -8,7 +8,9 @@
 // BM_OpenWhole: the synchronous Open, everything read and indexed, for
 // comparison.
 // BM_Seek: 50 seeks to random times through the renderer, as the player
-// makes them; counters median_ms and worst_ms.
+// makes them; counters median_ms and worst_ms (wall time), cpu_ms (the
+// process's CPU time per seek, all threads: what a seek costs on an idle
+// machine at most, whatever else runs on this one).
 // BM_ReplayAt1x: a minute of the lecture played at 30 frames a second
 // through the renderer, as the player follows the media clock; counter
 // core_share: the process's CPU time over the minute (1.0: one whole core).
@@ -75,13 +77,14 @@ TOpened& opened(benchmark::State& state) {
 void BM_OpenUntilFirstFrame(benchmark::State& state) {
   const QString path = lecturePath(state);
   if (path.isEmpty()) return;
-  double prepared = 0;
+  double prepared = 0, cpuMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir dir;
     auto replay = std::make_unique<TLectureReplay>();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = processCpuSeconds();
     QString error;
     if (!replay->OpenAsync(path, dir.filePath("work") + "/", &error)) {
       state.SkipWithError(qPrintable(error));
@@ -90,6 +93,7 @@ void BM_OpenUntilFirstFrame(benchmark::State& state) {
     TReplayRenderer renderer(*replay);
     benchmark::DoNotOptimize(renderer.FrameAt(0.0).constBits());
     state.PauseTiming();
+    cpuMs = std::max(cpuMs, 1000 * (processCpuSeconds() - cpu));
     if (!replay->WaitPrepared()) {
       state.SkipWithError(qPrintable(replay->PreparationError()));
       break;
@@ -99,6 +103,7 @@ void BM_OpenUntilFirstFrame(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["prepared_s"] = prepared;
+  state.counters["cpu_ms"] = cpuMs;
 }
 BENCHMARK(BM_OpenUntilFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
@@ -130,12 +135,14 @@ void BM_Seek(benchmark::State& state) {
   std::mt19937 rng(777);
   std::uniform_real_distribution<double> at(0.0, length);
   std::vector<double> times;
+  double cpuMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     TReplayRenderer renderer(o.Replay);
     benchmark::DoNotOptimize(renderer.FrameAt(at(rng)).constBits());
     times.clear();
     state.ResumeTiming();
+    const double cpu = processCpuSeconds();
     for (int i = 0; i < 50; ++i) {
       const double t = at(rng);
       const auto start = std::chrono::steady_clock::now();
@@ -143,11 +150,13 @@ void BM_Seek(benchmark::State& state) {
       benchmark::DoNotOptimize(renderer.FrameAt(t, &changed).constBits());
       times.push_back(seconds(start));
     }
+    cpuMs = 1000 * (processCpuSeconds() - cpu) / 50;
   }
   std::sort(times.begin(), times.end());
   if (!times.empty()) {
     state.counters["median_ms"] = 1000 * (times[24] + times[25]) / 2;
     state.counters["worst_ms"] = 1000 * times.back();
+    state.counters["cpu_ms"] = cpuMs;
   }
 }
 BENCHMARK(BM_Seek)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);

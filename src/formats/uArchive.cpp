@@ -742,7 +742,7 @@ namespace {
 // checked as every member is and left in the archive.
 TArchiveResult unzip(const QString& archivePath, const QString& folder, const TUnzipLimits& limits,
                      const TArchiveProgress& progress, const TMemberSinks& sinks, const QSet<QString>* only,
-                     QStringList* all) {
+                     QHash<QString, uint64_t>* all) {
   TArchiveResult result;
   TProgressReporter reporter(progress);
   auto fail = [&](const QString& why) {
@@ -821,6 +821,11 @@ TArchiveResult unzip(const QString& archivePath, const QString& folder, const TU
     plan.push_back({i, name, QFile::encodeName(name), st.size, false,
                     st.comp_method == ZIP_CM_DEFLATE && (st.valid & ZIP_STAT_CRC), st.crc});
   }
+  if (all) {
+    all->clear();
+    for (const TMemberPlan& m : plan)
+      if (!m.superseded) all->insert(m.name, m.size);
+  }
   if (only) {
     // Members not taken count for nothing: the progress runs over those taken.
     total = 0;
@@ -828,9 +833,6 @@ TArchiveResult unzip(const QString& archivePath, const QString& folder, const TU
       if (!m.superseded && !only->contains(m.name) && !sinks.contains(m.name)) m.superseded = true;
       if (!m.superseded) total += m.size;
     }
-  }
-  if (all) {
-    *all = seen.keys();
   }
 
   TFd dfd(::open(QFile::encodeName(StripTrailingSlashes(folder)).constData(),
@@ -909,7 +911,7 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
 }
 
 TArchiveResult UnzipMembers(const QString& archivePath, const QString& folder, const QSet<QString>& names,
-                            const TMemberSinks& sinks, QStringList* all, const TUnzipLimits& limits) {
+                            const TMemberSinks& sinks, QHash<QString, uint64_t>* all, const TUnzipLimits& limits) {
   return unzip(archivePath, folder, limits, {}, sinks, &names, all);
 }
 

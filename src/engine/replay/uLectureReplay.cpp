@@ -2,7 +2,6 @@
 
 #include "formats/uProject.h"
 #include "formats/uTimelineStorage.h"
-#include "engine/recording/uTimelineRecorder.h"
 #include "formats/uDrawStorage.h"
 #include "formats/uInfoStorage.h"
 #include "formats/uMemberPipe.h"
@@ -22,10 +21,18 @@
 #include <limits>
 #include <map>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace inkora {
 namespace {
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
+// Note pictures up to this size together are all read before the first
+// frame; beyond it only those of the start.
+constexpr uint64_t kEarlyPictureBytes = uint64_t(32) << 20;
+// How much the preparation's threads give way to the others.
+constexpr int kPreparationNice = 10;
 // The widest and tallest board a frame is made for.
 constexpr int kMaxFormSide = 16384;
 
@@ -141,7 +148,7 @@ bool TLectureReplay::OpenAsync(const QString& path, const QString& workFolder, Q
   TRecordSink<TDrawObj> objects{"MainEvt.evt", kObjectRecordSize, kMaxObjectRecords, DecodeObjectRecord};
   TRecordSink<TRecHeaderObj> headers{"RecHeader.evt", kRecHeaderRecordSize, kMaxRecHeaderRecords, DecodeRecHeader};
   TRecordSink<TRecDetailObj> details{"RecDetail.evt", kRecDetailRecordSize, kMaxRecDetailRecords, DecodeRecDetail};
-  QStringList all;
+  QHash<QString, uint64_t> all;
   {
     TMemberPipe objectPipe(objects), detailPipe(details);
     const TArchiveResult first =
@@ -174,32 +181,41 @@ bool TLectureReplay::OpenAsync(const QString& path, const QString& workFolder, Q
   FLeadingWarnings.clear();
   if (!haveInfo) FLeadingWarnings << infoError;
 
-  // Then the start note's picture, the logo and the media: the first frame
-  // shows at once and the sound can start.
-  QSet<QString> early;
-  const TContentsInfo& info = timeline.ContentsInfo;
-  if (info.StartNote >= 1 && info.StartNote <= project.NoteIndex.size())
-    early.insert(project.NoteIndex[info.StartNote - 1]);
-  if (!info.LogoName.isEmpty()) early.insert(info.LogoName);
-  for (const TMediaKind kind : {mkAudio, mkVideo}) early.insert(TTimelineRecorder::MediaFileName(kind));
+  // Then every other member but the samples' streams (the note pictures
+  // only for the first frames when all of them are large): the logo and the
+  // media come with them, so the first frame shows at once and the sound
+  // can start.
+  BuildIndex(std::move(project), timeline, folder);
+  const QSet<QString> taken{"IKT.dat", "IKP.dat", "Notes.inx", "MainEvt.evt", "RecHeader.evt", "RecDetail.evt"};
+  QSet<QString> early, pictures(FProject.NoteIndex.begin(), FProject.NoteIndex.end());
+  uint64_t pictureBytes = 0;
+  for (const QString& key : pictures) pictureBytes += all.value(key);
+  for (const QString& member : all.keys())
+    if (!taken.contains(member) && member != "Pts.evt" && member != "RecPts.evt" &&
+        (!pictures.contains(member) || pictureBytes <= kEarlyPictureBytes))
+      early.insert(member);
+  if (pictureBytes > kEarlyPictureBytes) {
+    for (const int32_t note : {FTimeline.ContentsInfo.StartNote, ViewAt(0).CurNote})
+      if (note >= 1 && note <= FProject.NoteIndex.size()) early.insert(FProject.NoteIndex[note - 1]);
+  }
   const TArchiveResult second = UnzipMembers(path, folder, early);
   if (!second.Ok) {
     if (error) *error = second.Message;
     return false;
   }
-  BuildIndex(std::move(project), timeline, folder);
-  FEarlyNote = early.contains(FProject.NoteIndex.value(info.StartNote - 1)) ? info.StartNote : 0;
+  FEarlyPictures = early;
 
   // The rest on a worker thread: the samples decoded as they are inflated
   // and indexed, the other pictures written out.
   QSet<QString> rest;
-  for (const QString& member : all)
-    if (!early.contains(member) && member != "IKT.dat" && member != "IKP.dat" && member != "Notes.inx" &&
-        member != "MainEvt.evt" && member != "RecHeader.evt" && member != "RecDetail.evt")
-      rest.insert(member);
+  for (const QString& member : all.keys())
+    if (!early.contains(member) && !taken.contains(member)) rest.insert(member);
   auto prep = std::make_shared<TPreparation>();
   FPreparation = prep;
   FWorker = std::thread([this, prep, path, folder, rest, prepared = std::move(prepared)] {
+    // Behind the frames and the sound the owner shows meanwhile; the
+    // pipes' threads inherit it.
+    setpriority(PRIO_PROCESS, pid_t(gettid()), kPreparationNice);
     TPointSink points(nullptr, 0);
     TRecordSink<TRecPoints> recPoints{"RecPts.evt", kRecPointRecordSize, kMaxRecPointRecords, DecodeRecPoint};
     QString failure;
@@ -317,7 +333,7 @@ void TLectureReplay::Build(TLoadedPresentation&& project, const TTimeline& timel
 
 void TLectureReplay::BuildIndex(TLoadedPresentation&& project, const TTimeline& timeline, const QString& workFolder) {
   FSamples.reset();
-  FEarlyNote = 0;
+  FEarlyPictures.clear();
   FProject = std::move(project);
   FProject.Points.clear();
   FProject.Index = {};
@@ -686,9 +702,11 @@ QSize TLectureReplay::ZoomedNoteSize(float zoom) const {
 }
 
 const TLectureReplay::TSampleTables* TLectureReplay::FrameSamples(const TReplayView& view, double t) const {
-  // The start of a lecture shows before its samples are read when it needs
-  // none (its picture read with the first step).
-  const bool early = view.CurNote == FEarlyNote && !ShowsStroke(view.CurNote, t);
+  // A frame shows before the samples are read when it needs none and its
+  // note's picture came with the first step (the start of a lecture begun
+  // on an empty board).
+  const bool early = (view.CurNoteKey.isEmpty() || FEarlyPictures.contains(view.CurNoteKey)) &&
+                     !ShowsStroke(view.CurNote, t);
   return Samples(!early);
 }
 

@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 
 #include <condition_variable>
@@ -78,9 +79,10 @@ class TLectureReplay {
   // Open in two steps, for a window that shows the lecture at once. Before
   // it returns: the contents information, the project information, the note
   // index, the objects, the timeline's headers and detail records, the
-  // start note's picture, the logo and the media file are read (false with
-  // a message when any of them cannot be). The samples (the project's and
-  // the timeline's) and the other note pictures are then read and indexed
+  // note pictures (only those of the start when together they are large),
+  // the logo and the media file are read (false with a message when any of
+  // them cannot be). The samples (the project's and the timeline's) and the
+  // other note pictures are then read and indexed
   // on a worker thread; `prepared` is called on that thread once it ended
   // (true: everything indexed; false: PreparationError() says why, and only
   // frames without strokes can be made). It must not call into the replay
@@ -241,8 +243,8 @@ class TLectureReplay {
   mutable QStringList FWarnings;
   // Told before the timeline's own warnings (a lost information block).
   QStringList FLeadingWarnings;
-  // The note whose picture the first step of OpenAsync read (0: none).
-  int32_t FEarlyNote = 0;
+  // The note pictures the first step of OpenAsync read.
+  QSet<QString> FEarlyPictures;
   mutable double FLastTime = 0;
   std::shared_ptr<TPreparation> FPreparation;
   std::thread FWorker;
