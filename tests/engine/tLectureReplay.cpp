@@ -493,8 +493,10 @@ TEST_F(LectureReplayTest, AnUnreadableContentsFileIsRefusedAndALostInformationBl
       continue;
     }
     // The start of a lecture begun on an empty board needs no samples.
-    EXPECT_TRUE(r.FrameAt(0).convertToFormat(QImage::Format_RGB32) ==
+    TReplayRenderer renderer(r);
+    EXPECT_TRUE(renderer.FrameAt(0).convertToFormat(QImage::Format_RGB32) ==
                 captures.front().Composite.convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(r.FrameAt(0) == renderer.FrameAt(0));
     EXPECT_EQ(r.WaitPrepared(kWaitMs), c.Opens);
     ASSERT_TRUE(waitFor([&] { return told.load() == 1; }));
     EXPECT_EQ(toldOk.load(), c.Opens ? 1 : 0);
@@ -504,7 +506,10 @@ TEST_F(LectureReplayTest, AnUnreadableContentsFileIsRefusedAndALostInformationBl
     }
     EXPECT_TRUE(r.PreparationError().isEmpty());
     EXPECT_FALSE(r.Warnings().isEmpty());
-    for (const TCapture& cap : captures) expectState(r, r.StateAt(cap.Time), cap, c.Name);
+    for (const TCapture& cap : captures) {
+      expectState(r, r.StateAt(cap.Time), cap, c.Name);
+      EXPECT_TRUE(renderer.FrameAt(cap.Time) == r.FrameAt(cap.Time)) << "t=" << cap.Time;
+    }
   }
 }
 
