@@ -593,7 +593,9 @@ void recordOverlaps(LectureReplayTest& t) {
   t.At(2.0);
   t.Select({150, 140});
   t.Select({30, 120});
+  const float movedFrom = t.doc().Obj(t.Marked.front())->Bounds.X;
   t.Drag({{30, 120}, {40, 130}, {50, 150}});
+  ASSERT_EQ(t.doc().Obj(t.Marked.front())->Bounds.X, movedFrom + 20);
   t.At(2.5);
   t.Marked.push_back(t.Stroke({{100, 250}, {150, 240}, {200, 255}}, 0.05));
   t.At(3.0);
