@@ -511,6 +511,14 @@ TEST_F(LectureReplayTest, AnUnreadableContentsFileIsRefusedAndALostInformationBl
       EXPECT_TRUE(renderer.FrameAt(cap.Time) == r.FrameAt(cap.Time)) << "t=" << cap.Time;
     }
   }
+  // A replay that held a lecture and fails to open the next holds nothing
+  // of either (the work folder was emptied for the new one).
+  TLectureReplay again;
+  ASSERT_TRUE(again.OpenAsync(lecture, dir.filePath("again") + "/") && again.WaitPrepared(kWaitMs));
+  ASSERT_FALSE(again.OpenAsync(dir.filePath("case1.ikt"), dir.filePath("again") + "/"));
+  EXPECT_TRUE(again.NoteIndex().isEmpty());
+  EXPECT_TRUE(again.StateAt(captures.back().Time).Objects.empty());
+  EXPECT_FALSE(again.FrameAt(captures.back().Time).isNull());
 }
 
 // Opened in two steps a lecture is the same as opened at once: its

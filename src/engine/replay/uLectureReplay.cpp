@@ -132,10 +132,16 @@ bool TLectureReplay::OpenAsync(const QString& path, const QString& workFolder, Q
   StopPreparation();
   FSamples.reset();
   const QString name = QFileInfo(path).fileName();
-  auto fail = [&](const QString& why) {
-    if (error) *error = Str(kInkoraProjectCannotBeOpened).arg(name, why);
+  // A file that cannot be opened leaves the replay empty: the work folder
+  // was emptied for it.
+  auto refuse = [&](const QString& message) {
+    if (error) *error = message;
+    FLeadingWarnings.clear();
+    BuildIndex({}, {}, {});
+    Adopt({});
     return false;
   };
+  auto fail = [&](const QString& why) { return refuse(Str(kInkoraProjectCannotBeOpened).arg(name, why)); };
   QString folder = workFolder;
   if (!folder.endsWith('/')) folder += '/';
   // The archive's members take the work folder's place.
@@ -154,10 +160,7 @@ bool TLectureReplay::OpenAsync(const QString& path, const QString& workFolder, Q
     const TArchiveResult first =
         UnzipMembers(path, folder, {"IKT.dat", "IKP.dat", "Notes.inx"},
                      {{"MainEvt.evt", &objectPipe}, {"RecHeader.evt", &headers}, {"RecDetail.evt", &detailPipe}}, &all);
-    if (!first.Ok) {
-      if (error) *error = first.Message;
-      return false;
-    }
+    if (!first.Ok) return refuse(first.Message);
   }
   for (const QString member : {"MainEvt.evt", "Pts.evt", "RecHeader.evt", "RecDetail.evt", "RecPts.evt"})
     if (!all.contains(member)) return fail(QStringLiteral("%1: %2").arg(member, Str(kInkoraFileNotFound)));
@@ -199,10 +202,7 @@ bool TLectureReplay::OpenAsync(const QString& path, const QString& workFolder, Q
       if (note >= 1 && note <= FProject.NoteIndex.size()) early.insert(FProject.NoteIndex[note - 1]);
   }
   const TArchiveResult second = UnzipMembers(path, folder, early);
-  if (!second.Ok) {
-    if (error) *error = second.Message;
-    return false;
-  }
+  if (!second.Ok) return refuse(second.Message);
   FEarlyPictures = early;
 
   // The rest on a worker thread: the samples decoded as they are inflated

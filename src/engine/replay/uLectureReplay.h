@@ -81,20 +81,22 @@ class TLectureReplay {
   // index, the objects, the timeline's headers and detail records, the
   // note pictures (only those of the start when together they are large),
   // the logo and the media file are read (false with a message when any of
-  // them cannot be). The samples (the project's and the timeline's) and the
-  // other note pictures are then read and indexed
-  // on a worker thread; `prepared` is called on that thread once it ended
-  // (true: everything indexed; false: PreparationError() says why, and only
-  // frames without strokes can be made). It must not call into the replay
-  // itself: post to the owner's thread.
+  // them cannot be; the replay is then empty). The samples (the project's
+  // and the timeline's) and the other note pictures are then read and
+  // indexed on a worker thread, at a lower priority; `prepared` is called
+  // on that thread once it ended (true: everything indexed; false:
+  // PreparationError() says why, and only frames without strokes can be
+  // made). It must not call into the replay itself: post to the owner's
+  // thread.
   // Until then Info, NoteIndex, FormSize, NoteChangeTimes and Warnings (so
   // far) answer at once; FrameAt answers at once when the frame shows no
   // stroke (the start of a lecture recorded on an empty board), and every
   // other query of the state waits for the preparation. Destroying the
-  // replay stops the preparation.
+  // replay stops the preparation. All calls come from one thread.
   bool OpenAsync(const QString& path, const QString& workFolder, QString* error = nullptr,
                  std::function<void(bool ok)> prepared = {});
-  // True once the samples are read and indexed (at once after Open and Build).
+  // True once the samples are read and indexed (at once after Open and Build,
+  // and after an OpenAsync that failed: nothing is left to prepare).
   bool Prepared() const;
   // Waits until the preparation ended, at most timeoutMs (-1: as long as it
   // takes); true when it ended and succeeded.
