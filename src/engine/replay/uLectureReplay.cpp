@@ -499,11 +499,24 @@ TLectureReplay::TSampleTables TLectureReplay::IndexSamples(std::vector<TPoints>&
       std::stable_sort(list.begin(), list.end(), [&](int32_t a, int32_t b) { return time(a) < time(b); });
   };
   for (auto& list : t.DetailSamples) byTime(list, [&](int32_t i) { return pts[size_t(i)].Time; });
-  t.ObjectSamples.assign(size_t(count), {});
-  for (size_t i = 0; i < t.Points.size(); ++i) {
-    const TPoints& p = t.Points[i];
-    if (p.ObjId >= 0 && p.ObjId < count) t.ObjectSamples[size_t(p.ObjId)].push_back(int32_t(i));
+  // The project's own samples stand for an object only where a snapshot it
+  // can show has none (an object from before the recording, a timeline that
+  // lost them); the others are not kept (in a long lecture they are as many
+  // as the timeline's).
+  auto hasSamples = [&](int32_t d) { return d >= 0 && !t.DetailSamples[size_t(d)].empty(); };
+  std::vector<bool> ownUsed(size_t(count), false);
+  for (int32_t id = 0; id < count; ++id) {
+    const TTrack& tr = FTracks[size_t(id)];
+    bool used = !hasSamples(tr.Completion);
+    for (const auto& [time, d] : tr.Versions) used = used || !hasSamples(d);
+    ownUsed[size_t(id)] = used;
   }
+  std::vector<TPoints> kept;
+  for (const TPoints& p : t.Points)
+    if (p.ObjId >= 0 && p.ObjId < count && ownUsed[size_t(p.ObjId)]) kept.push_back(p);
+  t.Points = std::move(kept);
+  t.ObjectSamples.assign(size_t(count), {});
+  for (size_t i = 0; i < t.Points.size(); ++i) t.ObjectSamples[size_t(t.Points[i].ObjId)].push_back(int32_t(i));
   for (auto& list : t.ObjectSamples) byTime(list, [&](int32_t i) { return t.Points[size_t(i)].Time; });
   return t;
 }

@@ -160,7 +160,7 @@ class TLectureReplay {
   // The samples, read and indexed after the rest (on the worker thread of
   // OpenAsync).
   struct TSampleTables {
-    std::vector<TPoints> Points;       // the project's
+    std::vector<TPoints> Points;        // the project's, of the objects shown with them
     std::vector<TRecPoints> RecPoints;  // the timeline's
     // Per detail record, its samples' indexes in RecPoints in time order.
     std::vector<std::vector<int32_t>> DetailSamples;
