@@ -583,9 +583,9 @@ const std::vector<int32_t>& TLectureReplay::SampleList(const TSampleTables& tabl
 }
 
 int TLectureReplay::ShownCount(const TSampleTables& tables, const std::vector<int32_t>& list, bool fromDetail,
-                               double t) {
+                               double t, int from) {
   // In time order: those up to the first one after t.
-  size_t n = 0;
+  size_t n = std::min(size_t(std::max(from, 0)), list.size());
   if (fromDetail)
     while (n < list.size() && !(tables.RecPoints[size_t(list[n])].Time > t)) ++n;
   else

@@ -191,8 +191,10 @@ class TLectureReplay {
   // The samples of object id with detail d, all of them in time order:
   // indexes into RecPoints (fromDetail) or into Points.
   const std::vector<int32_t>& SampleList(const TSampleTables& tables, int32_t id, int32_t d, bool* fromDetail) const;
-  // How many of that list are shown at t.
-  static int ShownCount(const TSampleTables& tables, const std::vector<int32_t>& list, bool fromDetail, double t);
+  // How many of that list are shown at t; from: how many are known to be
+  // (those shown at an earlier time).
+  static int ShownCount(const TSampleTables& tables, const std::vector<int32_t>& list, bool fromDetail, double t,
+                        int from = 0);
   // Sample i of that list as the board holds it (ObjId: id).
   static TPoints SampleOf(const TSampleTables& tables, const std::vector<int32_t>& list, bool fromDetail, size_t i,
                           int32_t id);

@@ -105,16 +105,8 @@ bool TReplayRenderer::Update(double t, const TLectureReplay::TSampleTables* tabl
     if (!tables || !isStroke(FReplay.FProject.Objects[size_t(id)].Kind)) continue;
     bool fromDetail = false;
     const auto& list = FReplay.SampleList(*tables, id, d, &fromDetail);
-    int n = 0;
-    if (forward) {
-      // Samples only come as time goes on: count on from those shown.
-      n = std::min(shown->Samples, int(list.size()));
-      while (size_t(n) < list.size() &&
-             !((fromDetail ? tables->RecPoints[size_t(list[size_t(n)])].Time : tables->Points[size_t(list[size_t(n)])].Time) > t))
-        ++n;
-    } else {
-      n = TLectureReplay::ShownCount(*tables, list, fromDetail, t);
-    }
+    // Samples only come as time goes on: forwards, count on from those shown.
+    const int n = TLectureReplay::ShownCount(*tables, list, fromDetail, t, forward ? shown->Samples : 0);
     if (n == shown->Samples) continue;
     damage |= shown->Reach;
     if (n < shown->Samples || rebuild) {

@@ -32,7 +32,9 @@ class TReplayRenderer {
   // The board at media time t (seconds), at the lecture's form size. changed
   // (when given) receives the part that differs from the frame returned
   // before; the whole frame for the first one and after Invalidate. The
-  // reference stays valid until the next call.
+  // reference stays valid until the next call. The next frame is drawn into
+  // the same picture: a copy kept by the caller makes it copy the picture
+  // whole first.
   const QImage& FrameAt(double t, QRect* changed = nullptr);
 
   // The next frame is made whole (after the replay's files changed).
