@@ -47,7 +47,8 @@ QString CheckBenchPresentationSize(const TBenchPresentationSize& size) {
   return {};
 }
 
-TBenchBoard::TBenchBoard() {
+TBenchBoard::TBenchBoard(ICaptureGraph* capture)
+    : FBoard(FSettings, TBoardPorts{.View = FHost, .Prompts = FHost, .Capture = capture}) {
   if (!FDir.isValid()) {
     FError = QStringLiteral("Cannot make a temporary folder: %1").arg(FDir.errorString());
     return;
@@ -85,7 +86,7 @@ bool TBenchBoard::Fill(const TBenchPresentationSize& size, QString* error) {
   return true;
 }
 
-void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& rng) {
+void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& rng, double sampleStep) {
   const QSize boardSize = board.BackBuffer().size();
   const double maxX = boardSize.width() - 1, maxY = boardSize.height() - 1;
   // Strokes start away from the edges, as handwriting does.
@@ -126,6 +127,7 @@ void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& r
     const int id = doc.AppendObject(o, {}, TLiveDraw::Drawing);
     for (int i = 0; i < samples; ++i) {
       if (i > 0) {
+        if (sampleStep > 0) Parts(board).Clock.SetRecClock(board.Clock().RecClock() + sampleStep);
         dir += (unit(rng) - 0.5) * 0.6;
         const double step = 2 + unit(rng) * 4;
         x = std::clamp(x + std::cos(dir) * step, 0.0, maxX);

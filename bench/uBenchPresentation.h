@@ -5,6 +5,7 @@
 
 #include "engine/uBoard.h"
 #include "engine/ports/uBoardView.h"
+#include "engine/ports/uCaptureGraph.h"
 #include "engine/ports/uUserPrompts.h"
 #include "formats/uArchive.h"
 #include "model/uSettings.h"
@@ -39,7 +40,9 @@ QString CheckBenchPresentationSize(const TBenchPresentationSize& size);
 // temporary folder that goes with it. Ready for Fill or ReadProject.
 class TBenchBoard {
  public:
-  TBenchBoard();
+  // capture: what measures a recorded media file (a contents file records
+  // its duration); none: it lasts 0.
+  explicit TBenchBoard(ICaptureGraph* capture = nullptr);
   ~TBenchBoard();
   TBenchBoard(const TBenchBoard&) = delete;
   TBenchBoard& operator=(const TBenchBoard&) = delete;
@@ -93,7 +96,7 @@ class TBenchBoard {
   QTemporaryDir FDir;
   TSettings FSettings;
   TSilentHost FHost;
-  TBoard FBoard{FSettings, TBoardPorts{FHost, FHost}};
+  TBoard FBoard;
   QString FError;
 };
 
@@ -105,8 +108,10 @@ TBenchBoard& OneNoteBenchBoard();
 // Appends `strokes` free-pen strokes of `samples` samples each to the current
 // note of board, at the board's size: a wandering direction, 2..6 px per
 // sample, kept on the board; palette colours other than the note colour, and
-// widths 1..10. samples >= 2.
-void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& rng);
+// widths 1..10. samples >= 2. sampleStep: the board's recording clock
+// advances by this many seconds before each sample after a stroke's first
+// (0: a stroke's samples all carry the time it began).
+void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& rng, double sampleStep = 0);
 
 // Makes the presentation on a board of its own and writes it to path with
 // WriteProject.

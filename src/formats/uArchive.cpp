@@ -736,9 +736,13 @@ class TMemberReader {
 
 }  // namespace
 
-TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
-                             const TUnzipLimits& limits, const TArchiveProgress& progress,
-                             const TMemberSinks& sinks) {
+namespace {
+
+// UnzipToFolder; only (when given) names the members taken, the others are
+// checked as every member is and left in the archive.
+TArchiveResult unzip(const QString& archivePath, const QString& folder, const TUnzipLimits& limits,
+                     const TArchiveProgress& progress, const TMemberSinks& sinks, const QSet<QString>* only,
+                     QHash<QString, uint64_t>* all) {
   TArchiveResult result;
   TProgressReporter reporter(progress);
   auto fail = [&](const QString& why) {
@@ -817,6 +821,19 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
     plan.push_back({i, name, QFile::encodeName(name), st.size, false,
                     st.comp_method == ZIP_CM_DEFLATE && (st.valid & ZIP_STAT_CRC), st.crc});
   }
+  if (all) {
+    all->clear();
+    for (const TMemberPlan& m : plan)
+      if (!m.superseded) all->insert(m.name, m.size);
+  }
+  if (only) {
+    // Members not taken count for nothing: the progress runs over those taken.
+    total = 0;
+    for (TMemberPlan& m : plan) {
+      if (!m.superseded && !only->contains(m.name) && !sinks.contains(m.name)) m.superseded = true;
+      if (!m.superseded) total += m.size;
+    }
+  }
 
   TFd dfd(::open(QFile::encodeName(StripTrailingSlashes(folder)).constData(),
                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -883,6 +900,19 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
   result.Ok = true;
   reporter.Finish();
   return result;
+}
+
+}  // namespace
+
+TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
+                             const TUnzipLimits& limits, const TArchiveProgress& progress,
+                             const TMemberSinks& sinks) {
+  return unzip(archivePath, folder, limits, progress, sinks, nullptr, nullptr);
+}
+
+TArchiveResult UnzipMembers(const QString& archivePath, const QString& folder, const QSet<QString>& names,
+                            const TMemberSinks& sinks, QHash<QString, uint64_t>* all, const TUnzipLimits& limits) {
+  return unzip(archivePath, folder, limits, {}, sinks, &names, all);
 }
 
 }  // namespace inkora

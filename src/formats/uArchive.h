@@ -22,6 +22,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -89,5 +90,15 @@ TArchiveResult UnzipToFolder(const QString& archivePath, const QString& folder,
                              const TUnzipLimits& limits = {},
                              const TArchiveProgress& progress = {},
                              const TMemberSinks& sinks = {});
+
+// UnzipToFolder for some members only: every member is checked the same
+// way, but only those named in names are extracted into folder, and those
+// named in sinks handed to their readers; the rest stay in the archive.
+// Members lists those taken; all (when given) receives every member's name
+// with its size, so that a caller can tell a missing member from one left
+// for later.
+TArchiveResult UnzipMembers(const QString& archivePath, const QString& folder, const QSet<QString>& names,
+                            const TMemberSinks& sinks = {}, QHash<QString, uint64_t>* all = nullptr,
+                            const TUnzipLimits& limits = {});
 
 }  // namespace inkora

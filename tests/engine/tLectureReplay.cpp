@@ -3,17 +3,17 @@
 // contents file is written and opened by the replay, and the replayed state
 // and frame at each of those times must be what the board held then.
 #include "engine/replay/uLectureReplay.h"
+#include "engine/replay/uReplayRenderer.h"
 
-#include "../support/boardProbe.h"
-#include "../support/recordingFakes.h"
+#include "../support/recordedSessions.h"
 #include "engine/editing/uClipboard.h"
 #include "engine/editing/uErasing.h"
 #include "engine/notes/uNoteCollection.h"
 #include "engine/recording/uTimelineRecorder.h"
 #include "engine/uCommands.h"
 #include "engine/zoom/uZoom.h"
-#include "fakes.h"
 #include "formats/uArchive.h"
+#include "formats/uPtsStorage.h"
 #include "render/uNoteCompose.h"
 
 #include <QDir>
@@ -23,13 +23,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <functional>
 #include <vector>
 
 namespace inkora {
 namespace {
 
-constexpr QSize kBoard(400, 300);
+constexpr QSize kBoard = test::kSessionBoard;
+constexpr int kWaitMs = 30'000;
+
+// Waits until done() holds, at most kWaitMs.
+template <class F>
+bool waitFor(F done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 // What the board held at one time.
 struct TCapture {
@@ -45,58 +61,18 @@ struct TCapture {
   int32_t Drawing = -1;
 };
 
-class LectureReplayTest : public ::testing::Test {
+class LectureReplayTest : public test::TRecordedSession<> {
  public:
-  LectureReplayTest() : board(settings, TBoardPorts{.View = host, .Prompts = host, .Capture = &graph}) {
-    EXPECT_TRUE(QDir().mkpath(dir.filePath("base")));
-    board.SetBoardSize(kBoard);
-    Parts(board).Project.Folders = TWorkFolders(dir.filePath("base") + "/");
-    EXPECT_TRUE(Parts(board).Project.ResetProject());
-  }
-
-  TDocument& doc() { return Parts(board).Doc; }
-  TRecClock& clock() { return Parts(board).Clock; }
-  void At(double t) { clock().SetRecClock(t); }
-
-  void Start() {
-    At(0);
-    Parts(board).Recorder.BeginTimeline(mkAudio);
-    Parts(board).Recorder.AppendStartObjects();
-    clock().SetRecState(rsRecording);
-  }
-  void Press(QPoint p) { board.pbMouseDown(TMouseButton::Left, ssLeft, p.x(), p.y()); }
-  void MoveTo(QPoint p) { board.pbMouseMove(ssLeft, p.x(), p.y()); }
-  void Release(QPoint p) { board.pbMouseUp(TMouseButton::Left, 0, p.x(), p.y()); }
-  void Click(QPoint p, TShiftState mods = 0) {
-    board.pbMouseDown(TMouseButton::Left, ssLeft | mods, p.x(), p.y());
-    board.pbMouseUp(TMouseButton::Left, mods, p.x(), p.y());
-  }
-  void Drag(std::initializer_list<QPoint> path) {
-    const QPoint* p = path.begin();
-    Press(*p);
-    for (++p; p != path.end(); ++p) MoveTo(*p);
-    Release(*(path.end() - 1));
-  }
   // A free-pen stroke, one sample every step seconds; the board is captured
   // after every sample while the stroke is drawn.
   int32_t Stroke(const std::vector<QPoint>& pts, double step, bool captureWhileDrawing = false) {
-    Parts(board).Tools.SetTool(tcFreePen);
-    const int32_t id = doc().ObjCount();
-    Press(pts.front());
-    if (captureWhileDrawing) Capture(id);
-    for (size_t i = 1; i + 1 < pts.size(); ++i) {
-      At(clock().RecClock() + step);
-      MoveTo(pts[i]);
-      if (captureWhileDrawing) Capture(id);
-    }
-    At(clock().RecClock() + step);
-    Release(pts.back());
-    return id;
+    return TRecordedSession::Stroke(pts, step, captureWhileDrawing ? std::function<void(int32_t)>([this](int32_t id) {
+      Capture(id);
+    })
+                                                                  : nullptr);
   }
-  void Figure(uint8_t tool, QPoint from, QPoint to) {
-    Parts(board).Tools.SetTool(tool);
-    Drag({from, (from + to) / 2, to});
-  }
+  int32_t Figure(uint8_t tool, QPoint from, QPoint to) { return TRecordedSession::Figure(tool, from, to); }
+  void RecordEveryKindOfEvent(int32_t* earlyStroke, int32_t* firstStroke);
 
   void Capture(int32_t drawing = -1) {
     TCapture c;
@@ -138,12 +114,9 @@ class LectureReplayTest : public ::testing::Test {
     ASSERT_TRUE(written.Ok) << written.Message.toStdString();
   }
 
-  QTemporaryDir dir;
-  TSettings settings;
-  test::TRecordingHost host;
-  test::TNullCaptureGraph graph;
-  TBoard board;
   std::vector<TCapture> captures;
+  // Objects a session names for a change of its lists.
+  std::vector<int32_t> Marked;
   const QString lecture = dir.filePath("lecture.ikt");
   TLectureReplay replay;
 };
@@ -186,7 +159,10 @@ void expectState(const TLectureReplay& replay, const TReplayState& s, const TCap
   }
 }
 
-TEST_F(LectureReplayTest, TheStateAndFrameAtEveryTimeAreWhatTheBoardHeldThen) {
+// Records a lecture with every kind of event the timeline logs (strokes,
+// a figure, a move, both erasers, a paste, note changes, a delete, zooms, a
+// scroll and an erase-all), capturing the board at each step.
+void LectureReplayTest::RecordEveryKindOfEvent(int32_t* earlyStroke, int32_t* firstStroke) {
   // Drawn before the recording: there from the start.
   const int32_t early = Stroke({{20, 200}, {45, 225}, {70, 250}, {70, 250}}, 0);
   Start();
@@ -285,6 +261,13 @@ TEST_F(LectureReplayTest, TheStateAndFrameAtEveryTimeAreWhatTheBoardHeldThen) {
   }
   ASSERT_TRUE(doc().Obj(early)->Deleted);
   Capture();
+  *earlyStroke = early;
+  *firstStroke = stroke;
+}
+
+TEST_F(LectureReplayTest, TheStateAndFrameAtEveryTimeAreWhatTheBoardHeldThen) {
+  int32_t early = -1, stroke = -1;
+  ASSERT_NO_FATAL_FAILURE(RecordEveryKindOfEvent(&early, &stroke));
   ASSERT_NO_FATAL_FAILURE(StopAndOpen());
   ASSERT_GT(doc().SampleCount(stroke), 0);
 
@@ -422,7 +405,10 @@ TEST_F(LectureReplayTest, ADamagedTimelineIsSkippedWhereItIsWrongAndNeverCrashes
 }
 
 // A contents file that cannot be read is refused with a message; one whose
-// information block is damaged or gone still plays, and says so.
+// information block is damaged or gone still plays, and says so. Opened in
+// two steps, the same files are refused, by the first step or by the
+// preparation; a file whose only fault is in its samples shows its start
+// (which needs none) before the preparation tells why it cannot play on.
 TEST_F(LectureReplayTest, AnUnreadableContentsFileIsRefusedAndALostInformationBlockIsTold) {
   Start();
   Capture();
@@ -444,18 +430,30 @@ TEST_F(LectureReplayTest, AnUnreadableContentsFileIsRefusedAndALostInformationBl
     std::function<void(const QString& folder)> Members;
     QByteArray Bytes;  // not empty: the file is these bytes
     bool Opens;
+    bool StartShows;  // the first of the two steps opens it and shows the start
+  };
+  // A sample naming an object the file does not hold.
+  const auto straySample = [](const QString& f) {
+    TPtsStorage samples;
+    ASSERT_TRUE(samples.LoadFromFile(f + "Pts.evt"));
+    TPoints stray = samples.Points().back();
+    stray.ObjId = 9999;
+    ASSERT_TRUE(samples.Add(stray));
+    ASSERT_TRUE(samples.SaveToFile(f + "Pts.evt"));
   };
   const std::vector<TCase> cases{
-      {"cut in half", nullptr, bytes.left(bytes.size() / 2), false},
-      {"not an archive", nullptr, QByteArray(4096, 'x'), false},
-      {"without its headers", [](const QString& f) { QFile::remove(f + "RecHeader.evt"); }, {}, false},
+      {"cut in half", nullptr, bytes.left(bytes.size() / 2), false, false},
+      {"not an archive", nullptr, QByteArray(4096, 'x'), false, false},
+      {"without its headers", [](const QString& f) { QFile::remove(f + "RecHeader.evt"); }, {}, false, false},
+      {"without the timeline's samples", [](const QString& f) { QFile::remove(f + "RecPts.evt"); }, {}, false, false},
       {"an information block of the wrong size",
        [](const QString& f) {
          QFile ikt(f + "IKT.dat");
          ASSERT_TRUE(ikt.resize(100));
        },
-       {}, true},
-      {"without its information block", [](const QString& f) { QFile::remove(f + "IKT.dat"); }, {}, true},
+       {}, true, true},
+      {"without its information block", [](const QString& f) { QFile::remove(f + "IKT.dat"); }, {}, true, true},
+      {"a sample of an object that does not exist", straySample, {}, false, true},
   };
   int n = 0;
   for (const TCase& c : cases) {
@@ -465,7 +463,7 @@ TEST_F(LectureReplayTest, AnUnreadableContentsFileIsRefusedAndALostInformationBl
       const QString folder = dir.filePath(QStringLiteral("case%1").arg(n)) + "/";
       ASSERT_TRUE(QDir().mkpath(folder));
       for (const QString& name : QDir(unpacked).entryList(QDir::Files)) QFile::copy(unpacked + name, folder + name);
-      c.Members(folder);
+      ASSERT_NO_FATAL_FAILURE(c.Members(folder));
       ASSERT_TRUE(ZipFolder(folder, path).Ok);
     } else {
       QFile f(path);
@@ -484,7 +482,232 @@ TEST_F(LectureReplayTest, AnUnreadableContentsFileIsRefusedAndALostInformationBl
     EXPECT_EQ(r.FormSize(), kBoard);
     for (const TCapture& cap : captures) expectState(r, r.StateAt(cap.Time), cap, c.Name);
   }
+  n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Name << ", in two steps");
+    const QString path = dir.filePath(QStringLiteral("case%1.ikt").arg(++n));
+    std::atomic<int> told{0}, toldOk{0};
+    TLectureReplay r;
+    QString error;
+    const bool started =
+        r.OpenAsync(path, dir.filePath(QStringLiteral("steps%1").arg(n)) + "/", &error, [&](bool ok) {
+          toldOk += ok ? 1 : 0;
+          ++told;
+        });
+    ASSERT_EQ(started, c.StartShows) << error.toStdString();
+    if (!started) {
+      EXPECT_FALSE(error.isEmpty());
+      continue;
+    }
+    // The start of a lecture begun on an empty board needs no samples.
+    TReplayRenderer renderer(r);
+    EXPECT_TRUE(renderer.FrameAt(0).convertToFormat(QImage::Format_RGB32) ==
+                captures.front().Composite.convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(r.FrameAt(0) == renderer.FrameAt(0));
+    EXPECT_EQ(r.WaitPrepared(kWaitMs), c.Opens);
+    ASSERT_TRUE(waitFor([&] { return told.load() == 1; }));
+    EXPECT_EQ(toldOk.load(), c.Opens ? 1 : 0);
+    if (!c.Opens) {
+      EXPECT_FALSE(r.PreparationError().isEmpty());
+      continue;
+    }
+    EXPECT_TRUE(r.PreparationError().isEmpty());
+    EXPECT_FALSE(r.Warnings().isEmpty());
+    for (const TCapture& cap : captures) {
+      expectState(r, r.StateAt(cap.Time), cap, c.Name);
+      EXPECT_TRUE(renderer.FrameAt(cap.Time) == r.FrameAt(cap.Time)) << "t=" << cap.Time;
+    }
+  }
+  // A replay that held a lecture and fails to open the next holds nothing
+  // of either (the work folder was emptied for the new one).
+  TLectureReplay again;
+  ASSERT_TRUE(again.OpenAsync(lecture, dir.filePath("again") + "/") && again.WaitPrepared(kWaitMs));
+  ASSERT_FALSE(again.OpenAsync(dir.filePath("case1.ikt"), dir.filePath("again") + "/"));
+  EXPECT_TRUE(again.NoteIndex().isEmpty());
+  EXPECT_TRUE(again.StateAt(captures.back().Time).Objects.empty());
+  EXPECT_FALSE(again.FrameAt(captures.back().Time).isNull());
 }
+
+// Opened in two steps a lecture is the same as opened at once: its
+// information, its states and its frames at every time; the owner is told
+// once that it is prepared. A replay dropped while it prepares stops (told
+// at most once, if it got to the end first).
+TEST_F(LectureReplayTest, OpeningInTwoStepsGivesTheSameLecture) {
+  int32_t early = -1, stroke = -1;
+  ASSERT_NO_FATAL_FAILURE(RecordEveryKindOfEvent(&early, &stroke));
+  ASSERT_NO_FATAL_FAILURE(StopAndOpen());
+  std::atomic<int> told{0};
+  TLectureReplay steps;
+  QString error;
+  ASSERT_TRUE(steps.OpenAsync(lecture, dir.filePath("steps") + "/", &error, [&](bool ok) { told += ok ? 1 : 100; }))
+      << error.toStdString();
+  EXPECT_EQ(steps.FormSize(), replay.FormSize());
+  EXPECT_EQ(steps.NoteIndex(), replay.NoteIndex());
+  EXPECT_EQ(steps.NoteChangeTimes(), replay.NoteChangeTimes());
+  // A stroke drawn before the recording is on the start: its frame waits for the samples.
+  EXPECT_TRUE(steps.FrameAt(0) == replay.FrameAt(0));
+  ASSERT_TRUE(steps.WaitPrepared(kWaitMs)) << steps.PreparationError().toStdString();
+  ASSERT_TRUE(waitFor([&] { return told.load() != 0; }));
+  EXPECT_EQ(told.load(), 1);
+  EXPECT_EQ(steps.LastEventTime(), replay.LastEventTime());
+  EXPECT_EQ(steps.Warnings(), replay.Warnings());
+  for (const TCapture& c : captures) {
+    expectState(steps, steps.StateAt(c.Time), c, "two steps");
+    EXPECT_TRUE(steps.FrameAt(c.Time) == replay.FrameAt(c.Time)) << "t=" << c.Time;
+  }
+
+  std::atomic<int> late{0};
+  {
+    TLectureReplay dropped;
+    ASSERT_TRUE(dropped.OpenAsync(lecture, dir.filePath("dropped") + "/", &error, [&](bool) { ++late; }));
+  }
+  EXPECT_LE(late.load(), 1);
+}
+
+// Every pixel that differs between two frames lies in changed.
+::testing::AssertionResult changedWithin(const QImage& before, const QImage& after, const QRect& changed) {
+  if (before.size() != after.size() || before.format() != after.format())
+    return changed.contains(after.rect()) ? ::testing::AssertionSuccess()
+                                          : ::testing::AssertionFailure() << "a new size without a whole change";
+  for (int y = 0; y < after.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+    for (int x = 0; x < after.width(); ++x)
+      if (a[x] != b[x] && !changed.contains(x, y))
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y << " changed outside " << changed.x() << ","
+                                             << changed.y() << " " << changed.width() << "x" << changed.height();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// One recorded session the renderer plays; change (when given) alters the
+// recorded lists before they are replayed.
+struct TRendererCase {
+  const char* Name;
+  void (*Record)(LectureReplayTest& t);
+  void (*Change)(LectureReplayTest& t, TTimeline& timeline);
+};
+
+void PrintTo(const TRendererCase& c, std::ostream* out) { *out << c.Name; }
+
+class ReplayRendererTest : public LectureReplayTest, public ::testing::WithParamInterface<TRendererCase> {};
+
+// Strokes drawn before and during the recording across each other, a filled
+// rectangle over them, a stroke moved from under it and the rectangle
+// erased; Marked holds the strokes drawn while recording.
+void recordOverlaps(LectureReplayTest& t) {
+  t.Stroke({{40, 40}, {200, 200}, {360, 60}}, 0);
+  t.Stroke({{40, 200}, {200, 40}, {360, 220}}, 0);
+  t.Start();
+  t.At(0.5);
+  t.Marked.push_back(t.Stroke({{30, 120}, {90, 100}, {150, 140}, {210, 110}, {270, 150}, {330, 120}}, 0.05));
+  t.At(1.0);
+  t.Marked.push_back(t.Stroke({{200, 20}, {190, 80}, {210, 140}, {195, 200}, {205, 260}}, 0.05));
+  t.At(1.5);
+  const int32_t box = t.Figure(tcFilledRectangle, {120, 90}, {260, 170});
+  t.At(2.0);
+  t.Select({150, 140});
+  t.Select({30, 120});
+  const float movedFrom = t.doc().Obj(t.Marked.front())->Bounds.X;
+  t.Drag({{30, 120}, {40, 130}, {50, 150}});
+  ASSERT_EQ(t.doc().Obj(t.Marked.front())->Bounds.X, movedFrom + 20);
+  t.At(2.5);
+  t.Marked.push_back(t.Stroke({{100, 250}, {150, 240}, {200, 255}}, 0.05));
+  t.At(3.0);
+  Parts(t.board).Tools.SetTool(tcObjectEraser);
+  t.Click({190, 130});
+  EXPECT_TRUE(t.doc().Obj(box)->Deleted);
+}
+
+// The first stroke drawn while recording begins after the second has
+// ended: it appears under a stroke already shown and grows there.
+void drawnLater(LectureReplayTest& t, TTimeline& tl) {
+  const int32_t late = t.Marked.front();
+  constexpr double kLater = 1.0;
+  for (TRecHeaderObj& h : tl.RecHeaderList)
+    if (h.ObjId == late) h.Time += kLater;
+  for (TRecDetailObj& d : tl.RecDetailList)
+    if (d.Obj.ObjId == late && d.Obj.EventCode == ecCompleted) d.Obj.Time += kLater;
+  for (TRecPoints& p : tl.RecPtList)
+    if (p.ObjId == late && tl.RecDetailList[size_t(p.DetailNo)].Obj.EventCode == ecCompleted) p.Time += kLater;
+}
+
+// The renderer's frames, played tick by tick, after seeks backwards and
+// forwards, are the replay's own frames at every time, and whatever changed
+// between two frames lies in the rectangle it reports.
+TEST_P(ReplayRendererTest, FramesPlayedOrSoughtAreTheReplaysOwn) {
+  const TRendererCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(c.Record(*this));
+  Stop();
+  TTimeline tl = board.Timeline();
+  tl.ContentsInfo.FormWidth = kBoard.width();
+  tl.ContentsInfo.FormHeight = kBoard.height();
+  if (c.Change) c.Change(*this, tl);
+  TLoadedPresentation project;
+  project.Objects = doc().ObjList();
+  project.Points = doc().PtList();
+  project.Info = doc().ProjectInfo();
+  project.NoteIndex = doc().NoteIndex();
+  replay.Build(std::move(project), tl, doc().WorkFolder());
+
+  // Every time something happens, a moment after it and a time between.
+  std::vector<double> times{-1.0};
+  for (const TRecHeaderObj& h : tl.RecHeaderList) times.push_back(h.Time);
+  for (const TRecDetailObj& d : tl.RecDetailList) times.push_back(d.Obj.Time);
+  for (const TRecPoints& p : tl.RecPtList) times.push_back(p.Time);
+  for (const TDrawObj& o : doc().ObjList()) times.push_back(o.Time);
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  for (size_t i = 0, n = times.size(); i < n; ++i) {
+    times.push_back(times[i] + 0.001);
+    if (i + 1 < n) times.push_back((times[i] + times[i + 1]) / 2);
+  }
+  times.push_back(times.back() + 1);
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+
+  TReplayRenderer renderer(replay);
+  QImage before;
+  auto play = [&](double t, const char* how) {
+    QRect changed;
+    const QImage& frame = renderer.FrameAt(t, &changed);
+    const bool same = frame == replay.FrameAt(t);
+    const ::testing::AssertionResult within = before.isNull() ? ::testing::AssertionSuccess()
+                                                              : changedWithin(before, frame, changed);
+    EXPECT_TRUE(same) << how << " t=" << t;
+    EXPECT_TRUE(within) << how << " t=" << t;
+    before = frame.copy();
+    return same && within;
+  };
+  for (const double t : times)
+    if (!play(t, "forwards")) return;
+  for (size_t i = times.size(); i-- > 0;)
+    if (i % 3 == 0 && !play(times[i], "backwards")) return;
+  std::mt19937 rng(27);
+  std::uniform_int_distribution<size_t> any(0, times.size() - 1);
+  for (int i = 0; i < 40; ++i)
+    if (!play(times[any(rng)], "seeking")) return;
+  // Asked again, a frame is the same and nothing changed; after Invalidate
+  // the whole frame is new.
+  QRect changed;
+  renderer.FrameAt(times.back());
+  renderer.FrameAt(times.back(), &changed);
+  EXPECT_TRUE(changed.isEmpty());
+  renderer.Invalidate();
+  EXPECT_TRUE(renderer.FrameAt(times.back(), &changed) == replay.FrameAt(times.back()));
+  EXPECT_EQ(changed, QRect(QPoint(), kBoard));
+}
+
+void recordEveryKind(LectureReplayTest& t) {
+  int32_t early = -1, stroke = -1;
+  t.RecordEveryKindOfEvent(&early, &stroke);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, ReplayRendererTest,
+                         ::testing::Values(TRendererCase{"everyKindOfEvent", recordEveryKind, nullptr},
+                                           TRendererCase{"overlappingStrokesMovedAndErased", recordOverlaps, nullptr},
+                                           TRendererCase{"aStrokeAppearingUnderOthers", recordOverlaps, drawnLater}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace inkora

@@ -4,15 +4,13 @@
 // back with the layouts' readers.
 #include "engine/recording/uTimelineRecorder.h"
 
-#include "../support/boardProbe.h"
 #include "engine/editing/uClipboard.h"
 #include "engine/editing/uErasing.h"
 #include "engine/editing/uTransforms.h"
 #include "engine/notes/uNoteList.h"
 #include "engine/uCommands.h"
 #include "engine/zoom/uZoom.h"
-#include "../support/recordingFakes.h"
-#include "fakes.h"
+#include "../support/recordedSessions.h"
 #include "formats/uArchive.h"
 #include "formats/uDrawStorage.h"
 #include "formats/uPtsStorage.h"
@@ -31,7 +29,7 @@
 namespace inkora {
 namespace {
 
-constexpr QSize kBoard(400, 300);
+constexpr QSize kBoard = test::kSessionBoard;
 constexpr int64_t kMediaDuration = 123'456'789;
 
 // A capture graph that only measures finished files: a file that exists
@@ -83,66 +81,8 @@ QByteArray readFile(const QString& path) {
 }
 
 // Public: the sessions' steps below act on it.
-class TimelineTest : public ::testing::Test {
+class TimelineTest : public test::TRecordedSession<TMeasuringGraph> {
  public:
-  TimelineTest() : board(settings, TBoardPorts{.View = host, .Prompts = host, .Capture = &graph}) {
-    EXPECT_TRUE(QDir().mkpath(dir.filePath("base")));
-    board.SetBoardSize(kBoard);
-    Parts(board).Project.Folders = TWorkFolders(dir.filePath("base") + "/");
-    EXPECT_TRUE(Parts(board).Project.ResetProject());
-  }
-
-  TBoardProbe probe() { return Parts(board); }
-  TTimelineRecorder& rec() { return Parts(board).Recorder; }
-  TRecClock& clock() { return Parts(board).Clock; }
-  TDocument& doc() { return Parts(board).Doc; }
-  TEditContext edit() { return Parts(board).Edit; }
-
-  // A recording starts as the session starts one.
-  void Start(TMediaKind kind = mkAudio) {
-    clock().SetRecClock(0);
-    rec().BeginTimeline(kind);
-    rec().AppendStartObjects();
-    clock().SetRecState(rsRecording);
-  }
-  void Stop() { clock().SetRecState(rsStopped); }
-
-  void Press(QPoint p) { board.pbMouseDown(TMouseButton::Left, ssLeft, p.x(), p.y()); }
-  void MoveTo(QPoint p) { board.pbMouseMove(ssLeft, p.x(), p.y()); }
-  void Release(QPoint p) { board.pbMouseUp(TMouseButton::Left, 0, p.x(), p.y()); }
-  void Click(QPoint p, TShiftState mods = 0) {
-    board.pbMouseDown(TMouseButton::Left, ssLeft | mods, p.x(), p.y());
-    board.pbMouseUp(TMouseButton::Left, mods, p.x(), p.y());
-  }
-  void Drag(std::initializer_list<QPoint> path) {
-    const QPoint* p = path.begin();
-    Press(*p);
-    for (++p; p != path.end(); ++p) MoveTo(*p);
-    Release(*(path.end() - 1));
-  }
-  // A free-pen stroke through these points; the clock advances by step per sample.
-  int32_t Stroke(const std::vector<QPoint>& pts, double step = 0) {
-    Parts(board).Tools.SetTool(tcFreePen);
-    const int32_t id = doc().ObjCount();
-    Press(pts.front());
-    for (size_t i = 1; i + 1 < pts.size(); ++i) {
-      clock().SetRecClock(clock().RecClock() + step);
-      MoveTo(pts[i]);
-    }
-    clock().SetRecClock(clock().RecClock() + step);
-    Release(pts.back());
-    return id;
-  }
-  int32_t Figure(uint8_t tool, QPoint from, QPoint to) {
-    Parts(board).Tools.SetTool(tool);
-    const int32_t id = doc().ObjCount();
-    Drag({from, (from + to) / 2, to});
-    return id;
-  }
-  void Select(QPoint p, TShiftState mods = 0) {
-    Parts(board).Tools.SetTool(tcSelect);
-    Click(p, mods);
-  }
   QPoint HandleAt(int n) {
     const TRectS r = SelectionHandleRects(board.Selection(), board.Doc(), kBoard)[size_t(n)];
     return QPoint(RoundEven(r.X + r.Width / 2), RoundEven(r.Y + r.Height / 2));
@@ -187,11 +127,6 @@ class TimelineTest : public ::testing::Test {
     return c;
   }
 
-  QTemporaryDir dir;
-  TSettings settings;
-  test::TRecordingHost host;
-  TMeasuringGraph graph;
-  TBoard board;
   int FReads = 0;
 };
 
