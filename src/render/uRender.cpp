@@ -162,12 +162,15 @@ void drawPicture(QPainter& g, const QRectF& rect, const QImage& picture) {
 
 // The free pen's replay through the smoother, the path of each stroke
 // collected whole: done(path, its last point, whether it ended where it began).
+// A stroke still being drawn (a replayed lecture at a time within it) ends at
+// its last sample, as if the pen were lifted there.
 template <class Done>
 void replayFreePen(QPainter& g, const TDocument& model, const TDrawObj& obj, QSize target, TSmoothPen& smoother,
                    Done&& done) {
-  QPoint first;
+  QPoint first, last;
   model.ForEachSample(obj.ObjId, [&](const TPoints& s) {
     const QPoint p = ScaleToBoard(s.Pt, obj.BoardWidth, obj.BoardHeight, target);
+    last = p;
     switch (s.PtKind) {
       case pkFirst:
         smoother.Color = obj.Color;
@@ -186,6 +189,7 @@ void replayFreePen(QPainter& g, const TDocument& model, const TDrawObj& obj, QSi
         break;
     }
   });
+  if (smoother.Active()) done(smoother.EndCollected(last.x(), last.y()), last, last == first);
   smoother.Abandon();
 }
 

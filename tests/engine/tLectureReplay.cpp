@@ -121,6 +121,16 @@ class LectureReplayTest : public test::TRecordedSession<> {
   TLectureReplay replay;
 };
 
+// Ink within two pixels of p (the note is white).
+bool inkNear(const QImage& frame, QPoint p) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const QPoint q = p + QPoint(dx, dy);
+      if (frame.rect().contains(q) && qGray(frame.pixel(q)) < 200) return true;
+    }
+  return false;
+}
+
 // The replayed state at t equals what the board held in c.
 void expectState(const TLectureReplay& replay, const TReplayState& s, const TCapture& c, const char* when) {
   SCOPED_TRACE(testing::Message() << when << " t=" << s.Time);
@@ -289,6 +299,17 @@ TEST_F(LectureReplayTest, TheStateAndFrameAtEveryTimeAreWhatTheBoardHeldThen) {
         ASSERT_EQ(frame.size(), c.Composite.size());
         EXPECT_TRUE(frame.convertToFormat(QImage::Format_RGB32) == c.Composite.convertToFormat(QImage::Format_RGB32))
             << "frame differs at t=" << t;
+      } else {
+        // Half drawn: ink along the samples captured so far, none where the
+        // pen has not been yet.
+        const QImage frame = replay.FrameAt(t);
+        size_t done = i;
+        while (done < captures.size() && captures[done].Drawing >= 0) ++done;
+        ASSERT_LT(done, captures.size());
+        const std::vector<QPoint>& all = captures[done].Samples[size_t(c.Drawing)];
+        const size_t shown = c.Samples[size_t(c.Drawing)].size();
+        for (size_t k = 0; k < all.size(); ++k)
+          EXPECT_EQ(inkNear(frame, all[k]), k < shown) << "sample " << k << " of " << shown << " at t=" << t;
       }
     }
   }
