@@ -307,7 +307,18 @@ struct TTextKey {
   X(kInkoraPlayerCliFrameNeedsFiles, "Inkora", 214) \
   X(kInkoraPlayerCliBadSeconds, "Inkora", 215) \
   X(kInkoraPlayerCliCannotWrite, "Inkora", 216) \
-  X(kInkoraPlayerCliExitUnreadable, "Inkora", 217)
+  X(kInkoraPlayerCliExitUnreadable, "Inkora", 217) \
+  X(kInkoraPlayerCliExportVideo, "Inkora", 260) \
+  X(kInkoraPlayerCliSize, "Inkora", 261) \
+  X(kInkoraPlayerCliExportNeedsFiles, "Inkora", 262) \
+  X(kInkoraPlayerCliBadSize, "Inkora", 263) \
+  X(kInkoraPlayerCliOneTask, "Inkora", 264) \
+  X(kInkoraPlayerCliSizeWithoutExport, "Inkora", 265) \
+  X(kInkoraExportNoMedia, "Inkora", 266) \
+  X(kInkoraExportMediaUnplayable, "Inkora", 267) \
+  X(kInkoraExportMediaProblem, "Inkora", 268) \
+  X(kInkoraExportCannotWrite, "Inkora", 269) \
+  X(kInkoraExportCancelled, "Inkora", 270)
 // clang-format on
 
 #define INKORA_TEXT_KEY_CONSTANT(name, section, key) inline constexpr TTextKey name{section, key};

@@ -63,7 +63,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 444u);
+  EXPECT_EQ(LangEntries().size(), 455u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {
