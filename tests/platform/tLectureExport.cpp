@@ -80,9 +80,11 @@ QString runPipeline(const QString& description) {
 }
 
 // The video's pictures decoded at the given times (seconds): for each, the
-// last picture shown at or before it.
-std::map<double, QImage> decodedFrames(const QString& path, const std::vector<double>& times) {
+// last picture shown at or before it. end receives the time the last picture
+// ends.
+std::map<double, QImage> decodedFrames(const QString& path, const std::vector<double>& times, double* end = nullptr) {
   std::map<double, QImage> frames;
+  if (end) *end = 0;
   const QString desc = QStringLiteral(
                            "filesrc location=\"%1\" ! matroskademux name=d d.video_0 ! queue ! decodebin ! "
                            "videoconvert ! video/x-raw,format=BGRx ! appsink name=s sync=false")
@@ -93,6 +95,8 @@ std::map<double, QImage> decodedFrames(const QString& path, const std::vector<do
   gst_element_set_state(pipeline, GST_STATE_PLAYING);
   while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 10 * GST_SECOND)) {
     const double t = double(GST_BUFFER_PTS(gst_sample_get_buffer(sample))) / GST_SECOND;
+    if (end && GST_BUFFER_DURATION_IS_VALID(gst_sample_get_buffer(sample)))
+      *end = std::max(*end, t + double(GST_BUFFER_DURATION(gst_sample_get_buffer(sample))) / GST_SECOND);
     GstVideoInfo info;
     GstMapInfo map;
     GstBuffer* buf = gst_sample_get_buffer(sample);
@@ -260,7 +264,9 @@ class LectureExport : public ::testing::Test {
 };
 
 TEST_F(LectureExport, ASoundLectureBecomesAWebmOfItsLengthShowingTheBoard) {
-  const QString lecture = Record(TMedia::Sound);
+  // The last event well before the end of the sound: the video lasts as
+  // long as the sound.
+  const QString lecture = Record(TMedia::Sound, 1.6);
   const QString out = Dir->filePath("sound.webm");
   TWebmWriter writer;
   TLectureExport exporter(writer);
@@ -273,12 +279,16 @@ TEST_F(LectureExport, ASoundLectureBecomesAWebmOfItsLengthShowingTheBoard) {
   EXPECT_EQ(facts.Audio, QStringList({"audio/x-opus"}));
   EXPECT_EQ(facts.Video, QStringList({"video/x-vp8"}));
   EXPECT_EQ(QSize(facts.Width, facts.Height), QSize(1280, 720));
-  EXPECT_NEAR(facts.Duration / kSecond, inspect(Wma).Duration / kSecond, 0.2);
+  const double sound = inspect(Wma).Duration / kSecond;
+  EXPECT_NEAR(facts.Duration / kSecond, sound, 0.2);
   EXPECT_TRUE(facts.DecodesToEnd);
 
   // Before the first stroke the board is bare; after it the ink is where the
   // replayed board has it, scaled into the video, with black bars beside.
-  const auto frames = decodedFrames(out, {0.5, 1.7});
+  // The pictures go on to the end of the sound.
+  double end = 0;
+  const auto frames = decodedFrames(out, {0.5, 1.7}, &end);
+  EXPECT_NEAR(end, sound, 0.2);
   ASSERT_EQ(frames.size(), 2u);
   const QImage after = exporter.Replay().FrameAt(1.7);
   const TBoardMatch drawn = matchBoard(frames.at(1.7), after);

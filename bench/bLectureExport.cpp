@@ -1,0 +1,184 @@
+// Exporting a recorded lecture as a WebM video at 1280x720, as
+// `inkora-player --export-video` does: a three-minute sound lecture (a free-pen
+// stroke of 100 samples drawn over 1.5 s every 2 s, a new note every 30 s,
+// logged by the board's own recorder; three minutes of Windows Media sound made
+// with GStreamer) exported through the export driver and the GStreamer writer.
+//
+// Counter: media_s_per_wall_s, the lecture's seconds written per second of
+// wall time (above 1: faster than real time); cpu_s_per_media_s, the process's
+// CPU time (all threads) per media second. Arguments: the codec (0 VP8, 1 VP9).
+//
+// The lecture is made here by RecordLecture; a shared generator of benchmark
+// lectures can take its place there.
+#include "uBenchMain.h"
+#include "uBenchPresentation.h"
+#include "../tests/support/boardProbe.h"
+
+#include "engine/replay/uLectureExport.h"
+#include "platform/media/uWebmWriter.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gst/gst.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <numbers>
+#include <random>
+
+namespace {
+
+using namespace inkora;
+
+constexpr int kLectureSeconds = 180;
+constexpr double kStrokeEvery = 2.0;  // seconds
+constexpr double kNoteEvery = 30.0;   // seconds
+constexpr int kSamples = 100;
+constexpr double kSampleStep = 0.015;  // seconds between samples
+
+std::unique_ptr<TBenchBoard> gBoard;
+QString gLecture;
+
+// Three minutes of stereo sound as the board records it.
+QString MakeSound(const QString& path) {
+  const QString desc = QStringLiteral(
+                           "audiotestsrc num-buffers=%1 samplesperbuffer=4410 ! audioconvert ! "
+                           "audio/x-raw,channels=2 ! avenc_wmav2 ! avmux_asf ! filesink location=\"%2\"")
+                           .arg(kLectureSeconds * 10)
+                           .arg(path);
+  GError* err = nullptr;
+  GstElement* pipeline = gst_parse_launch(desc.toUtf8().constData(), &err);
+  if (err) {
+    const QString text = QString::fromUtf8(err->message);
+    g_error_free(err);
+    if (pipeline) gst_object_unref(pipeline);
+    return text;
+  }
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* msg =
+      gst_bus_timed_pop_filtered(bus, 120 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  const QString result = !msg ? QStringLiteral("the sound was not made in time")
+                         : GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR ? QStringLiteral("the sound cannot be made")
+                                                                       : QString();
+  if (msg) gst_message_unref(msg);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  return result;
+}
+
+bool RecordLecture(QString* error) {
+  gst_init(nullptr, nullptr);
+  gBoard = std::make_unique<TBenchBoard>();
+  if (!gBoard->Error().isEmpty()) {
+    *error = gBoard->Error();
+    return false;
+  }
+  if (!gBoard->Fill({1, 0, 2, 12345}, error)) return false;
+  TBoard& board = gBoard->Board();
+  TBoardProbe parts = Parts(board);
+  parts.Clock.SetRecClock(0);
+  parts.Recorder.BeginTimeline(mkAudio);
+  parts.Recorder.AppendStartObjects();
+  parts.Clock.SetRecState(rsRecording);
+  parts.Tools.SetTool(tcFreePen);
+
+  std::mt19937 rng(2718);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const QSize size = board.BackBuffer().size();
+  double nextNote = kNoteEvery;
+  for (double t = 1.0; t + kSamples * kSampleStep < kLectureSeconds; t += kStrokeEvery) {
+    if (t >= nextNote) {
+      parts.Clock.SetRecClock(t);
+      if (!parts.Notes.NewNote(pkPlainNote)) {
+        *error = QStringLiteral("cannot make a new note");
+        return false;
+      }
+      nextNote += kNoteEvery;
+    }
+    parts.Tools.SetPenWidth(1 + int(unit(rng) * 8));
+    double x = 100 + unit(rng) * (size.width() - 200), y = 100 + unit(rng) * (size.height() - 200);
+    double dir = unit(rng) * 2 * std::numbers::pi;
+    parts.Clock.SetRecClock(t);
+    board.pbMouseDown(TMouseButton::Left, ssLeft, int(x), int(y));
+    for (int i = 1; i < kSamples; ++i) {
+      dir += (unit(rng) - 0.5) * 0.6;
+      x = std::clamp(x + std::cos(dir) * 5, 0.0, size.width() - 1.0);
+      y = std::clamp(y + std::sin(dir) * 5, 0.0, size.height() - 1.0);
+      parts.Clock.SetRecClock(t + i * kSampleStep);
+      if (i + 1 < kSamples)
+        board.pbMouseMove(ssLeft, int(x), int(y));
+      else
+        board.pbMouseUp(TMouseButton::Left, 0, int(x), int(y));
+    }
+  }
+  parts.Clock.SetRecState(rsStopped);
+  const QString made = MakeSound(board.Doc().WorkFolder() + TTimelineRecorder::MediaFileName(mkAudio));
+  if (!made.isEmpty()) {
+    *error = made;
+    return false;
+  }
+  gLecture = board.Doc().WorkFolder() + "../lecture.ikt";
+  const TArchiveResult written = parts.Recorder.WriteContents(gLecture);
+  if (!written.Ok) *error = written.Message;
+  return written.Ok;
+}
+
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+void BM_ExportLecture1280x720(benchmark::State& state) {
+  if (!gBoard) {
+    QString error;
+    if (!RecordLecture(&error)) {
+      gBoard.reset();
+      state.SkipWithError(qPrintable(error));
+      return;
+    }
+  }
+  TWebmWriterOptions options;
+  options.Codec = state.range(0) == 1 ? TVideoCodec::VP9 : TVideoCodec::VP8;
+  double media = 0, wall = 0, cpu = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir dir;
+    TWebmWriter writer(options);
+    TLectureExport exporter(writer);
+    QString error;
+    if (!exporter.Open(gLecture, dir.filePath("work") + "/", &error)) {
+      state.SkipWithError(qPrintable(error));
+      break;
+    }
+    if (exporter.MediaPath().isEmpty()) {
+      state.SkipWithError("the lecture's sound does not play");
+      break;
+    }
+    const double cpuBefore = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    state.ResumeTiming();
+    const TExportResult result = exporter.Write(dir.filePath("lecture.webm"), {}, nullptr, nullptr, &error);
+    state.PauseTiming();
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += CpuSeconds() - cpuBefore;
+    media += exporter.Duration();
+    if (result != TExportResult::Done) {
+      state.SkipWithError(qPrintable(error));
+      break;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["media_s_per_wall_s"] = wall > 0 ? media / wall : 0;
+  state.counters["cpu_s_per_media_s"] = media > 0 ? cpu / media : 0;
+}
+BENCHMARK(BM_ExportLecture1280x720)->Arg(0)->Arg(1)->ArgName("vp9")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
