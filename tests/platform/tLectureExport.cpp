@@ -365,12 +365,14 @@ class PlayerExportCommand : public LectureExport {
     QStringList Out;
     QString Err;
   };
-  static TRun Run(const QStringList& args, const std::function<void(QProcess&)>& whileRunning = {}) {
+  static TRun Run(const QStringList& args, const std::function<void(QProcess&)>& whileRunning = {},
+                  const QProcessEnvironment& extra = {}) {
     QProcess p;
     // GStreamer's libraries have no frame pointers: the program's leak report
     // needs the slow unwinder to tell their allocations, as this test does.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
+    for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(INKORA_PLAYER), args);
     EXPECT_TRUE(p.waitForStarted(kWaitMs));
@@ -463,6 +465,21 @@ TEST_F(PlayerExportCommand, AnUnreadableLectureOrFolderExitsWithOneAndLeavesNoFi
     EXPECT_FALSE(r.Out.contains("100%"));
   }
   EXPECT_EQ(FilesIn(outDir.path()), QStringList({"junk.ikt"}));
+}
+
+TEST_F(PlayerExportCommand, WithoutTheMediaPlugInsTheExportFailsAndSaysWhy) {
+  const QString lecture = Record(TMedia::Sound);
+  QTemporaryDir outDir, noPlugins;
+  // A registry of its own that finds no plug-in at all.
+  QProcessEnvironment env;
+  env.insert("GST_PLUGIN_SYSTEM_PATH_1_0", noPlugins.path());
+  env.insert("GST_PLUGIN_PATH_1_0", noPlugins.path());
+  env.insert("GST_REGISTRY_1_0", noPlugins.filePath("registry.bin"));
+  const TRun r = Run({"--export-video", lecture, outDir.filePath("lecture.webm")}, {}, env);
+  EXPECT_EQ(r.Exit, 1);
+  EXPECT_TRUE(r.Err.contains("vp8enc")) << r.Err.toStdString();
+  EXPECT_FALSE(r.Out.contains("100%"));
+  EXPECT_TRUE(FilesIn(outDir.path()).isEmpty());
 }
 
 TEST_F(PlayerExportCommand, ACancelledExportRemovesItsPartialFile) {

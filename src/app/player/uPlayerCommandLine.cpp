@@ -1,8 +1,10 @@
 #include "app/player/uPlayerCommandLine.h"
 
+#include "base/uIniFile.h"
 #include "base/uLang.h"
 #include "engine/replay/uLectureExport.h"
 #include "engine/replay/uLectureReplay.h"
+#include "model/uConfig.h"
 #include "platform/media/uWebmWriter.h"
 
 #include <QCommandLineParser>
@@ -55,6 +57,18 @@ QSize parseVideoSize(const QString& text) {
       size.height() > kMaxVideoSize.height())
     return {};
   return size;
+}
+
+// The corner the board shows its camera preview in ([Record] VideoPos of the
+// user's settings), read without touching the settings' folders; lower right
+// when it is not set.
+TCameraCorner boardPreviewCorner() {
+  const TConfigLocation where = DefaultConfigLocation();
+  TIniFile ini;
+  if (where.DocumentsFolder.isEmpty() || !QFileInfo(ConfigFilePath(where)).isFile()) return ccLowerRight;
+  ini.Load(ConfigFilePath(where));
+  const int32_t corner = ini.ReadInteger("Record", "VideoPos", ccLowerRight);
+  return corner >= ccUpperLeft && corner <= ccLowerRight ? TCameraCorner(corner) : ccLowerRight;
 }
 
 // The permissions a new file gets from the process's umask.
@@ -190,6 +204,7 @@ int RunPlayerCommandLineTask(int argc, char* argv[]) {
   if (parser.isSet(exportVideo)) {
     if (files.size() != 2) return usage(Str(kInkoraPlayerCliExportNeedsFiles));
     TLectureExportOptions options;
+    options.CameraCorner = boardPreviewCorner();
     if (parser.isSet(size)) {
       options.Size = parseVideoSize(parser.value(size));
       if (options.Size.isEmpty()) return usage(Str(kInkoraPlayerCliBadSize).arg(parser.value(size)));
