@@ -53,7 +53,9 @@ constexpr double kSecond = 1e7;  // 100-ns units
 // and right.
 constexpr QSize kBoard(640, 480);
 const QRect kBoardInVideo(160, 0, 960, 720);
-const QColor kCameraColour(0, 200, 0);
+// Colours whose red and blue differ, so that a swap of the two shows.
+const QColor kCameraColour(230, 120, 0);
+constexpr int kBluePen = 12;  // the palette's blue
 
 // Runs a GStreamer description to its end; the reason when it fails.
 QString runPipeline(const QString& description) {
@@ -119,9 +121,14 @@ std::map<double, QImage> decodedFrames(const QString& path, const std::vector<do
 bool isInk(QRgb c) { return qGray(c) < 96; }
 bool isPaper(QRgb c) { return qGray(c) > 200; }
 
+bool near(QColor a, QColor b, int tolerance = 40) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
 // How a decoded video picture shows the board: the ink pixels of the board's
-// frame (scaled into the video) that are ink in the picture too, and the
-// paper pixels that are paper too; only pixels whose neighbours agree are
+// frame (scaled into the video) that show the same colour in the picture, and
+// the paper pixels that are paper there too; only pixels whose neighbours agree are
 // looked at, where the codec's blur cannot reach.
 struct TBoardMatch {
   int Ink = 0, InkShown = 0;
@@ -147,18 +154,13 @@ TBoardMatch matchBoard(const QImage& decoded, const QImage& board) {
       const QRgb shown = decoded.pixel(kBoardInVideo.left() + x, kBoardInVideo.top() + y);
       if (ink) {
         ++m.Ink;
-        m.InkShown += isInk(shown);
+        m.InkShown += near(QColor(shown), QColor(expected.pixel(x, y)), 64);
       } else {
         ++m.Paper;
         m.PaperShown += isPaper(shown);
       }
     }
   return m;
-}
-
-bool near(QColor a, QColor b, int tolerance = 40) {
-  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-         std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // The media a lecture can carry.
@@ -211,6 +213,7 @@ class LectureExport : public ::testing::Test {
     parts.Clock.SetRecState(rsRecording);
     parts.Tools.SetTool(tcFreePen);
     parts.Tools.SetPenWidth(10);
+    parts.Tools.SetColorIndex(kBluePen);
     auto stroke = [&](double from, QPoint a, QPoint b) {
       parts.Clock.SetRecClock(from);
       board.pbMouseDown(TMouseButton::Left, ssLeft, a.x(), a.y());

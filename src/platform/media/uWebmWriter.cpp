@@ -294,7 +294,14 @@ bool TWebmWriter::Open(const TVideoEncoderSetup& setup) {
     gst_object_unref(sink);
   }
   GstAppSrcCallbacks cb{};
-  cb.need_data = [](GstAppSrc*, guint, gpointer data) { static_cast<TRun*>(data)->Full = false; };
+  cb.need_data = [](GstAppSrc*, guint, gpointer data) {
+    auto* run = static_cast<TRun*>(data);
+    {
+      std::lock_guard lock(run->Bus.M);
+      run->Full = false;
+    }
+    run->Bus.Cv.notify_all();
+  };
   cb.enough_data = [](GstAppSrc*, gpointer data) { static_cast<TRun*>(data)->Full = true; };
   gst_app_src_set_callbacks(GST_APP_SRC(run.Source), &cb, &run, nullptr);
   if (sound) {
@@ -363,8 +370,14 @@ bool TWebmWriter::PushFrame(const QImage& frame, int64_t time) {
     if (!run.Full) break;
     if (std::chrono::steady_clock::now() >= deadline)
       return Fail(QStringLiteral("the video writer stopped taking frames"));
+    // Woken when the queue takes frames again or a message comes; a decoding
+    // error is looked at again within the poll.
     std::unique_lock lock(run.Bus.M);
-    run.Bus.Cv.wait_for(lock, std::chrono::milliseconds(5));
+    run.Bus.Cv.wait_for(lock, std::chrono::milliseconds(50),
+                        [&] {
+                          return !run.Full || !run.Bus.Error.isEmpty() ||
+                                 (!run.Bus.DecodeError.isEmpty() && run.SoundIn && !run.SoundEnded);
+                        });
   }
   // The frame's pixels go to the encoder without a copy; the buffer keeps a
   // reference to them until it is done.
