@@ -467,7 +467,7 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 215, "Not a time in seconds: %1", true},
     {"Inkora", 216, "The picture %1 cannot be written.", true},
     {"Inkora", 217, "1  the lecture could not be read, or the picture or video could not be written", true},
-    {"Inkora", 260, "Writes the lecture IN.ikt as the WebM video OUT.webm (VP8 picture, Opus sound) and shows its progress on standard output: --export-video IN.ikt OUT.webm", true},
+    {"Inkora", 260, "Writes the lecture IN.ikt as the WebM video OUT.webm (VP9 picture, Opus sound) and shows its progress on standard output: --export-video IN.ikt OUT.webm", true},
     {"Inkora", 261, "The size of the exported video in pixels, WIDTHxHEIGHT: even numbers from 160x90 to 3840x2160 (1280x720 when not given).", true},
     {"Inkora", 262, "--export-video needs the lecture and the video: --export-video IN.ikt OUT.webm", true},
     {"Inkora", 263, "Not a video size: %1 (give WIDTHxHEIGHT, both even, from 160x90 to 3840x2160)", true},

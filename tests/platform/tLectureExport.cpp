@@ -280,7 +280,7 @@ TEST_F(LectureExport, ASoundLectureBecomesAWebmOfItsLengthShowingTheBoard) {
   ASSERT_TRUE(facts.Read);
   EXPECT_EQ(facts.Container, "video/webm");
   EXPECT_EQ(facts.Audio, QStringList({"audio/x-opus"}));
-  EXPECT_EQ(facts.Video, QStringList({"video/x-vp8"}));
+  EXPECT_EQ(facts.Video, QStringList({"video/x-vp9"}));
   EXPECT_EQ(QSize(facts.Width, facts.Height), QSize(1280, 720));
   const double sound = inspect(Wma).Duration / kSecond;
   EXPECT_NEAR(facts.Duration / kSecond, sound, 0.2);
@@ -353,7 +353,7 @@ TEST_F(LectureExport, AMissingOrUnplayableMediaExportsTheBoardSilentlyWithAWarni
     EXPECT_TRUE(exporter.Warnings()[0].startsWith(head)) << exporter.Warnings()[0].toStdString();
     const TFileFacts facts = inspect(out);
     EXPECT_EQ(facts.Audio, QStringList());
-    EXPECT_EQ(facts.Video, QStringList({"video/x-vp8"}));
+    EXPECT_EQ(facts.Video, QStringList({"video/x-vp9"}));
     // A second past the last event.
     EXPECT_NEAR(facts.Duration / kSecond, 3.5, 0.2);
     EXPECT_TRUE(facts.DecodesToEnd);
@@ -480,7 +480,7 @@ TEST_F(PlayerExportCommand, WithoutTheMediaPlugInsTheExportFailsAndSaysWhy) {
   env.insert("GST_REGISTRY_1_0", noPlugins.filePath("registry.bin"));
   const TRun r = Run({"--export-video", lecture, outDir.filePath("lecture.webm")}, {}, env);
   EXPECT_EQ(r.Exit, 1);
-  EXPECT_TRUE(r.Err.contains("vp8enc")) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains("vp9enc")) << r.Err.toStdString();
   EXPECT_FALSE(r.Out.contains("100%"));
   EXPECT_TRUE(FilesIn(outDir.path()).isEmpty());
 }
