@@ -164,7 +164,7 @@ TBoardMatch matchBoard(const QImage& decoded, const QImage& board) {
 }
 
 // The media a lecture can carry.
-enum class TMedia { Sound, Camera, Missing, Damaged };
+enum class TMedia { Sound, Camera, Missing, Damaged, DamagedMiddle };
 
 class LectureExport : public ::testing::Test {
  protected:
@@ -229,6 +229,14 @@ class LectureExport : public ::testing::Test {
     const QString member = parts.Doc.WorkFolder() + TTimelineRecorder::MediaFileName(kind);
     if (media == TMedia::Sound || media == TMedia::Camera)
       EXPECT_TRUE(QFile::copy(media == TMedia::Sound ? Wma : Wmv, member));
+    if (media == TMedia::DamagedMiddle) {
+      // The sound with garbage from its middle on: its header promises three
+      // seconds.
+      QFile in(Wma), f(member);
+      EXPECT_TRUE(in.open(QIODevice::ReadOnly) && f.open(QIODevice::WriteOnly));
+      const QByteArray sound = in.readAll();
+      f.write(sound.left(sound.size() / 2) + QByteArray(sound.size() - sound.size() / 2, '\xff'));
+    }
     if (media == TMedia::Damaged) {
       QFile f(member);
       EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -392,6 +400,21 @@ class PlayerExportCommand : public LectureExport {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
   }
 };
+
+TEST_F(LectureExport, ASoundDamagedFromItsMiddleOnStillGivesTheWholeVideo) {
+  const QString lecture = Record(TMedia::DamagedMiddle);
+  const QString out = Dir->filePath("damaged-middle.webm");
+  TWebmWriter writer;
+  TLectureExport exporter(writer);
+  ASSERT_EQ(Export(lecture, out, exporter), TExportResult::Done);
+  const TFileFacts facts = inspect(out);
+  EXPECT_EQ(facts.Audio, QStringList({"audio/x-opus"}));
+  EXPECT_TRUE(facts.DecodesToEnd);
+  // The pictures last as long as the sound's header says.
+  double end = 0;
+  decodedFrames(out, {}, &end);
+  EXPECT_NEAR(end, 3.0, 0.2);
+}
 
 TEST_F(PlayerExportCommand, WritesTheVideoAndReportsItsProgressLineByLine) {
   const QString lecture = Record(TMedia::Sound);
