@@ -377,7 +377,7 @@ class PlayerExportCommand : public LectureExport {
     QString Err;
   };
   static TRun Run(const QStringList& args, const std::function<void(QProcess&)>& whileRunning = {},
-                  const QProcessEnvironment& extra = {}) {
+                  const QProcessEnvironment& extra = {}, const QString& program = INKORA_PLAYER) {
     QProcess p;
     // GStreamer's libraries have no frame pointers: the program's leak report
     // needs the slow unwinder to tell their allocations, as this test does.
@@ -385,7 +385,7 @@ class PlayerExportCommand : public LectureExport {
     env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":fast_unwind_on_malloc=0");
     for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(INKORA_PLAYER), args);
+    p.start(program, args);
     EXPECT_TRUE(p.waitForStarted(kWaitMs));
     if (whileRunning) whileRunning(p);
     EXPECT_TRUE(p.waitForFinished(5 * kWaitMs));
@@ -506,6 +506,19 @@ TEST_F(PlayerExportCommand, WithoutTheMediaPlugInsTheExportFailsAndSaysWhy) {
   EXPECT_TRUE(r.Err.contains("vp9enc")) << r.Err.toStdString();
   EXPECT_FALSE(r.Out.contains("100%"));
   EXPECT_TRUE(FilesIn(outDir.path()).isEmpty());
+}
+
+TEST_F(PlayerExportCommand, AProgressReaderThatGoesAwayDoesNotStopTheExport) {
+  const QString lecture = Record(TMedia::Missing);
+  QTemporaryDir outDir;
+  const QString out = outDir.filePath("lecture.webm");
+  // The progress goes into a pipe whose reader leaves after two bytes; the
+  // pipeline's status is the program's own.
+  const TRun r = Run({"-c", "set -o pipefail; \"$0\" \"$@\" | head -c 2 >/dev/null", INKORA_PLAYER, "--export-video",
+                      lecture, out},
+                     {}, {}, "/bin/bash");
+  EXPECT_EQ(r.Exit, 0) << r.Err.toStdString();
+  EXPECT_EQ(FilesIn(outDir.path()), QStringList({"lecture.webm"}));
 }
 
 TEST_F(PlayerExportCommand, ACancelledExportRemovesItsPartialFile) {

@@ -44,6 +44,9 @@ void catchCancelSignals() {
   sa.sa_handler = onCancelSignal;
   sigemptyset(&sa.sa_mask);
   for (int sig : {SIGTERM, SIGINT}) sigaction(sig, &sa, nullptr);
+  // A reader of the progress that goes away must not end the export half
+  // way (and leave its partial file): the lines are then dropped.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 // "WxH" with both even and within the bounds; an empty size otherwise.
