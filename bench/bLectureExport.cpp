@@ -1,12 +1,14 @@
 // Exporting a recorded lecture as a WebM video at 1280x720, as
-// `inkora-player --export-video` does: a three-minute sound lecture (a free-pen
+// `inkora-player --export-video` does: a three-minute lecture (a free-pen
 // stroke of 100 samples drawn over 1.5 s every 2 s, a new note every 30 s,
-// logged by the board's own recorder; three minutes of Windows Media sound made
-// with GStreamer) exported through the export driver and the GStreamer writer.
+// logged by the board's own recorder) with three minutes of Windows Media
+// sound, or of a 320x240 camera with sound, made with GStreamer; exported
+// through the export driver and the GStreamer writer.
 //
 // Counter: media_s_per_wall_s, the lecture's seconds written per second of
 // wall time (above 1: faster than real time); cpu_s_per_media_s, the process's
-// CPU time (all threads) per media second. Arguments: the codec (0 VP8, 1 VP9).
+// CPU time (all threads) per media second. Arguments: the codec (0 VP8, 1 VP9)
+// and the media (0 sound, 1 camera with sound).
 //
 // The lecture is made here by RecordLecture; a shared generator of benchmark
 // lectures can take its place there.
@@ -39,16 +41,23 @@ constexpr double kNoteEvery = 30.0;   // seconds
 constexpr int kSamples = 100;
 constexpr double kSampleStep = 0.015;  // seconds between samples
 
-std::unique_ptr<TBenchBoard> gBoard;
-QString gLecture;
+std::unique_ptr<TBenchBoard> gBoards[2];
+QString gLectures[2];
 
-// Three minutes of stereo sound as the board records it.
-QString MakeSound(const QString& path) {
-  const QString desc = QStringLiteral(
-                           "audiotestsrc num-buffers=%1 samplesperbuffer=4410 ! audioconvert ! "
-                           "audio/x-raw,channels=2 ! avenc_wmav2 ! avmux_asf ! filesink location=\"%2\"")
-                           .arg(kLectureSeconds * 10)
-                           .arg(path);
+// Three minutes of stereo sound as the board records it, with a camera's
+// picture when camera is set.
+QString MakeMedia(const QString& path, bool camera) {
+  const QString sound = QStringLiteral(
+                            "audiotestsrc num-buffers=%1 samplesperbuffer=4410 ! audioconvert ! "
+                            "audio/x-raw,channels=2 ! avenc_wmav2 ! ")
+                            .arg(kLectureSeconds * 10);
+  const QString desc =
+      camera ? QStringLiteral("videotestsrc num-buffers=%1 pattern=ball ! "
+                              "video/x-raw,format=I420,width=320,height=240,framerate=25/1 ! avenc_wmv2 ! "
+                              "identity single-segment=true ! queue ! mux.video_0 ")
+                       .arg(kLectureSeconds * 25) +
+                   sound + QStringLiteral("queue ! mux.audio_0 avmux_asf name=mux ! filesink location=\"%1\"").arg(path)
+             : sound + QStringLiteral("avmux_asf ! filesink location=\"%1\"").arg(path);
   GError* err = nullptr;
   GstElement* pipeline = gst_parse_launch(desc.toUtf8().constData(), &err);
   if (err) {
@@ -61,8 +70,8 @@ QString MakeSound(const QString& path) {
   GstBus* bus = gst_element_get_bus(pipeline);
   GstMessage* msg =
       gst_bus_timed_pop_filtered(bus, 120 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  const QString result = !msg ? QStringLiteral("the sound was not made in time")
-                         : GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR ? QStringLiteral("the sound cannot be made")
+  const QString result = !msg ? QStringLiteral("the media was not made in time")
+                         : GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR ? QStringLiteral("the media cannot be made")
                                                                        : QString();
   if (msg) gst_message_unref(msg);
   gst_object_unref(bus);
@@ -71,18 +80,20 @@ QString MakeSound(const QString& path) {
   return result;
 }
 
-bool RecordLecture(QString* error) {
+bool RecordLecture(bool camera, QString* error) {
   gst_init(nullptr, nullptr);
-  gBoard = std::make_unique<TBenchBoard>();
-  if (!gBoard->Error().isEmpty()) {
-    *error = gBoard->Error();
+  std::unique_ptr<TBenchBoard>& lecture = gBoards[camera];
+  lecture = std::make_unique<TBenchBoard>();
+  if (!lecture->Error().isEmpty()) {
+    *error = lecture->Error();
     return false;
   }
-  if (!gBoard->Fill({1, 0, 2, 12345}, error)) return false;
-  TBoard& board = gBoard->Board();
+  if (!lecture->Fill({1, 0, 2, 12345}, error)) return false;
+  TBoard& board = lecture->Board();
   TBoardProbe parts = Parts(board);
+  const TMediaKind kind = camera ? mkVideo : mkAudio;
   parts.Clock.SetRecClock(0);
-  parts.Recorder.BeginTimeline(mkAudio);
+  parts.Recorder.BeginTimeline(kind);
   parts.Recorder.AppendStartObjects();
   parts.Clock.SetRecState(rsRecording);
   parts.Tools.SetTool(tcFreePen);
@@ -117,13 +128,13 @@ bool RecordLecture(QString* error) {
     }
   }
   parts.Clock.SetRecState(rsStopped);
-  const QString made = MakeSound(board.Doc().WorkFolder() + TTimelineRecorder::MediaFileName(mkAudio));
+  const QString made = MakeMedia(board.Doc().WorkFolder() + TTimelineRecorder::MediaFileName(kind), camera);
   if (!made.isEmpty()) {
     *error = made;
     return false;
   }
-  gLecture = board.Doc().WorkFolder() + "../lecture.ikt";
-  const TArchiveResult written = parts.Recorder.WriteContents(gLecture);
+  gLectures[camera] = board.Doc().WorkFolder() + "../lecture.ikt";
+  const TArchiveResult written = parts.Recorder.WriteContents(gLectures[camera]);
   if (!written.Ok) *error = written.Message;
   return written.Ok;
 }
@@ -135,10 +146,11 @@ double CpuSeconds() {
 }
 
 void BM_ExportLecture1280x720(benchmark::State& state) {
-  if (!gBoard) {
+  const bool camera = state.range(1) == 1;
+  if (!gBoards[camera]) {
     QString error;
-    if (!RecordLecture(&error)) {
-      gBoard.reset();
+    if (!RecordLecture(camera, &error)) {
+      gBoards[camera].reset();
       state.SkipWithError(qPrintable(error));
       return;
     }
@@ -152,12 +164,12 @@ void BM_ExportLecture1280x720(benchmark::State& state) {
     TWebmWriter writer(options);
     TLectureExport exporter(writer);
     QString error;
-    if (!exporter.Open(gLecture, dir.filePath("work") + "/", &error)) {
+    if (!exporter.Open(gLectures[camera], dir.filePath("work") + "/", &error)) {
       state.SkipWithError(qPrintable(error));
       break;
     }
     if (exporter.MediaPath().isEmpty()) {
-      state.SkipWithError("the lecture's sound does not play");
+      state.SkipWithError("the lecture's media does not play");
       break;
     }
     const double cpuBefore = CpuSeconds();
@@ -177,7 +189,10 @@ void BM_ExportLecture1280x720(benchmark::State& state) {
   state.counters["media_s_per_wall_s"] = wall > 0 ? media / wall : 0;
   state.counters["cpu_s_per_media_s"] = media > 0 ? cpu / media : 0;
 }
-BENCHMARK(BM_ExportLecture1280x720)->Arg(0)->Arg(1)->ArgName("vp9")->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExportLecture1280x720)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"vp9", "camera"})
+    ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
