@@ -17,12 +17,14 @@
 #include <QTemporaryFile>
 #include <QTextStream>
 
+#include <cerrno>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace inkora {
 
@@ -145,7 +147,12 @@ int ExportVideo(const QString& in, const QString& outPath, const TLectureExportO
   if (result == TExportResult::Cancelled || gCancelled) return fail(Str(kInkoraExportCancelled));
   if (result != TExportResult::Done) return fail(Str(kInkoraExportCannotWrite).arg(outPath, error));
   partial.setPermissions(newFilePermissions());
-  // rename() replaces an existing video in one step.
+  // On the disk before it replaces an existing video, in one step.
+  {
+    QFile written(partial.fileName());
+    if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+      return fail(Str(kInkoraExportCannotWrite).arg(outPath, written.errorString()));
+  }
   if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(outPath).constData()) != 0)
     return fail(Str(kInkoraExportCannotWrite).arg(outPath, QString::fromLocal8Bit(std::strerror(errno))));
   partial.setAutoRemove(false);
