@@ -12,9 +12,9 @@
 //
 // The lecture is made here by RecordLecture; a shared generator of benchmark
 // lectures can take its place there.
+#include "../tests/support/boardProbe.h"
 #include "uBenchMain.h"
 #include "uBenchPresentation.h"
-#include "../tests/support/boardProbe.h"
 
 #include "engine/replay/uLectureExport.h"
 #include "platform/media/uWebmWriter.h"
@@ -52,12 +52,16 @@ QString MakeMedia(const QString& path, bool camera) {
                             "audio/x-raw,channels=2 ! avenc_wmav2 ! ")
                             .arg(kLectureSeconds * 10);
   const QString desc =
-      camera ? QStringLiteral("videotestsrc num-buffers=%1 pattern=ball ! "
-                              "video/x-raw,format=I420,width=320,height=240,framerate=25/1 ! avenc_wmv2 ! "
-                              "identity single-segment=true ! queue ! mux.video_0 ")
-                       .arg(kLectureSeconds * 25) +
-                   sound + QStringLiteral("queue ! mux.audio_0 avmux_asf name=mux ! filesink location=\"%1\"").arg(path)
-             : sound + QStringLiteral("avmux_asf ! filesink location=\"%1\"").arg(path);
+      camera
+          ? QStringLiteral(
+                "videotestsrc num-buffers=%1 pattern=ball ! "
+                "video/x-raw,format=I420,width=320,height=240,framerate=25/1 ! avenc_wmv2 ! "
+                "identity single-segment=true ! queue ! mux.video_0 ")
+                    .arg(kLectureSeconds * 25) +
+                sound +
+                QStringLiteral("queue ! mux.audio_0 avmux_asf name=mux ! filesink location=\"%1\"")
+                    .arg(path)
+          : sound + QStringLiteral("avmux_asf ! filesink location=\"%1\"").arg(path);
   GError* err = nullptr;
   GstElement* pipeline = gst_parse_launch(desc.toUtf8().constData(), &err);
   if (err) {
@@ -68,11 +72,12 @@ QString MakeMedia(const QString& path, bool camera) {
   }
   gst_element_set_state(pipeline, GST_STATE_PLAYING);
   GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* msg =
-      gst_bus_timed_pop_filtered(bus, 120 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  GstMessage* msg = gst_bus_timed_pop_filtered(bus, 120 * GST_SECOND,
+                                               GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
   const QString result = !msg ? QStringLiteral("the media was not made in time")
-                         : GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR ? QStringLiteral("the media cannot be made")
-                                                                       : QString();
+                         : GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR
+                             ? QStringLiteral("the media cannot be made")
+                             : QString();
   if (msg) gst_message_unref(msg);
   gst_object_unref(bus);
   gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -128,7 +133,8 @@ bool RecordLecture(bool camera, QString* error) {
     }
   }
   parts.Clock.SetRecState(rsStopped);
-  const QString made = MakeMedia(board.Doc().WorkFolder() + TTimelineRecorder::MediaFileName(kind), camera);
+  const QString made =
+      MakeMedia(board.Doc().WorkFolder() + TTimelineRecorder::MediaFileName(kind), camera);
   if (!made.isEmpty()) {
     *error = made;
     return false;
@@ -175,7 +181,8 @@ void BM_ExportLecture1280x720(benchmark::State& state) {
     const double cpuBefore = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     state.ResumeTiming();
-    const TExportResult result = exporter.Write(dir.filePath("lecture.webm"), {}, nullptr, nullptr, &error);
+    const TExportResult result =
+        exporter.Write(dir.filePath("lecture.webm"), {}, nullptr, nullptr, &error);
     state.PauseTiming();
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpu += CpuSeconds() - cpuBefore;
@@ -192,7 +199,9 @@ void BM_ExportLecture1280x720(benchmark::State& state) {
 BENCHMARK(BM_ExportLecture1280x720)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"vp9", "camera"})
-    ->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 

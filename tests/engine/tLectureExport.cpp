@@ -85,8 +85,10 @@ class LectureExportDriver : public ::testing::Test {
 
   TExportResult Run(const std::function<bool()>& cancelled = nullptr) {
     QString error;
-    EXPECT_TRUE(exporter.Open(lecture, dir.filePath("unpacked") + "/", &error)) << error.toStdString();
-    return exporter.Write(dir.filePath("out.webm"), {}, [&](int p) { progress.push_back(p); }, cancelled, &error);
+    EXPECT_TRUE(exporter.Open(lecture, dir.filePath("unpacked") + "/", &error))
+        << error.toStdString();
+    return exporter.Write(
+        dir.filePath("out.webm"), {}, [&](int p) { progress.push_back(p); }, cancelled, &error);
   }
 
   QTemporaryDir dir;
@@ -106,7 +108,8 @@ TEST_F(LectureExportDriver, FramesGoInOrderAtTheFrameRateUntilTheMediaEnds) {
   EXPECT_EQ(encoder.Size, QSize(1280, 720));
   // Two seconds at 25 frames a second: 0, 0.04, ... 1.96 s.
   ASSERT_EQ(encoder.Times.size(), 50u);
-  for (size_t i = 0; i < encoder.Times.size(); ++i) EXPECT_EQ(encoder.Times[i], int64_t(i) * kSecond / 25);
+  for (size_t i = 0; i < encoder.Times.size(); ++i)
+    EXPECT_EQ(encoder.Times[i], int64_t(i) * kSecond / 25);
   EXPECT_EQ(encoder.Finished, 1);
   EXPECT_EQ(progress.front(), 0);
   EXPECT_EQ(progress.back(), 100);
@@ -117,10 +120,11 @@ TEST_F(LectureExportDriver, FramesGoInOrderAtTheFrameRateUntilTheMediaEnds) {
 TEST_F(LectureExportDriver, ACancelOrAFailingWriterStopsAtOnceWithoutFinishing) {
   struct TCase {
     const char* Name;
-    int FailAt;     // the writer refuses this frame; -1: it takes them all
-    int CancelAt;   // cancelled before this frame; -1: never
+    int FailAt;    // the writer refuses this frame; -1: it takes them all
+    int CancelAt;  // cancelled before this frame; -1: never
     TExportResult Result;
-  } cases[] = {{"cancel", -1, 10, TExportResult::Cancelled}, {"failing writer", 10, -1, TExportResult::Failed}};
+  } cases[] = {{"cancel", -1, 10, TExportResult::Cancelled},
+               {"failing writer", 10, -1, TExportResult::Failed}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     encoder.Times.clear();

@@ -72,8 +72,10 @@ QString runPipeline(const QString& description) {
   GstMessage* msg = gst_bus_timed_pop_filtered(bus, GstClockTime(kWaitMs) * GST_MSECOND,
                                                GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
   QString result;
-  if (!msg) result = QStringLiteral("timed out");
-  else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) result = QStringLiteral("error");
+  if (!msg)
+    result = QStringLiteral("timed out");
+  else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR)
+    result = QStringLiteral("error");
   if (msg) gst_message_unref(msg);
   gst_object_unref(bus);
   gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -84,13 +86,15 @@ QString runPipeline(const QString& description) {
 // The video's pictures decoded at the given times (seconds): for each, the
 // last picture shown at or before it. end receives the time the last picture
 // ends.
-std::map<double, QImage> decodedFrames(const QString& path, const std::vector<double>& times, double* end = nullptr) {
+std::map<double, QImage> decodedFrames(const QString& path, const std::vector<double>& times,
+                                       double* end = nullptr) {
   std::map<double, QImage> frames;
   if (end) *end = 0;
-  const QString desc = QStringLiteral(
-                           "filesrc location=\"%1\" ! matroskademux name=d d.video_0 ! queue ! decodebin ! "
-                           "videoconvert ! video/x-raw,format=BGRx ! appsink name=s sync=false")
-                           .arg(path);
+  const QString desc =
+      QStringLiteral(
+          "filesrc location=\"%1\" ! matroskademux name=d d.video_0 ! queue ! decodebin ! "
+          "videoconvert ! video/x-raw,format=BGRx ! appsink name=s sync=false")
+          .arg(path);
   GstElement* pipeline = gst_parse_launch(desc.toUtf8().constData(), nullptr);
   if (!pipeline) return frames;
   GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "s");
@@ -98,11 +102,13 @@ std::map<double, QImage> decodedFrames(const QString& path, const std::vector<do
   while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 10 * GST_SECOND)) {
     const double t = double(GST_BUFFER_PTS(gst_sample_get_buffer(sample))) / GST_SECOND;
     if (end && GST_BUFFER_DURATION_IS_VALID(gst_sample_get_buffer(sample)))
-      *end = std::max(*end, t + double(GST_BUFFER_DURATION(gst_sample_get_buffer(sample))) / GST_SECOND);
+      *end = std::max(*end,
+                      t + double(GST_BUFFER_DURATION(gst_sample_get_buffer(sample))) / GST_SECOND);
     GstVideoInfo info;
     GstMapInfo map;
     GstBuffer* buf = gst_sample_get_buffer(sample);
-    if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) && gst_buffer_map(buf, &map, GST_MAP_READ)) {
+    if (gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
+        gst_buffer_map(buf, &map, GST_MAP_READ)) {
       for (double at : times)
         if (t <= at + 1e-6)
           frames[at] = QImage(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
@@ -136,8 +142,9 @@ struct TBoardMatch {
 };
 
 TBoardMatch matchBoard(const QImage& decoded, const QImage& board) {
-  const QImage expected = board.scaled(kBoardInVideo.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_RGB32);
+  const QImage expected =
+      board.scaled(kBoardInVideo.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+          .convertToFormat(QImage::Format_RGB32);
   TBoardMatch m;
   constexpr int kRing = 3;
   for (int y = kRing; y < expected.height() - kRing; y += 2)
@@ -175,21 +182,29 @@ class LectureExport : public ::testing::Test {
     Wmv = Dir->filePath(QStringLiteral("camera.wmv"));
     // 3 s of stereo sound, and 3 s of a plain green camera picture with it.
     const QString sound = QStringLiteral(
-        "audiotestsrc num-buffers=30 samplesperbuffer=4410 ! audioconvert ! audio/x-raw,channels=2 ! ");
-    MakeError = runPipeline(sound + QStringLiteral("avenc_wmav2 ! avmux_asf ! filesink location=\"%1\"").arg(Wma));
+        "audiotestsrc num-buffers=30 samplesperbuffer=4410 ! audioconvert ! audio/x-raw,channels=2 "
+        "! ");
+    MakeError = runPipeline(
+        sound + QStringLiteral("avenc_wmav2 ! avmux_asf ! filesink location=\"%1\"").arg(Wma));
     if (MakeError.isEmpty())
       MakeError = runPipeline(
-          QStringLiteral("videotestsrc num-buffers=75 pattern=solid-color foreground-color=0xff%1 ! "
-                         "video/x-raw,format=I420,width=320,height=240,framerate=25/1 ! "
-                         "avenc_wmv2 bitrate=1000000 ! identity single-segment=true ! queue ! mux.video_0 ")
+          QStringLiteral(
+              "videotestsrc num-buffers=75 pattern=solid-color foreground-color=0xff%1 ! "
+              "video/x-raw,format=I420,width=320,height=240,framerate=25/1 ! "
+              "avenc_wmv2 bitrate=1000000 ! identity single-segment=true ! queue ! mux.video_0 ")
               .arg(kCameraColour.rgb() & 0xffffff, 6, 16, QChar('0')) +
-          sound + QStringLiteral("avenc_wmav2 ! queue ! mux.audio_0 avmux_asf name=mux ! filesink location=\"%1\"").arg(Wmv));
+          sound +
+          QStringLiteral(
+              "avenc_wmav2 ! queue ! mux.audio_0 avmux_asf name=mux ! filesink location=\"%1\"")
+              .arg(Wmv));
   }
   static void TearDownTestSuite() {
     delete Dir;
     Dir = nullptr;
   }
-  void SetUp() override { ASSERT_TRUE(MakeError.isEmpty()) << "test media: " << MakeError.toStdString(); }
+  void SetUp() override {
+    ASSERT_TRUE(MakeError.isEmpty()) << "test media: " << MakeError.toStdString();
+  }
 
   // Records a lecture through a board: a thick stroke drawn from 1.0 s to
   // 1.4 s, a second at lastEvent; then the contents file with the media.
@@ -252,11 +267,12 @@ class LectureExport : public ::testing::Test {
   TExportResult Export(const QString& lecture, const QString& out, TLectureExport& exporter,
                        const TLectureExportOptions& options = {}) {
     QString error;
-    EXPECT_TRUE(exporter.Open(lecture, Dir->filePath("unpacked-" + QFileInfo(out).baseName()) + "/", &error))
+    EXPECT_TRUE(exporter.Open(lecture, Dir->filePath("unpacked-" + QFileInfo(out).baseName()) + "/",
+                              &error))
         << error.toStdString();
     std::vector<int> progress;
-    const TExportResult result =
-        exporter.Write(out, options, [&](int p) { progress.push_back(p); }, nullptr, &error);
+    const TExportResult result = exporter.Write(
+        out, options, [&](int p) { progress.push_back(p); }, nullptr, &error);
     EXPECT_EQ(result, TExportResult::Done) << error.toStdString();
     // The progress grows from 0 to 100.
     EXPECT_FALSE(progress.empty());
@@ -338,7 +354,8 @@ TEST_F(LectureExport, ACameraLectureShowsTheCameraInTheCornerWithItsSound) {
     ASSERT_EQ(frames.size(), 2u);
     for (const auto& [t, f] : frames) {
       SCOPED_TRACE(t);
-      EXPECT_TRUE(near(f.pixelColor(c.Inside), kCameraColour)) << f.pixelColor(c.Inside).name().toStdString();
+      EXPECT_TRUE(near(f.pixelColor(c.Inside), kCameraColour))
+          << f.pixelColor(c.Inside).name().toStdString();
       EXPECT_TRUE(isPaper(f.pixel(c.Outside)));
     }
   }
@@ -348,7 +365,8 @@ TEST_F(LectureExport, AMissingOrUnplayableMediaExportsTheBoardSilentlyWithAWarni
   struct TCase {
     TMedia Media;
     TTextKey Warning;
-  } cases[] = {{TMedia::Missing, kInkoraExportNoMedia}, {TMedia::Damaged, kInkoraExportMediaUnplayable}};
+  } cases[] = {{TMedia::Missing, kInkoraExportNoMedia},
+               {TMedia::Damaged, kInkoraExportMediaUnplayable}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(int(c.Media));
     const QString lecture = Record(c.Media, 2.5);
@@ -442,17 +460,17 @@ TEST_F(PlayerExportCommand, WrongArgumentsExitWithTwoAndWriteNothing) {
   QTemporaryDir outDir;
   const QString out = outDir.filePath("lecture.webm");
   const QStringList cases[] = {
-      {"--export-video", lecture, out, "--size", "641x360"},     // odd
-      {"--export-video", lecture, out, "--size", "640x361"},     // odd
-      {"--export-video", lecture, out, "--size", "158x90"},      // too narrow
-      {"--export-video", lecture, out, "--size", "160x88"},      // too low
-      {"--export-video", lecture, out, "--size", "3842x2160"},   // too wide
-      {"--export-video", lecture, out, "--size", "3840x2162"},   // too high
+      {"--export-video", lecture, out, "--size", "641x360"},    // odd
+      {"--export-video", lecture, out, "--size", "640x361"},    // odd
+      {"--export-video", lecture, out, "--size", "158x90"},     // too narrow
+      {"--export-video", lecture, out, "--size", "160x88"},     // too low
+      {"--export-video", lecture, out, "--size", "3842x2160"},  // too wide
+      {"--export-video", lecture, out, "--size", "3840x2162"},  // too high
       {"--export-video", lecture, out, "--size", "1280*720"},
       {"--export-video", lecture, out, "--size", "x720"},
-      {"--export-video", lecture},                               // no output
-      {"--size", "640x360", "--frame", "1", lecture, out},        // a size without an export
-      {"--export-video", "--frame", "1", lecture, out},           // two tasks
+      {"--export-video", lecture},                          // no output
+      {"--size", "640x360", "--frame", "1", lecture, out},  // a size without an export
+      {"--export-video", "--frame", "1", lecture, out},     // two tasks
   };
   for (const QStringList& args : cases) {
     SCOPED_TRACE(args.join(' ').toStdString());
@@ -514,8 +532,8 @@ TEST_F(PlayerExportCommand, AProgressReaderThatGoesAwayDoesNotStopTheExport) {
   const QString out = outDir.filePath("lecture.webm");
   // The progress goes into a pipe whose reader leaves after two bytes; the
   // pipeline's status is the program's own.
-  const TRun r = Run({"-c", "set -o pipefail; \"$0\" \"$@\" | head -c 2 >/dev/null", INKORA_PLAYER, "--export-video",
-                      lecture, out},
+  const TRun r = Run({"-c", "set -o pipefail; \"$0\" \"$@\" | head -c 2 >/dev/null", INKORA_PLAYER,
+                      "--export-video", lecture, out},
                      {}, {}, "/bin/bash");
   EXPECT_EQ(r.Exit, 0) << r.Err.toStdString();
   EXPECT_EQ(FilesIn(outDir.path()), QStringList({"lecture.webm"}));

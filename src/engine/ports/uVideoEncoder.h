@@ -20,17 +20,17 @@ namespace inkora {
 // What a media file holds, found before the export starts.
 struct TVideoMediaFacts {
   bool Playable = false;
-  QString Error;          // why it is not playable
-  int64_t Duration = 0;   // 100-ns units
+  QString Error;         // why it is not playable
+  int64_t Duration = 0;  // 100-ns units
   bool HasAudio = false;
   bool HasVideo = false;
-  QSize VideoSize;        // the picture's size when HasVideo
+  QSize VideoSize;  // the picture's size when HasVideo
 };
 
 struct TVideoEncoderSetup {
   QString OutputPath;
-  QSize FrameSize;        // even width and height
-  int FrameRate = 25;     // frames per second
+  QSize FrameSize;     // even width and height
+  int FrameRate = 25;  // frames per second
   // The lecture's media file; empty: none.
   QString MediaPath;
   // Its sound goes into the video (else the video has none).

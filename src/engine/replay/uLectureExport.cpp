@@ -49,7 +49,8 @@ bool TLectureExport::Open(const QString& lecturePath, const QString& workFolder,
     else
       FWarnings << Str(kInkoraExportMediaUnplayable).arg(QFileInfo(media).fileName(), FMedia.Error);
   }
-  FDuration = !FMediaPath.isEmpty() ? double(FMedia.Duration) / kTicksPerSecond : FReplay.LastEventTime() + 1.0;
+  FDuration = !FMediaPath.isEmpty() ? double(FMedia.Duration) / kTicksPerSecond
+                                    : FReplay.LastEventTime() + 1.0;
   return true;
 }
 
@@ -58,7 +59,8 @@ QRect TLectureExport::BoardRect(const TLectureExportOptions& options) const {
   const QSize out = options.Size;
   if (form.isEmpty()) return QRect(QPoint(0, 0), out);
   const QSize fitted = form.scaled(out, Qt::KeepAspectRatio);
-  return QRect(QPoint((out.width() - fitted.width()) / 2, (out.height() - fitted.height()) / 2), fitted);
+  return QRect(QPoint((out.width() - fitted.width()) / 2, (out.height() - fitted.height()) / 2),
+               fitted);
 }
 
 QRect TLectureExport::CameraRect(const TLectureExportOptions& options) const {
@@ -66,11 +68,13 @@ QRect TLectureExport::CameraRect(const TLectureExportOptions& options) const {
   const QRect board = BoardRect(options);
   // A quarter of the board's width, the camera's aspect kept.
   const int w = even(board.width() / 4);
-  const int h = even(int(std::lround(double(w) * FMedia.VideoSize.height() / FMedia.VideoSize.width())));
+  const int h =
+      even(int(std::lround(double(w) * FMedia.VideoSize.height() / FMedia.VideoSize.width())));
   const bool left = options.CameraCorner == ccUpperLeft || options.CameraCorner == ccLowerLeft;
   const bool top = options.CameraCorner == ccUpperLeft || options.CameraCorner == ccUpperRight;
-  return QRect(left ? board.left() : board.right() + 1 - w, top ? board.top() : board.bottom() + 1 - std::min(h, board.height()),
-               w, std::min(h, board.height()));
+  return QRect(left ? board.left() : board.right() + 1 - w,
+               top ? board.top() : board.bottom() + 1 - std::min(h, board.height()), w,
+               std::min(h, board.height()));
 }
 
 TExportResult TLectureExport::Write(const QString& outPath, const TLectureExportOptions& options,
@@ -98,7 +102,8 @@ TExportResult TLectureExport::Write(const QString& outPath, const TLectureExport
   const QSize form = FReplay.FormSize();
   const double sx = form.isEmpty() ? 1.0 : double(board.width()) / form.width();
   const double sy = form.isEmpty() ? 1.0 : double(board.height()) / form.height();
-  const int64_t frames = std::max<int64_t>(1, int64_t(std::ceil(FDuration * options.FrameRate - 1e-9)));
+  const int64_t frames =
+      std::max<int64_t>(1, int64_t(std::ceil(FDuration * options.FrameRate - 1e-9)));
   int shown = -1;
   auto report = [&](int percent) {
     if (percent > shown && progress) progress(percent);
@@ -117,10 +122,11 @@ TExportResult TLectureExport::Write(const QString& outPath, const TLectureExport
       // Only the part that changed is scaled again; a margin of two board
       // pixels takes in the neighbours the smooth scaling blends in.
       const QRect source = changed.adjusted(-2, -2, 2, 2) & picture.rect();
-      const QRect target = QRectF(board.left() + source.left() * sx, board.top() + source.top() * sy,
-                                  source.width() * sx, source.height() * sy)
-                               .toAlignedRect() &
-                           board;
+      const QRect target =
+          QRectF(board.left() + source.left() * sx, board.top() + source.top() * sy,
+                 source.width() * sx, source.height() * sy)
+              .toAlignedRect() &
+          board;
       const QRectF from((target.left() - board.left()) / sx, (target.top() - board.top()) / sy,
                         target.width() / sx, target.height() / sy);
       QPainter p(&frame);

@@ -56,8 +56,8 @@ class TLectureExport {
   // before every frame and ends the export (the file is left for the caller
   // to remove). The reason of a failure goes to error.
   TExportResult Write(const QString& outPath, const TLectureExportOptions& options,
-                      const std::function<void(int)>& progress, const std::function<bool()>& cancelled,
-                      QString* error);
+                      const std::function<void(int)>& progress,
+                      const std::function<bool()>& cancelled, QString* error);
 
   // What the user should know: records the replay skipped, a media file that
   // does not play or ends early.

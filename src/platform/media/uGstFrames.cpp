@@ -26,8 +26,7 @@ QImage ImageOfSample(GstSample* sample) {
       format = QImage::Format_RGB32;  // 0xffRRGGBB words: B, G, R, x in memory here
       pixelBytes = 4;
       break;
-    default:
-      return frame;
+    default: return frame;
   }
   GstMapInfo map;
   if (!gst_buffer_map(buf, &map, GST_MAP_READ)) return frame;

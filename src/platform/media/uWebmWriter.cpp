@@ -60,8 +60,8 @@ GstElement* binOf(const QString& description, QString* error) {
 struct TBusState {
   std::mutex M;
   std::condition_variable Cv;
-  QString Error;             // the first error from anywhere else
-  QString DecodeError;       // the first error from inside Decoder
+  QString Error;        // the first error from anywhere else
+  QString DecodeError;  // the first error from inside Decoder
   bool Eos = false;
   GstElement* Decoder = nullptr;  // not owned
 
@@ -99,8 +99,7 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
       bus->Cv.notify_all();
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return GST_BUS_DROP;
 }
@@ -125,8 +124,9 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
   auto* route = static_cast<TPadRoute*>(data);
   GstCaps* caps = gst_pad_get_current_caps(pad);
   if (!caps) caps = gst_pad_query_caps(pad, nullptr);
-  const bool wanted = caps && gst_caps_get_size(caps) > 0 &&
-                      g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), route->Kind);
+  const bool wanted =
+      caps && gst_caps_get_size(caps) > 0 &&
+      g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), route->Kind);
   if (caps) gst_caps_unref(caps);
   if (wanted && !route->Linked) {
     GstPad* sink = gst_element_get_static_pad(route->Target, "sink");
@@ -156,20 +156,20 @@ GstElement* decoderOf(const QString& path) {
 
 struct TWebmWriter::TRun {
   GstElement* Pipeline = nullptr;
-  GstElement* Source = nullptr;     // the appsrc
-  GstElement* SoundIn = nullptr;    // the first element of the sound branch
+  GstElement* Source = nullptr;   // the appsrc
+  GstElement* SoundIn = nullptr;  // the first element of the sound branch
   TBusState Bus;
   TPadRoute SoundRoute{"audio", nullptr, nullptr};
   // The appsrc's queue is full: pushing waits until it asks for data again.
   std::atomic<bool> Full{false};
   bool SoundEnded = false;
 
-  GstElement* Camera = nullptr;     // the camera pictures' pipeline
-  GstElement* CameraSink = nullptr; // its appsink
+  GstElement* Camera = nullptr;      // the camera pictures' pipeline
+  GstElement* CameraSink = nullptr;  // its appsink
   TBusState CameraBus;
   TPadRoute CameraRoute{"video", nullptr, nullptr};
-  GstSample* Shown = nullptr;       // the camera picture shown now
-  GstSample* Next = nullptr;        // the next one, not yet due
+  GstSample* Shown = nullptr;  // the camera picture shown now
+  GstSample* Next = nullptr;   // the next one, not yet due
   QImage ShownImage;
   bool CameraDone = false;
   QString CameraWarning;
@@ -203,7 +203,8 @@ TVideoMediaFacts TWebmWriter::ProbeMedia(const QString& path) {
     return facts;
   }
   GError* err = nullptr;
-  GstDiscoverer* disc = gst_discoverer_new(GstClockTime(FOptions.Timeout.count()) * GST_MSECOND, &err);
+  GstDiscoverer* disc =
+      gst_discoverer_new(GstClockTime(FOptions.Timeout.count()) * GST_MSECOND, &err);
   if (!disc) {
     facts.Error = takeError(err);
     return facts;
@@ -220,13 +221,15 @@ TVideoMediaFacts TWebmWriter::ProbeMedia(const QString& path) {
       auto* v = GST_DISCOVERER_VIDEO_INFO(l->data);
       if (gst_discoverer_video_info_is_image(v)) continue;
       facts.HasVideo = true;
-      facts.VideoSize = QSize(int(gst_discoverer_video_info_get_width(v)), int(gst_discoverer_video_info_get_height(v)));
+      facts.VideoSize = QSize(int(gst_discoverer_video_info_get_width(v)),
+                              int(gst_discoverer_video_info_get_height(v)));
       break;
     }
     gst_discoverer_stream_info_list_free(audio);
     gst_discoverer_stream_info_list_free(video);
     facts.Playable = (facts.HasAudio || facts.HasVideo) && facts.Duration > 0;
-    if (!facts.Playable) facts.Error = QStringLiteral("the file holds no sound or picture of any length");
+    if (!facts.Playable)
+      facts.Error = QStringLiteral("the file holds no sound or picture of any length");
   } else {
     facts.Error = why.isEmpty() ? QStringLiteral("it cannot be decoded") : why;
   }
@@ -248,17 +251,22 @@ bool TWebmWriter::Open(const TVideoEncoderSetup& setup) {
   FSetup = setup;
   if (!EnsureGstreamer()) return Fail(QStringLiteral("GStreamer cannot start"));
   const QSize size = setup.FrameSize;
-  if (size.width() < 2 || size.height() < 2 || size.width() % 2 || size.height() % 2 || setup.FrameRate < 1)
+  if (size.width() < 2 || size.height() < 2 || size.width() % 2 || size.height() % 2 ||
+      setup.FrameRate < 1)
     return Fail(QStringLiteral("the video's size or frame rate is wrong"));
   const char* encoder = FOptions.Codec == TVideoCodec::VP9 ? "vp9enc" : "vp8enc";
   const bool sound = !setup.MediaPath.isEmpty() && setup.Sound;
   const bool camera = !setup.MediaPath.isEmpty() && !setup.CameraSize.isEmpty();
-  QString missing = missingElements({"appsrc", "videoconvert", "capsfilter", encoder, "queue", "webmmux", "filesink"});
+  QString missing = missingElements(
+      {"appsrc", "videoconvert", "capsfilter", encoder, "queue", "webmmux", "filesink"});
   if (missing.isEmpty() && sound)
-    missing = missingElements({"uridecodebin", "audioconvert", "audioresample", "opusenc", "fakesink"});
+    missing =
+        missingElements({"uridecodebin", "audioconvert", "audioresample", "opusenc", "fakesink"});
   if (missing.isEmpty() && camera)
-    missing = missingElements({"uridecodebin", "videoconvert", "videoscale", "appsink", "fakesink"});
-  if (!missing.isEmpty()) return Fail(QStringLiteral("the video writer's components are not installed: %1").arg(missing));
+    missing =
+        missingElements({"uridecodebin", "videoconvert", "videoscale", "appsink", "fakesink"});
+  if (!missing.isEmpty())
+    return Fail(QStringLiteral("the video writer's components are not installed: %1").arg(missing));
 
   FRun = std::make_unique<TRun>();
   TRun& run = *FRun;
@@ -267,7 +275,8 @@ bool TWebmWriter::Open(const TVideoEncoderSetup& setup) {
   const QString desc =
       QStringLiteral(
           "appsrc name=board format=time is-live=false block=false max-bytes=%1 "
-          "caps=\"video/x-raw,format=BGRx,width=%2,height=%3,framerate=%4/1,pixel-aspect-ratio=1/1\" ! "
+          "caps=\"video/x-raw,format=BGRx,width=%2,height=%3,framerate=%4/1,pixel-aspect-ratio=1/"
+          "1\" ! "
           "videoconvert ! capsfilter caps=\"video/x-raw,format=I420\" ! "
           "%5 deadline=1 cpu-used=%6 threads=2 keyframe-max-dist=%7 ! queue ! mux.video_0 "
           "webmmux name=mux ! filesink name=sink ")
@@ -278,9 +287,9 @@ bool TWebmWriter::Open(const TVideoEncoderSetup& setup) {
           .arg(QLatin1String(encoder))
           .arg(FOptions.Codec == TVideoCodec::VP9 ? 8 : 16)
           .arg(10 * setup.FrameRate) +
-      (sound ? QStringLiteral(
-                   "audioconvert name=sound ! audioresample ! opusenc ! "
-                   "queue max-size-buffers=0 max-size-bytes=0 max-size-time=2000000000 ! mux.audio_0 ")
+      (sound ? QStringLiteral("audioconvert name=sound ! audioresample ! opusenc ! "
+                              "queue max-size-buffers=0 max-size-bytes=0 max-size-time=2000000000 "
+                              "! mux.audio_0 ")
              : QString());
   GError* err = nullptr;
   run.Pipeline = gst_parse_launch(desc.toUtf8().constData(), &err);
@@ -315,12 +324,14 @@ bool TWebmWriter::Open(const TVideoEncoderSetup& setup) {
   watchBus(run.Pipeline, &run.Bus);
 
   if (camera) {
-    const QString cam = QStringLiteral(
-                            "videoconvert ! videoscale ! "
-                            "capsfilter caps=\"video/x-raw,format=BGRx,width=%1,height=%2,pixel-aspect-ratio=1/1\" ! "
-                            "appsink name=camera sync=false max-buffers=4 drop=false wait-on-eos=false")
-                            .arg(setup.CameraSize.width())
-                            .arg(setup.CameraSize.height());
+    const QString cam =
+        QStringLiteral(
+            "videoconvert ! videoscale ! "
+            "capsfilter caps=\"video/x-raw,format=BGRx,width=%1,height=%2,pixel-aspect-ratio=1/1\" "
+            "! "
+            "appsink name=camera sync=false max-buffers=4 drop=false wait-on-eos=false")
+            .arg(setup.CameraSize.width())
+            .arg(setup.CameraSize.height());
     QString why;
     GstElement* chain = binOf(cam, &why);
     if (!chain) return Fail(QStringLiteral("the camera pictures cannot be decoded: %1").arg(why));
@@ -340,8 +351,9 @@ bool TWebmWriter::Open(const TVideoEncoderSetup& setup) {
 
   if (gst_element_set_state(run.Pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     const QString posted = run.Bus.FirstError();
-    return Fail(QStringLiteral("the video cannot be written: %1")
-                    .arg(posted.isEmpty() ? QFileInfo(setup.OutputPath).absoluteFilePath() : posted));
+    return Fail(
+        QStringLiteral("the video cannot be written: %1")
+            .arg(posted.isEmpty() ? QFileInfo(setup.OutputPath).absoluteFilePath() : posted));
   }
   return true;
 }
@@ -373,11 +385,10 @@ bool TWebmWriter::PushFrame(const QImage& frame, int64_t time) {
     // Woken when the queue takes frames again or a message comes; a decoding
     // error is looked at again within the poll.
     std::unique_lock lock(run.Bus.M);
-    run.Bus.Cv.wait_for(lock, std::chrono::milliseconds(50),
-                        [&] {
-                          return !run.Full || !run.Bus.Error.isEmpty() ||
-                                 (!run.Bus.DecodeError.isEmpty() && run.SoundIn && !run.SoundEnded);
-                        });
+    run.Bus.Cv.wait_for(lock, std::chrono::milliseconds(50), [&] {
+      return !run.Full || !run.Bus.Error.isEmpty() ||
+             (!run.Bus.DecodeError.isEmpty() && run.SoundIn && !run.SoundEnded);
+    });
   }
   // The frame's pixels go to the encoder without a copy; the buffer keeps a
   // reference to them until it is done.
@@ -388,12 +399,12 @@ bool TWebmWriter::PushFrame(const QImage& frame, int64_t time) {
     case QImage::Format_ARGB32_Premultiplied:
       held = new QImage(frame);  // opaque pixels: the same bytes as BGRx
       break;
-    default:
-      held = new QImage(frame.convertToFormat(QImage::Format_RGB32));
+    default: held = new QImage(frame.convertToFormat(QImage::Format_RGB32));
   }
-  GstBuffer* buf = gst_buffer_new_wrapped_full(
-      GST_MEMORY_FLAG_READONLY, const_cast<uchar*>(held->constBits()), gsize(held->sizeInBytes()), 0,
-      gsize(held->sizeInBytes()), held, [](gpointer image) { delete static_cast<QImage*>(image); });
+  GstBuffer* buf =
+      gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, const_cast<uchar*>(held->constBits()),
+                                  gsize(held->sizeInBytes()), 0, gsize(held->sizeInBytes()), held,
+                                  [](gpointer image) { delete static_cast<QImage*>(image); });
   GST_BUFFER_PTS(buf) = GstClockTime(time) * 100;
   GST_BUFFER_DURATION(buf) = GST_SECOND / GstClockTime(FSetup.FrameRate);
   const GstFlowReturn ret = gst_app_src_push_buffer(GST_APP_SRC(run.Source), buf);
@@ -414,7 +425,9 @@ QImage TWebmWriter::CameraFrameAt(int64_t time) {
     const GstBuffer* b = gst_sample_get_buffer(s);
     const GstSegment* seg = gst_sample_get_segment(s);
     if (!b || !GST_BUFFER_PTS_IS_VALID(b)) return GstClockTime(0);
-    const GstClockTime t = seg ? gst_segment_to_running_time(seg, GST_FORMAT_TIME, GST_BUFFER_PTS(b)) : GST_BUFFER_PTS(b);
+    const GstClockTime t =
+        seg ? gst_segment_to_running_time(seg, GST_FORMAT_TIME, GST_BUFFER_PTS(b))
+            : GST_BUFFER_PTS(b);
     return GST_CLOCK_TIME_IS_VALID(t) ? t : GstClockTime(0);
   };
   bool advanced = false;
@@ -456,7 +469,8 @@ bool TWebmWriter::Finish() {
   for (;;) {
     EndFailedSound();
     std::unique_lock lock(run.Bus.M);
-    if (run.Bus.Eos || !run.Bus.Error.isEmpty() || std::chrono::steady_clock::now() >= deadline) break;
+    if (run.Bus.Eos || !run.Bus.Error.isEmpty() || std::chrono::steady_clock::now() >= deadline)
+      break;
     run.Bus.Cv.wait_for(lock, std::chrono::milliseconds(50));
   }
   const QString error = run.Bus.FirstError();
