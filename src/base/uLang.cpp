@@ -504,6 +504,17 @@ constexpr TLangEntry kEntries[] = {
     {"Inkora", 254, "The video export was cancelled.", true},
     {"Inkora", 255, "Elapsed and total time", true},
     {"Inkora", 256, "Playback speed", true},
+    {"Inkora", 260, "Writes the lecture IN.ikt as the WebM video OUT.webm (VP9 picture, Opus sound) and shows its progress on standard output: --export-video IN.ikt OUT.webm", true},
+    {"Inkora", 261, "The size of the exported video in pixels, WIDTHxHEIGHT: even numbers from 160x90 to 3840x2160 (1280x720 when not given).", true},
+    {"Inkora", 262, "--export-video needs the lecture and the video: --export-video IN.ikt OUT.webm", true},
+    {"Inkora", 263, "Not a video size: %1 (give WIDTHxHEIGHT, both even, from 160x90 to 3840x2160)", true},
+    {"Inkora", 264, "Give either --frame or --export-video, not both.", true},
+    {"Inkora", 265, "--size goes with --export-video only.", true},
+    {"Inkora", 266, "The lecture holds no media file: the board is exported without sound.", true},
+    {"Inkora", 267, "The media %1 of the lecture cannot be played (%2): the board is exported without sound.", true},
+    {"Inkora", 268, "The media of the lecture has a problem: %1", true},
+    {"Inkora", 269, "The video %1 cannot be written: %2", true},
+    {"Inkora", 270, "The export was cancelled; no video was written.", true},
 };
 
 struct TLocaleRow {

@@ -344,7 +344,18 @@ struct TTextKey {
   X(kInkoraPlayerExportFailed, "Inkora", 253) \
   X(kInkoraPlayerExportCancelled, "Inkora", 254) \
   X(kInkoraPlayerTimeHint, "Inkora", 255) \
-  X(kInkoraPlayerSpeedHint, "Inkora", 256)
+  X(kInkoraPlayerSpeedHint, "Inkora", 256) \
+  X(kInkoraPlayerCliExportVideo, "Inkora", 260) \
+  X(kInkoraPlayerCliSize, "Inkora", 261) \
+  X(kInkoraPlayerCliExportNeedsFiles, "Inkora", 262) \
+  X(kInkoraPlayerCliBadSize, "Inkora", 263) \
+  X(kInkoraPlayerCliOneTask, "Inkora", 264) \
+  X(kInkoraPlayerCliSizeWithoutExport, "Inkora", 265) \
+  X(kInkoraExportNoMedia, "Inkora", 266) \
+  X(kInkoraExportMediaUnplayable, "Inkora", 267) \
+  X(kInkoraExportMediaProblem, "Inkora", 268) \
+  X(kInkoraExportCannotWrite, "Inkora", 269) \
+  X(kInkoraExportCancelled, "Inkora", 270)
 // clang-format on
 
 #define INKORA_TEXT_KEY_CONSTANT(name, section, key) inline constexpr TTextKey name{section, key};

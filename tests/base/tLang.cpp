@@ -63,7 +63,7 @@ TEST(LangTable, EntriesAreUniqueAndOnlyTheListedOnesLackADefault) {
     }
   }
   EXPECT_EQ(foundWithout, withoutDefault);
-  EXPECT_EQ(LangEntries().size(), 481u);
+  EXPECT_EQ(LangEntries().size(), 492u);
 }
 
 TEST(LangTable, FileAndAbbreviatedNameOfEachLanguage) {

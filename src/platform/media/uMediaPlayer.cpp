@@ -1,6 +1,7 @@
 #include "platform/media/uMediaPlayer.h"
 
 #include "platform/media/uCaptureDevices.h"
+#include "platform/media/uGstFrames.h"
 #include "platform/media/uGstHelpers.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 namespace inkora {
 
@@ -48,8 +50,7 @@ struct TMediaPlayer::TRun {
   // Counts the seeks: an end of the media reported before the latest seek is
   // stale by the time it reaches the user-interface thread.
   std::atomic<int> Generation{0};
-  QImage Frame;  // the newest frame not yet delivered
-  bool FramePosted = false;
+  std::optional<TNewestFrame> Frame;  // the newest frame not yet delivered
   bool Open = true;
 
   ~TRun() {
@@ -102,23 +103,6 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* msg, gpointer data) {
   return GST_BUS_DROP;
 }
 
-// Copies a sample's RGB frame, row by row with its stride.
-QImage frameOf(GstSample* sample) {
-  QImage frame;
-  GstBuffer* buf = gst_sample_get_buffer(sample);
-  GstVideoInfo info;
-  GstMapInfo map;
-  if (buf && gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
-      gst_buffer_map(buf, &map, GST_MAP_READ)) {
-    const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-    const int w = GST_VIDEO_INFO_WIDTH(&info), h = GST_VIDEO_INFO_HEIGHT(&info);
-    if (w > 0 && h > 0 && stride >= 3 * w && gsize(stride) * gsize(h) <= map.size)
-      frame = QImage(map.data, w, h, stride, QImage::Format_RGB888).copy();
-    gst_buffer_unmap(buf, &map);
-  }
-  return frame;
-}
-
 // Waits for the pipeline's pending state change. A failing file posts its
 // error but leaves the change pending: the wait ends on the error too, and
 // within the bound either way.
@@ -133,22 +117,6 @@ GstStateChangeReturn waitSettled(TMediaPlayer::TRun& run, GstState* state, std::
 }
 
 }  // namespace
-
-void TMediaPlayer::TakeFrame(TRun* run, GstSample* sample) {
-  if (!sample) return;
-  QImage frame = frameOf(sample);
-  gst_sample_unref(sample);
-  if (frame.isNull()) return;
-  std::lock_guard lock(run->M);
-  run->Frame = std::move(frame);
-  if (!run->FramePosted && run->Open) {
-    run->FramePosted = true;
-    std::weak_ptr<TRun> weak = run->Self;
-    TMediaPlayer* owner = run->Owner;
-    QMetaObject::invokeMethod(
-        run->Context, [owner, weak] { owner->DeliverFrame(weak); }, Qt::QueuedConnection);
-  }
-}
 
 TMediaPlayer::TMediaPlayer(TMediaPlayerOptions options)
     : FOptions(std::move(options)), FContext(std::make_unique<QObject>()) {
@@ -183,6 +151,10 @@ bool TMediaPlayer::Open(const QString& path, QString* error) {
   run->Owner = this;
   run->Context = FContext.get();
   run->Self = run;
+  {
+    std::weak_ptr<TRun> weak = run;
+    run->Frame.emplace(FContext.get(), [this, weak] { DeliverFrame(weak); });
+  }
   run->Pipeline = gst_element_factory_make("playbin", nullptr);
   GstElement* tempo = gst_element_factory_make("scaletempo", nullptr);
   if (!run->Pipeline || !tempo) {
@@ -215,19 +187,8 @@ bool TMediaPlayer::Open(const QString& path, QString* error) {
     run->Frames = gst_bin_get_by_name(GST_BIN(sink), "frames");
     g_object_set(run->Pipeline, "video-sink", sink, nullptr);
   }
-  if (run->Frames) {
-    GstAppSinkCallbacks cb{};
-    // The prerolled frame is the one shown while paused and after a seek.
-    cb.new_preroll = [](GstAppSink* sink, gpointer data) -> GstFlowReturn {
-      TakeFrame(static_cast<TRun*>(data), gst_app_sink_pull_preroll(sink));
-      return GST_FLOW_OK;
-    };
-    cb.new_sample = [](GstAppSink* sink, gpointer data) -> GstFlowReturn {
-      TakeFrame(static_cast<TRun*>(data), gst_app_sink_pull_sample(sink));
-      return GST_FLOW_OK;
-    };
-    gst_app_sink_set_callbacks(GST_APP_SINK(run->Frames), &cb, run.get(), nullptr);
-  }
+  // The prerolled frame is the one shown while paused and after a seek.
+  if (run->Frames) TNewestFrame::Attach(run->Frames, &*run->Frame, true);
   GstBus* bus = gst_element_get_bus(run->Pipeline);
   gst_bus_set_sync_handler(bus, onBusMessage, run.get(), nullptr);
   gst_object_unref(bus);
@@ -257,6 +218,7 @@ bool TMediaPlayer::Open(const QString& path, QString* error) {
       std::lock_guard lock(run->M);
       run->Open = false;
     }
+    run->Frame->Close();
     const QString reason = !posted.isEmpty() ? posted : !error->isEmpty() ? *error : QStringLiteral("it cannot be played");
     *error = QStringLiteral("the media file cannot be played: %1 (%2)").arg(path, reason);
     return false;  // run goes to NULL: the streaming threads are gone
@@ -299,8 +261,8 @@ void TMediaPlayer::Close() {
   {
     std::lock_guard lock(run->M);
     run->Open = false;
-    run->Frame = QImage();
   }
+  run->Frame->Close();
   gst_element_set_state(run->Pipeline, GST_STATE_NULL);
 }
 
@@ -375,14 +337,7 @@ int64_t TMediaPlayer::Position() {
 void TMediaPlayer::DeliverFrame(const std::weak_ptr<TRun>& weak) {
   std::shared_ptr<TRun> run = weak.lock();
   if (!run || run != FRun) return;
-  QImage frame;
-  {
-    std::lock_guard lock(run->M);
-    run->FramePosted = false;
-    if (!run->Open) return;
-    frame = std::move(run->Frame);
-    run->Frame = QImage();
-  }
+  const QImage frame = run->Frame->Take();
   if (frame.isNull()) return;
   FVideoSize = frame.size();
   if (FListener) FListener->MediaFrame(frame);

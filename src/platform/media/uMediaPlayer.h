@@ -15,8 +15,6 @@
 #include <chrono>
 #include <memory>
 
-typedef struct _GstSample GstSample;
-
 namespace inkora {
 
 struct TMediaPlayerOptions {
@@ -62,8 +60,6 @@ class TMediaPlayer final : public IMediaPlayback {
 
   // What one opened file shares with the streaming threads.
   struct TRun;
-  // A streaming thread hands a frame over (the newest wins).
-  static void TakeFrame(TRun* run, GstSample* sample);
   // The queued deliveries, run on the user-interface thread; a run that was
   // closed meanwhile is ignored.
   void DeliverFrame(const std::weak_ptr<TRun>& run);

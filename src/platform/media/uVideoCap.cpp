@@ -1,6 +1,7 @@
 #include "platform/media/uVideoCap.h"
 
 #include "platform/media/uCameraInputs.h"
+#include "platform/media/uGstFrames.h"
 #include "platform/media/uGstHelpers.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace inkora {
 
@@ -68,9 +70,7 @@ struct TVideoCap::TRun {
   std::atomic<int64_t> Encoded{0};
   GstElement* Rate = nullptr;  // the video rate keeper, for its drop count
   // The newest preview frame not yet shown.
-  QImage Frame;
-  bool FramePosted = false;
-  bool Open = true;
+  std::optional<TNewestFrame> Frame;
 
   ~TRun() {
     if (Rate) gst_object_unref(Rate);
@@ -295,35 +295,7 @@ bool TVideoCap::BuildVideo(TRun& run, QString* error) {
   }
   run.Rate = byName(run.Pipeline, "rate");
   if (GstElement* sink = byName(run.Pipeline, "preview")) {
-    GstAppSinkCallbacks cb{};
-    cb.new_sample = [](GstAppSink* appsink, gpointer data) -> GstFlowReturn {
-      auto* run = static_cast<TRun*>(data);
-      GstSample* sample = gst_app_sink_pull_sample(appsink);
-      if (!sample) return GST_FLOW_OK;
-      GstVideoInfo info;
-      GstBuffer* buf = gst_sample_get_buffer(sample);
-      GstMapInfo map;
-      QImage frame;
-      if (buf && gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
-          gst_buffer_map(buf, &map, GST_MAP_READ)) {
-        const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-        const int fw = GST_VIDEO_INFO_WIDTH(&info), fh = GST_VIDEO_INFO_HEIGHT(&info);
-        if (gsize(stride) * gsize(fh) <= map.size)
-          frame = QImage(map.data, fw, fh, stride, QImage::Format_RGB888).copy();
-        gst_buffer_unmap(buf, &map);
-      }
-      gst_sample_unref(sample);
-      if (frame.isNull()) return GST_FLOW_OK;
-      std::lock_guard lock(run->M);
-      run->Frame = std::move(frame);
-      if (!run->FramePosted && run->Open) {
-        run->FramePosted = true;
-        TVideoCap* owner = run->Owner;
-        QMetaObject::invokeMethod(run->Context, [owner] { owner->DeliverFrame(); }, Qt::QueuedConnection);
-      }
-      return GST_FLOW_OK;
-    };
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &cb, &run, nullptr);
+    TNewestFrame::Attach(sink, &*run.Frame, false);
     gst_object_unref(sink);
   }
   if (!AddSource(run, TCaptureCategory::Audio, FAudioIndex, "aconv", error)) return false;
@@ -333,14 +305,7 @@ bool TVideoCap::BuildVideo(TRun& run, QString* error) {
 void TVideoCap::DeliverFrame() {
   std::shared_ptr<TRun> run = FRun;
   if (!run) return;
-  QImage frame;
-  {
-    std::lock_guard lock(run->M);
-    run->FramePosted = false;
-    if (!run->Open) return;
-    frame = std::move(run->Frame);
-    run->Frame = QImage();
-  }
+  const QImage frame = run->Frame->Take();
   if (frame.isNull()) return;
   FNativeSize = frame.size();
   if (FPreviewOwner)
@@ -386,6 +351,7 @@ bool TVideoCap::Start(QString* error) {
   auto run = std::make_shared<TRun>();
   run->Owner = this;
   run->Context = FContext.get();
+  run->Frame.emplace(FContext.get(), [this] { DeliverFrame(); });
   if (!Build(*run, error)) {
     if (run->Pipeline) gst_element_set_state(run->Pipeline, GST_STATE_NULL);
     return false;
@@ -410,8 +376,8 @@ bool TVideoCap::Start(QString* error) {
     {
       std::lock_guard lock(run->M);
       if (!run->Error.isEmpty()) *error = run->Error;
-      run->Open = false;
     }
+    run->Frame->Close();
     if (error->isEmpty()) *error = QStringLiteral("the graph cannot run");
     FRun.reset();
     run.reset();  // to NULL: the streaming threads are gone
@@ -460,11 +426,7 @@ void TVideoCap::ReleaseGraph() {
     g_object_get(run->Rate, "drop", &dropped, nullptr);
     FLastStats.Dropped = int64_t(dropped);
   }
-  {
-    std::lock_guard lock(run->M);
-    run->Open = false;
-    run->Frame = QImage();
-  }
+  run->Frame->Close();
   gst_element_set_state(run->Pipeline, GST_STATE_NULL);
   if (FPreviewOwner) FPreviewOwner->ClearPreview();
 }
