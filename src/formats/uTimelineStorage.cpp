@@ -149,6 +149,10 @@ bool SaveContentsInfo(const QString& path, const TContentsInfo& info, QString* e
   return WriteWholeFile(path, EncodeContentsInfo(info), error, false);
 }
 
+QString ContentsMediaMember(TMediaKind kind) {
+  return kind == mkVideo ? QStringLiteral("$Video.wmv") : QStringLiteral("$Audio.wma");
+}
+
 bool LoadContentsInfo(const QString& path, TContentsInfo& info, QString* error) {
   QByteArray bytes;
   // One byte more than the block is read, so that a longer file is told as one.

@@ -129,6 +129,9 @@ bool SaveTimeline(const QString& workFolder, const TTimeline& timeline, QString*
 bool SaveContentsInfo(const QString& path, const TContentsInfo& info, QString* error = nullptr);
 // False with a message when the file is missing, unreadable or not 480 bytes.
 bool LoadContentsInfo(const QString& path, TContentsInfo& info, QString* error = nullptr);
+// The member of a contents file holding the recorded media of this kind:
+// "$Video.wmv" for a camera lecture, "$Audio.wma" otherwise.
+QString ContentsMediaMember(TMediaKind kind);
 
 // Checks a read timeline before it is used: each header and detail carries
 // its own index, each names an object of the objCount read with it, and

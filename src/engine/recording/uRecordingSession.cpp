@@ -4,6 +4,7 @@
 #include "engine/notes/uNoteCollection.h"
 #include "engine/recording/uTimelineRecorder.h"
 #include "engine/zoom/uZoom.h"
+#include "formats/uTimelineStorage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -221,7 +222,7 @@ void TRecordingSession::StartAudioRecording() {
     C.Capture->SetPreviewOwner(nullptr);
     C.Capture->SetMode(cmAudioOnly);
     C.Capture->SetProfilePath(ProfilePath(C.ProgramFolder, kAudioProfileFolder, C.Settings.AudioProfile));
-    C.Capture->SetOutputFile(C.Doc.WorkFolder() + "$Audio.wma");
+    C.Capture->SetOutputFile(C.Doc.WorkFolder() + ContentsMediaMember(mkAudio));
     ok = C.Capture->Start(&error);
   }
   if (ok) {
@@ -255,7 +256,7 @@ void TRecordingSession::StartVideoRecording() {
     C.Capture->SetKeepAspect(false);
     if (!C.Capture->SelectAudioDevice(std::max(0, C.Settings.AudioDevice))) return false;
     C.Capture->SetProfilePath(profile);
-    C.Capture->SetOutputFile(C.Doc.WorkFolder() + "$Video.wmv");
+    C.Capture->SetOutputFile(C.Doc.WorkFolder() + ContentsMediaMember(mkVideo));
     C.Capture->SetDVSize(0);
     C.Capture->SetMode(cmVideoWithSound);
     if (C.Capture->HasCrossbar()) C.Capture->RouteInput(std::max(0, C.Settings.InputType));

@@ -2,6 +2,7 @@
 
 #include "engine/editing/uSelecting.h"
 #include "formats/uProject.h"
+#include "formats/uTimelineStorage.h"
 
 #include <algorithm>
 
@@ -52,9 +53,7 @@ TTimelineRecorder::TTimelineRecorder(const TEditContext& edit, TTimeline& timeli
 
 TTimelineRecorder::~TTimelineRecorder() = default;
 
-QString TTimelineRecorder::MediaFileName(TMediaKind kind) {
-  return kind == mkVideo ? QStringLiteral("$Video.wmv") : QStringLiteral("$Audio.wma");
-}
+QString TTimelineRecorder::MediaFileName(TMediaKind kind) { return ContentsMediaMember(kind); }
 
 // ---- the start ----
 

@@ -15,11 +15,6 @@ namespace {
 
 constexpr int64_t kTicksPerSecond = 10000000;  // 100-ns units
 
-// The contents file's media member of each kind, as the recording names it.
-QString mediaMember(TMediaKind kind) {
-  return kind == mkVideo ? QStringLiteral("$Video.wmv") : QStringLiteral("$Audio.wma");
-}
-
 // An even number not below 2, rounded down.
 int even(int n) { return std::max(2, n & ~1); }
 
@@ -34,12 +29,7 @@ bool TLectureExport::Open(const QString& lecturePath, const QString& workFolder,
 
   // The media member the information record names; without a readable record
   // whichever of the two is there.
-  QString media;
-  const uint8_t kind = FReplay.Info().MediaKind;
-  for (TMediaKind k : {mkAudio, mkVideo}) {
-    const QString path = workFolder + mediaMember(k);
-    if ((kind == k || kind == mkNone) && QFileInfo(path).isFile()) media = path;
-  }
+  const QString media = FReplay.MediaPath();
   if (media.isEmpty()) {
     FWarnings << Str(kInkoraExportNoMedia);
   } else {

@@ -622,6 +622,15 @@ int TLectureReplay::ShownSamples(int32_t objId, double t) const {
   return ShownCount(*tables, list, fromDetail, t);
 }
 
+QString TLectureReplay::MediaPath() const {
+  const TMediaKind named = TMediaKind(FTimeline.ContentsInfo.MediaKind);
+  for (TMediaKind kind : {named == mkVideo ? mkVideo : mkAudio, named == mkVideo ? mkAudio : mkVideo}) {
+    const QString media = FWorkFolder + ContentsMediaMember(kind);
+    if (QFileInfo(media).isFile()) return media;
+  }
+  return {};
+}
+
 TReplayView TLectureReplay::ViewAt(double t) const {
   TReplayView v;
   const auto& objs = FProject.Objects;

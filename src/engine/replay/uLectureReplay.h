@@ -116,6 +116,9 @@ class TLectureReplay {
   void Build(TLoadedPresentation&& project, const TTimeline& timeline, const QString& workFolder);
 
   const TContentsInfo& Info() const { return FTimeline.ContentsInfo; }
+  // The unpacked media member: the kind the information record names, or
+  // (a record that lost it) whichever the file holds; "" when there is none.
+  QString MediaPath() const;
   const QStringList& NoteIndex() const { return FProject.NoteIndex; }
   // What was skipped while indexing (records of objects, details or samples
   // that are not in the file), for whoever can tell the user. The samples'

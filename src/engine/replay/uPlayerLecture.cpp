@@ -14,11 +14,6 @@ namespace inkora {
 
 namespace {
 constexpr int64_t kSecond = 10000000;  // 100-ns units
-
-// The media member of a contents file, as the recording names it.
-QString mediaMember(TMediaKind kind) {
-  return kind == mkVideo ? QStringLiteral("$Video.wmv") : QStringLiteral("$Audio.wma");
-}
 }
 
 std::vector<TNoteAppearance> NotesInOrderOfAppearance(int32_t startNote,
@@ -46,7 +41,9 @@ bool TPlayerLecture::Open(const QString& path, QString* error) {
     why = Str(kInkoraNoSuchFile).arg(path);
   } else {
     auto replay = std::make_unique<TLectureReplay>();
-    if (replay->Open(path, folder->path() + "/work/", &why)) {
+    // The first frame shows while the samples are read on a worker; a
+    // frame that needs them waits for them.
+    if (replay->OpenAsync(path, folder->path() + "/work/", &why)) {
       FPath = QFileInfo(path).absoluteFilePath();
       FFolder = std::move(folder);
       FReplay = std::move(replay);
@@ -74,19 +71,7 @@ void TPlayerLecture::Invalidate() {
   if (FRenderer) FRenderer->Invalidate();
 }
 
-QString TPlayerLecture::MediaPath() const {
-  if (!FFolder) return {};
-  const QString work = FFolder->path() + "/work/";
-  // The kind the information record names first; a record that lost it
-  // still finds whichever member the file holds.
-  const TMediaKind named = TMediaKind(FReplay->Info().MediaKind);
-  const TMediaKind kinds[] = {named == mkVideo ? mkVideo : mkAudio, named == mkVideo ? mkAudio : mkVideo};
-  for (TMediaKind kind : kinds) {
-    const QString media = work + mediaMember(kind);
-    if (QFileInfo(media).isFile()) return media;
-  }
-  return {};
-}
+QString TPlayerLecture::MediaPath() const { return FReplay ? FReplay->MediaPath() : QString(); }
 
 int64_t TPlayerLecture::BoardDuration() const {
   if (!FReplay) return 0;
@@ -96,10 +81,10 @@ int64_t TPlayerLecture::BoardDuration() const {
 
 void TPlayerLecture::ReadNotes() {
   if (FNotesRead || !FReplay) return;
-  const int32_t start = FReplay->StateAt(0, TReplaySamples::CurrentNote).CurNote;
+  // The view at a time needs no samples: the list is ready before they are.
+  const int32_t start = FReplay->ViewAt(0).CurNote;
   FChanges.clear();
-  for (double t : FReplay->NoteChangeTimes())
-    FChanges.emplace_back(t, FReplay->StateAt(t, TReplaySamples::CurrentNote).CurNote);
+  for (double t : FReplay->NoteChangeTimes()) FChanges.emplace_back(t, FReplay->ViewAt(t).CurNote);
   FNotes = NotesInOrderOfAppearance(start, FChanges);
   if (FChanges.empty() || FChanges.front().first > 0) FChanges.insert(FChanges.begin(), {0.0, start});
   FNotesRead = true;
