@@ -13,6 +13,7 @@
 // The lecture is made here by RecordLecture; a shared generator of benchmark
 // lectures can take its place there.
 #include "../tests/support/boardProbe.h"
+#include "support/lectureGenerator.h"
 #include "uBenchMain.h"
 #include "uBenchPresentation.h"
 
@@ -62,27 +63,7 @@ QString MakeMedia(const QString& path, bool camera) {
                 QStringLiteral("queue ! mux.audio_0 avmux_asf name=mux ! filesink location=\"%1\"")
                     .arg(path)
           : sound + QStringLiteral("avmux_asf ! filesink location=\"%1\"").arg(path);
-  GError* err = nullptr;
-  GstElement* pipeline = gst_parse_launch(desc.toUtf8().constData(), &err);
-  if (err) {
-    const QString text = QString::fromUtf8(err->message);
-    g_error_free(err);
-    if (pipeline) gst_object_unref(pipeline);
-    return text;
-  }
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* msg = gst_bus_timed_pop_filtered(bus, 120 * GST_SECOND,
-                                               GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  const QString result = !msg ? QStringLiteral("the media was not made in time")
-                         : GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR
-                             ? QStringLiteral("the media cannot be made")
-                             : QString();
-  if (msg) gst_message_unref(msg);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return result;
+  return RunPipeline(desc);
 }
 
 bool RecordLecture(bool camera, QString* error) {

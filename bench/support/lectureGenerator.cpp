@@ -2,6 +2,7 @@
 
 #include "uBenchPresentation.h"
 #include "../tests/support/boardProbe.h"
+#include "../tests/support/gstPipeline.h"
 #include "../tests/support/recordingFakes.h"
 
 #include "engine/recording/uTimelineRecorder.h"
@@ -12,6 +13,8 @@
 #include <QStandardPaths>
 
 #include <gst/gst.h>
+
+#include <limits>
 
 #include <algorithm>
 #include <random>
@@ -29,34 +32,6 @@ QString cacheFolder() {
   return (base.isEmpty() ? QDir::tempPath() : base) + QStringLiteral("/inkora-bench/");
 }
 
-// Runs a GStreamer description to its end; empty when it got there, else why not.
-QString runPipeline(const QString& description) {
-  if (!gst_is_initialized()) gst_init(nullptr, nullptr);
-  GError* err = nullptr;
-  GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), &err);
-  if (err) {
-    const QString text = QString::fromUtf8(err->message);
-    g_error_free(err);
-    if (pipeline) gst_object_unref(pipeline);
-    return text;
-  }
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* msg =
-      gst_bus_timed_pop_filtered(bus, GST_CLOCK_TIME_NONE, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  QString result;
-  if (msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
-    GError* e = nullptr;
-    gst_message_parse_error(msg, &e, nullptr);
-    result = e ? QString::fromUtf8(e->message) : QStringLiteral("error");
-    if (e) g_error_free(e);
-  }
-  if (msg) gst_message_unref(msg);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return result;
-}
 
 // A WMA of `seconds` of stereo silence at 128 kbit/s, made once per length.
 QString silence(int seconds, QString* error) {
@@ -66,7 +41,7 @@ QString silence(int seconds, QString* error) {
   QFile::remove(partial);
   // One buffer a second; stereo, as a microphone gives it (the encoder
   // refuses mono planar samples).
-  const QString why = runPipeline(
+  const QString why = RunPipeline(
       QStringLiteral("audiotestsrc wave=silence num-buffers=%1 samplesperbuffer=44100 ! "
                      "audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_wmav2 bitrate=128000 ! "
                      "avmux_asf ! filesink location=\"%2\"")
@@ -169,6 +144,11 @@ bool record(const TLectureSize& size, const QString& sound, const QString& targe
 }
 
 }  // namespace
+
+QString RunPipeline(const QString& description) {
+  // An hour of sound takes as long as it takes.
+  return test::runPipeline(description, std::numeric_limits<int>::max());
+}
 
 TLectureSize HourLecture() { return {}; }
 

@@ -102,14 +102,16 @@ class TProjectedProject {
 
 }  // namespace
 
-bool IsCommandLineTask(int argc, char* argv[]) {
+bool HasCommandLineOption(int argc, char* argv[], std::span<const char* const> options) {
   for (int i = 1; i < argc; ++i)
-    for (const char* option : kTaskOptions)
+    for (const char* option : options)
       if (std::strcmp(argv[i], option) == 0 || (std::strncmp(argv[i], option, std::strlen(option)) == 0 &&
                                                 argv[i][std::strlen(option)] == '='))
         return true;
   return false;
 }
+
+bool IsCommandLineTask(int argc, char* argv[]) { return HasCommandLineOption(argc, argv, kTaskOptions); }
 
 int RunCommandLineTask(int argc, char* argv[]) {
   // Nothing here is shown: no display is needed, whatever the session has.

@@ -2,7 +2,12 @@
 // picture files and summarising a project, neither of which needs a display.
 #pragma once
 
+#include <span>
+
 namespace inkora {
+
+// True when an argument is one of options, alone or as "option=value".
+bool HasCommandLineOption(int argc, char* argv[], std::span<const char* const> options);
 
 // True when the arguments ask for a command-line task (--export-notes,
 // --info, --help, --version) instead of the board.

@@ -4,6 +4,8 @@
 // is needed and the media still plays at its pace.
 #include "platform/media/uMediaPlayer.h"
 
+#include "../support/gstPipeline.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,29 +49,7 @@ TMediaPlayerOptions quietOptions() {
   return o;
 }
 
-// Runs a GStreamer description to its end; the reason when it fails.
-QString runPipeline(const QString& description) {
-  GError* err = nullptr;
-  GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), &err);
-  if (err) {
-    const QString text = QString::fromUtf8(err->message);
-    g_error_free(err);
-    if (pipeline) gst_object_unref(pipeline);
-    return text;
-  }
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* msg = gst_bus_timed_pop_filtered(bus, GstClockTime(kWaitMs) * GST_MSECOND,
-                                               GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  QString result;
-  if (!msg) result = QStringLiteral("timed out");
-  else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) result = QStringLiteral("error");
-  if (msg) gst_message_unref(msg);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return result;
-}
+QString runPipeline(const QString& description) { return test::runPipeline(description, kWaitMs); }
 
 // A copy of the first `bytes` bytes of a file.
 QString cutCopy(const QString& from, const QString& to, qint64 bytes) {

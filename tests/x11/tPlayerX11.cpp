@@ -6,6 +6,7 @@
 // Shift+Right goes to the end where the stroke shows again. Closed, it asks
 // a board running for the user to come back. Screenshots are kept (in
 // $INKORA_SCREENSHOTS when set).
+#include "../support/gstPipeline.h"
 #include "../support/playerLecture.h"
 #include "platform/ipc/uSingleInstance.h"
 
@@ -42,32 +43,10 @@ bool white(uint32_t c) { return (c & 0xFFFFFF) == 0xFFFFFF; }
 
 // Makes an 8 s Windows Media sound file; the reason when it fails.
 QString makeSound(const QString& path) {
-  gst_init(nullptr, nullptr);
-  GError* err = nullptr;
-  GstElement* pipeline = gst_parse_launch(
-      QString("audiotestsrc num-buffers=80 samplesperbuffer=4410 ! audioconvert ! audio/x-raw,channels=2 ! "
-              "avenc_wmav2 ! avmux_asf ! filesink location=\"%1\"")
-          .arg(path)
-          .toUtf8()
-          .constData(),
-      &err);
-  if (err) {
-    const QString text = QString::fromUtf8(err->message);
-    g_error_free(err);
-    if (pipeline) gst_object_unref(pipeline);
-    return text;
-  }
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* msg = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  QString result;
-  if (!msg) result = "timed out";
-  else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) result = "error";
-  if (msg) gst_message_unref(msg);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return result;
+  return test::runPipeline(QString("audiotestsrc num-buffers=80 samplesperbuffer=4410 ! audioconvert ! "
+                                   "audio/x-raw,channels=2 ! avenc_wmav2 ! avmux_asf ! filesink location=\"%1\"")
+                               .arg(path),
+                           20000);
 }
 
 void key(Display* d, KeySym keysym, bool shift = false) {

@@ -1,5 +1,7 @@
 #include "app/player/uPlayerCommandLine.h"
 
+#include "app/uCommandLine.h"
+
 #include "base/uIniFile.h"
 #include "base/uLang.h"
 #include "engine/replay/uLectureExport.h"
@@ -162,14 +164,7 @@ int ExportVideo(const QString& in, const QString& outPath, const TLectureExportO
 
 }  // namespace
 
-bool IsPlayerCommandLineTask(int argc, char* argv[]) {
-  for (int i = 1; i < argc; ++i)
-    for (const char* option : kTaskOptions)
-      if (std::strcmp(argv[i], option) == 0 || (std::strncmp(argv[i], option, std::strlen(option)) == 0 &&
-                                                argv[i][std::strlen(option)] == '='))
-        return true;
-  return false;
-}
+bool IsPlayerCommandLineTask(int argc, char* argv[]) { return HasCommandLineOption(argc, argv, kTaskOptions); }
 
 int RunPlayerCommandLineTask(int argc, char* argv[]) {
   // Nothing here is shown: no display is needed, whatever the session has.
@@ -179,6 +174,8 @@ int RunPlayerCommandLineTask(int argc, char* argv[]) {
   QGuiApplication::setApplicationVersion(INKORA_VERSION);
   QTextStream out(stdout);
   QTextStream err(stderr);
+  // The board's language files and modules beside the program.
+  Lang().SetProgramFile(QCoreApplication::applicationDirPath() + "/inkora");
   Lang().SelectLanguage(SystemLangId());
 
   QCommandLineParser parser;
