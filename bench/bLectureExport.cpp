@@ -13,7 +13,7 @@
 // The lecture is made here by RecordLecture; a shared generator of benchmark
 // lectures can take its place there.
 #include "../tests/support/boardProbe.h"
-#include "support/lectureGenerator.h"
+#include "../tests/support/gstPipeline.h"
 #include "uBenchMain.h"
 #include "uBenchPresentation.h"
 
@@ -48,22 +48,14 @@ QString gLectures[2];
 // Three minutes of stereo sound as the board records it, with a camera's
 // picture when camera is set.
 QString MakeMedia(const QString& path, bool camera) {
-  const QString sound = QStringLiteral(
-                            "audiotestsrc num-buffers=%1 samplesperbuffer=4410 ! audioconvert ! "
-                            "audio/x-raw,channels=2 ! avenc_wmav2 ! ")
-                            .arg(kLectureSeconds * 10);
-  const QString desc =
-      camera
-          ? QStringLiteral(
-                "videotestsrc num-buffers=%1 pattern=ball ! "
-                "video/x-raw,format=I420,width=320,height=240,framerate=25/1 ! avenc_wmv2 ! "
-                "identity single-segment=true ! queue ! mux.video_0 ")
-                    .arg(kLectureSeconds * 25) +
-                sound +
-                QStringLiteral("queue ! mux.audio_0 avmux_asf name=mux ! filesink location=\"%1\"")
-                    .arg(path)
-          : sound + QStringLiteral("avmux_asf ! filesink location=\"%1\"").arg(path);
-  return RunPipeline(desc);
+  constexpr int kWaitMs = 120000;
+  const int tenths = kLectureSeconds * 10;
+  if (!camera) return test::makeTestWma(path, tenths, kWaitMs);
+  return test::makeTestWmv(path,
+                           QStringLiteral("videotestsrc num-buffers=%1 pattern=ball ! "
+                                          "video/x-raw,format=I420,width=320,height=240,framerate=25/1 ! avenc_wmv2")
+                               .arg(kLectureSeconds * 25),
+                           tenths, kWaitMs);
 }
 
 bool RecordLecture(bool camera, QString* error) {

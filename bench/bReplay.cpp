@@ -15,6 +15,7 @@
 // through the renderer, as the player follows the media clock; counter
 // core_share: the process's CPU time over the minute (1.0: one whole core).
 #include "support/lectureGenerator.h"
+#include "uBenchMain.h"
 
 #include "engine/replay/uLectureReplay.h"
 #include "engine/replay/uReplayRenderer.h"
@@ -184,12 +185,4 @@ BENCHMARK(BM_ReplayAt1x)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

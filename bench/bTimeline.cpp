@@ -133,14 +133,7 @@ bool RecordLecture(QString* error) {
     for (int m = 0; m < movesPerTurn; ++m) {
       const int32_t id = board.Doc().ObjCount() - 1 - 2 * m;
       const QPoint d(shift(rng), shift(rng));
-      TObjectEdit edit{id, *board.Doc().Obj(id), [d](TPoints& p) {
-                         p.Pt += d;
-                         p.SparePt += d;
-                       }};
-      edit.Changed.Bounds.X += float(d.x());
-      edit.Changed.Bounds.Y += float(d.y());
-      const QRect area = ObjectBoundsRect(*board.Doc().Obj(id)) | ObjectBoundsRect(edit.Changed);
-      parts.Doc.TransformObjects(std::span(&edit, 1), TTransformKind::Move, area);
+      MoveBenchStroke(board, id, d);
     }
   }
   parts.Clock.SetRecState(rsStopped);

@@ -86,6 +86,21 @@ bool TBenchBoard::Fill(const TBenchPresentationSize& size, QString* error) {
   return true;
 }
 
+void MoveBenchStroke(TBoard& board, int32_t id, QPoint d) {
+  const TDrawObj* obj = board.Doc().Obj(id);
+  if (!obj) return;
+  TObjectEdit edit{id, *obj, [d](TPoints& p) {
+                     p.Pt += d;
+                     p.SparePt += d;
+                   }};
+  edit.Changed.Bounds.X += float(d.x());
+  edit.Changed.Bounds.Y += float(d.y());
+  edit.Changed.P1 += d;
+  edit.Changed.P2 += d;
+  const QRect area = ObjectBoundsRect(*obj) | ObjectBoundsRect(edit.Changed);
+  Parts(board).Doc.TransformObjects(std::span(&edit, 1), TTransformKind::Move, area);
+}
+
 void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& rng, double sampleStep) {
   const QSize boardSize = board.BackBuffer().size();
   const double maxX = boardSize.width() - 1, maxY = boardSize.height() - 1;

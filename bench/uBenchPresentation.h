@@ -113,6 +113,10 @@ TBenchBoard& OneNoteBenchBoard();
 // (0: a stroke's samples all carry the time it began).
 void AppendBenchStrokes(TBoard& board, int strokes, int samples, std::mt19937& rng, double sampleStep = 0);
 
+// Moves stroke id of board by d as the select tool applies a move: its
+// samples, bounds and end points, in one transform change.
+void MoveBenchStroke(TBoard& board, int32_t id, QPoint d);
+
 // Makes the presentation on a board of its own and writes it to path with
 // WriteProject.
 TArchiveResult WriteBenchPresentation(const TBenchPresentationSize& size, const QString& path);

@@ -41,12 +41,13 @@ QString silence(int seconds, QString* error) {
   QFile::remove(partial);
   // One buffer a second; stereo, as a microphone gives it (the encoder
   // refuses mono planar samples).
-  const QString why = RunPipeline(
+  const QString why = test::runPipeline(
       QStringLiteral("audiotestsrc wave=silence num-buffers=%1 samplesperbuffer=44100 ! "
                      "audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_wmav2 bitrate=128000 ! "
                      "avmux_asf ! filesink location=\"%2\"")
           .arg(seconds)
-          .arg(partial));
+          .arg(partial),
+      std::numeric_limits<int>::max());  // an hour of sound takes as long as it takes
   if (!why.isEmpty() || !QFile::rename(partial, path)) {
     QFile::remove(partial);
     if (error) *error = QStringLiteral("cannot make the lecture's sound: %1").arg(why.isEmpty() ? "rename" : why);
@@ -117,16 +118,7 @@ bool record(const TLectureSize& size, const QString& sound, const QString& targe
       parts.Clock.SetRecClock(start + 0.25 + strokesLength + 0.1 * m);
       const int32_t id = board.Doc().ObjCount() - 1 - 2 * m;
       const QPoint d(shift(rng), shift(rng));
-      TObjectEdit edit{id, *board.Doc().Obj(id), [d](TPoints& p) {
-                         p.Pt += d;
-                         p.SparePt += d;
-                       }};
-      edit.Changed.Bounds.X += float(d.x());
-      edit.Changed.Bounds.Y += float(d.y());
-      edit.Changed.P1 += d;
-      edit.Changed.P2 += d;
-      const QRect area = ObjectBoundsRect(*board.Doc().Obj(id)) | ObjectBoundsRect(edit.Changed);
-      parts.Doc.TransformObjects(std::span(&edit, 1), TTransformKind::Move, area);
+      MoveBenchStroke(board, id, d);
     }
   }
   parts.Clock.SetRecClock(size.Seconds);
@@ -144,11 +136,6 @@ bool record(const TLectureSize& size, const QString& sound, const QString& targe
 }
 
 }  // namespace
-
-QString RunPipeline(const QString& description) {
-  // An hour of sound takes as long as it takes.
-  return test::runPipeline(description, std::numeric_limits<int>::max());
-}
 
 TLectureSize HourLecture() { return {}; }
 

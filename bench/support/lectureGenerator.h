@@ -39,8 +39,4 @@ struct TLectureCounts {
 };
 TLectureCounts CountsOf(const TLectureSize& size);
 
-// Runs a GStreamer description to its end (media for a lecture); empty
-// when it got there, else why not.
-QString RunPipeline(const QString& description);
-
 }  // namespace inkora

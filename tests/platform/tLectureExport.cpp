@@ -58,7 +58,6 @@ const QRect kBoardInVideo(160, 0, 960, 720);
 const QColor kCameraColour(230, 120, 0);
 constexpr int kBluePen = 12;  // the palette's blue
 
-QString runPipeline(const QString& description) { return test::runPipeline(description, kWaitMs); }
 
 // The video's pictures decoded at the given times (seconds): for each, the
 // last picture shown at or before it. end receives the time the last picture
@@ -158,22 +157,14 @@ class LectureExport : public ::testing::Test {
     Wma = Dir->filePath(QStringLiteral("sound.wma"));
     Wmv = Dir->filePath(QStringLiteral("camera.wmv"));
     // 3 s of stereo sound, and 3 s of a plain green camera picture with it.
-    const QString sound = QStringLiteral(
-        "audiotestsrc num-buffers=30 samplesperbuffer=4410 ! audioconvert ! audio/x-raw,channels=2 "
-        "! ");
-    MakeError = runPipeline(
-        sound + QStringLiteral("avenc_wmav2 ! avmux_asf ! filesink location=\"%1\"").arg(Wma));
+    MakeError = test::makeTestWma(Wma, 30, kWaitMs);
     if (MakeError.isEmpty())
-      MakeError = runPipeline(
-          QStringLiteral(
-              "videotestsrc num-buffers=75 pattern=solid-color foreground-color=0xff%1 ! "
-              "video/x-raw,format=I420,width=320,height=240,framerate=25/1 ! "
-              "avenc_wmv2 bitrate=1000000 ! identity single-segment=true ! queue ! mux.video_0 ")
-              .arg(kCameraColour.rgb() & 0xffffff, 6, 16, QChar('0')) +
-          sound +
-          QStringLiteral(
-              "avenc_wmav2 ! queue ! mux.audio_0 avmux_asf name=mux ! filesink location=\"%1\"")
-              .arg(Wmv));
+      MakeError = test::makeTestWmv(
+          Wmv,
+          QStringLiteral("videotestsrc num-buffers=75 pattern=solid-color foreground-color=0xff%1 ! "
+                         "video/x-raw,format=I420,width=320,height=240,framerate=25/1 ! avenc_wmv2 bitrate=1000000")
+              .arg(kCameraColour.rgb() & 0xffffff, 6, 16, QChar('0')),
+          30, kWaitMs);
   }
   static void TearDownTestSuite() {
     delete Dir;

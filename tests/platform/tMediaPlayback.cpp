@@ -49,7 +49,6 @@ TMediaPlayerOptions quietOptions() {
   return o;
 }
 
-QString runPipeline(const QString& description) { return test::runPipeline(description, kWaitMs); }
 
 // A copy of the first `bytes` bytes of a file.
 QString cutCopy(const QString& from, const QString& to, qint64 bytes) {
@@ -67,18 +66,16 @@ class MediaPlayback : public ::testing::Test {
     Dir = new QTemporaryDir();
     Wma = Dir->filePath(QStringLiteral("sound.wma"));
     Wmv = Dir->filePath(QStringLiteral("camera.wmv"));
-    // 3 s of stereo sound: 30 buffers of 0.1 s at 44.1 kHz (stereo as a
-    // microphone gives it; the encoder fails on mono planar samples here).
-    const QString sound = QStringLiteral(
-        "audiotestsrc num-buffers=30 samplesperbuffer=4410 ! audioconvert ! audio/x-raw,channels=2 ! ");
-    MakeError = runPipeline(sound + QStringLiteral("avenc_wmav2 ! avmux_asf ! filesink location=\"%1\"").arg(Wma));
+    // 3 s of sound, and 3 s of a camera picture with it.
+    MakeError = test::makeTestWma(Wma, 30, kWaitMs);
     if (MakeError.isEmpty())
-      MakeError = runPipeline(
+      MakeError = test::makeTestWmv(
+          Wmv,
           QStringLiteral("videotestsrc num-buffers=75 ! video/x-raw,format=I420,width=%1,height=%2,framerate=25/1 ! "
-                         "avenc_wmv2 ! identity single-segment=true ! queue ! mux.video_0 ")
+                         "avenc_wmv2")
               .arg(kVideoSize.width())
-              .arg(kVideoSize.height()) +
-          sound + QStringLiteral("avenc_wmav2 ! queue ! mux.audio_0 avmux_asf name=mux ! filesink location=\"%1\"").arg(Wmv));
+              .arg(kVideoSize.height()),
+          30, kWaitMs);
   }
   static void TearDownTestSuite() {
     delete Dir;

@@ -39,4 +39,28 @@ inline QString runPipeline(const QString& description, int timeoutMs) {
   return result;
 }
 
+// The start of a pipeline giving `tenths` buffers of 0.1 s of stereo test
+// sound at 44.1 kHz (stereo as a microphone gives it: the Windows Media
+// encoder fails on mono planar samples).
+inline QString testSound(int tenths) {
+  return QStringLiteral("audiotestsrc num-buffers=%1 samplesperbuffer=4410 ! audioconvert ! audio/x-raw,channels=2 ! ")
+      .arg(tenths);
+}
+
+// A Windows Media sound file of that sound, as a sound lecture records it.
+inline QString makeTestWma(const QString& path, int tenths, int timeoutMs) {
+  return runPipeline(testSound(tenths) + QStringLiteral("avenc_wmav2 ! avmux_asf ! filesink location=\"%1\"").arg(path),
+                     timeoutMs);
+}
+
+// A Windows Media video with that sound, as a camera lecture records it;
+// picture: a description ending in the picture's encoder (avenc_wmv2).
+inline QString makeTestWmv(const QString& path, const QString& picture, int tenths, int timeoutMs) {
+  return runPipeline(picture + QStringLiteral(" ! identity single-segment=true ! queue ! mux.video_0 ") +
+                         testSound(tenths) +
+                         QStringLiteral("avenc_wmav2 ! queue ! mux.audio_0 avmux_asf name=mux ! filesink location=\"%1\"")
+                             .arg(path),
+                     timeoutMs);
+}
+
 }  // namespace inkora::test

@@ -42,12 +42,7 @@ bool red(uint32_t c) { return ((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) < 10
 bool white(uint32_t c) { return (c & 0xFFFFFF) == 0xFFFFFF; }
 
 // Makes an 8 s Windows Media sound file; the reason when it fails.
-QString makeSound(const QString& path) {
-  return test::runPipeline(QString("audiotestsrc num-buffers=80 samplesperbuffer=4410 ! audioconvert ! "
-                                   "audio/x-raw,channels=2 ! avenc_wmav2 ! avmux_asf ! filesink location=\"%1\"")
-                               .arg(path),
-                           20000);
-}
+QString makeSound(const QString& path) { return test::makeTestWma(path, 80, 20000); }
 
 void key(Display* d, KeySym keysym, bool shift = false) {
   const KeyCode shiftKey = XKeysymToKeycode(d, XK_Shift_L), k = XKeysymToKeycode(d, keysym);
